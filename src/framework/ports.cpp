@@ -26,6 +26,11 @@ class SilentStatus : public StatusMessage {
     void clear() override {}
 };
 
+class SilentReport : public ReportOutput {
+  public:
+    void show(const report::Document&) override {}
+};
+
 class PlatformShell : public ShellPort {
   public:
     int open(const ShellRequest& request) override {
@@ -40,11 +45,13 @@ Ports withDefaults(const Ports& given) {
     static auto* silentProgress = new SilentProgress;
     static auto* silentStatus = new SilentStatus;
     static auto* platformShell = new PlatformShell;
+    static auto* silentReport = new SilentReport;
     Ports p = given;
     if (!p.prompter) p.prompter = silentPrompter;
     if (!p.progress) p.progress = silentProgress;
     if (!p.status) p.status = silentStatus;
     if (!p.shell) p.shell = platformShell;
+    if (!p.report) p.report = silentReport;
     return p;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "framework/report_document.h"
+
 namespace norvane::framework {
 
 // The Windows message box numbers the program speaks in (buttons + icon + default = style).
@@ -76,19 +78,29 @@ class ShellPort {
     virtual int open(const ShellRequest& request) = 0;
 };
 
+// Where a report goes when the logic shows it: a print preview with a printer choice and Save as
+// PDF on the desktop, standard output as text on the command line. show() returns when the person
+// has closed the preview.
+class ReportOutput {
+  public:
+    virtual ~ReportOutput() = default;
+    virtual void show(const report::Document& document) = 0;
+};
+
 // The set of ports a process runs with. Pointers are never null once installed.
 struct Ports {
     Prompter* prompter = nullptr;
     ProgressWindow* progress = nullptr;
     StatusMessage* status = nullptr;
     ShellPort* shell = nullptr;
+    ReportOutput* report = nullptr;
 };
 
 // The process-wide ports, installed by the front end at start (tests install recorders). Until
 // something is installed, silent ports are in place: questions answer No, OK boxes OK, and nothing
-// is shown; the shell is the platform's own (xdg-open). installPorts() puts the same defaults in
-// place of the members it is given as null. The ports outlive every call made through them: the
-// installer keeps them alive until it installs others.
+// is shown (reports too); the shell is the platform's own (xdg-open). installPorts() puts the same
+// defaults in place of the members it is given as null. The ports outlive every call made through
+// them: the installer keeps them alive until it installs others.
 Ports& ports();
 void installPorts(const Ports& ports);
 

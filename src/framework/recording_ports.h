@@ -76,4 +76,14 @@ class RecordingShell : public ShellPort {
     std::vector<ShellRequest> requests_;
 };
 
+// Keeps every report shown.
+class RecordingReport : public ReportOutput {
+  public:
+    void show(const report::Document& document) override { documents_.push_back(document); }
+    const std::vector<report::Document>& documents() const { return documents_; }
+
+  private:
+    std::vector<report::Document> documents_;
+};
+
 }  // namespace norvane::framework
