@@ -130,6 +130,20 @@ ReportDocument statistics_report(const ReportTable& repttable, const ReportLayou
     return document;
 }
 
+framework::report::Document statisticsDocument(const ReportDocument& report) {
+    namespace rep = framework::report;
+    rep::Document document;
+    document.name = "statistics_report";
+    document.title = report.title;
+    document.heading = report.heading;
+    document.columns = {{report.textCaption, rep::Align::Left, 4},
+                        {report.countCaption, rep::Align::Right, 1}};
+    for (const ReportLine& line : report.lines)
+        document.rows.push_back({{line.text, line.counted ? groupedCount(line.count) : ""}});
+    document.footer = report.footer;
+    return document;
+}
+
 std::string reportText(const ReportDocument& document, std::size_t width) {
     std::size_t countWidth = charCount(document.countCaption);
     for (const ReportLine& line : document.lines)

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/report_document.h"
 #include "platform/status.h"
 #include "scrub/report_table.h"
 #include "store/value.h"
@@ -59,6 +60,10 @@ struct ReportDocument {
 // The report over `repttable` in report order, framed by `layout`, for a run at `when`.
 ReportDocument statistics_report(const ReportTable& repttable, const ReportLayout& layout,
                                  const store::DateTime& when);
+
+// The report as the document every report renderer draws: a text column and a right-aligned count
+// column; rows without a count leave the count cell blank.
+framework::report::Document statisticsDocument(const ReportDocument& report);
 
 // "1,234,567".
 std::string groupedCount(std::int64_t count);
