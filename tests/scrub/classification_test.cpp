@@ -9,7 +9,7 @@ namespace norvane::scrub {
 namespace {
 
 // A database with national numbers in 212 and 305 (305 a no-sell zone), 718 only on the state
-// and company lists, and 212 numbers on the state and company lists too.
+// and company lists (and marked no-sell), and 212 numbers on the state and company lists too.
 class ClassificationTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -27,6 +27,10 @@ class ClassificationTest : public ::testing::Test {
                         .isOk());
         ASSERT_TRUE((*stats)
                         ->append({std::string("NDNC"), std::string("212"), std::int64_t{3}, false})
+                        .isOk());
+        // A no-sell zone without national numbers: the missing data settles the code first.
+        ASSERT_TRUE((*stats)
+                        ->append({std::string("NDNC"), std::string("718"), std::int64_t{0}, true})
                         .isOk());
         // Another list type's flag is not the national no-sell flag.
         ASSERT_TRUE((*stats)
@@ -66,6 +70,7 @@ TEST_F(ClassificationTest, ValuesGetTheCodeOfTheirFormAndOfTheFirstListThatHolds
              Case{"555-1234", code::kIncomplete, false},
              Case{"5", code::kIncomplete, false},
              Case{"21255512345", code::kUnknown, false},
+             Case{"121255512345", code::kUnknown, false},  // a leading 1 only before ten digits
              Case{"+44 20 7946 0958", code::kUnknown, false},
              Case{"N/A", code::kCallable, true},
              Case{"none", code::kCallable, true},
@@ -78,7 +83,7 @@ TEST_F(ClassificationTest, ValuesGetTheCodeOfTheirFormAndOfTheFirstListThatHolds
              Case{"2125550000", code::kCallable, false},
              Case{"3055551234", code::kNoSellZone, false},  // no-sell beats national
              Case{"3059999999", code::kNoSellZone, false},
-             Case{"7185553333", code::kInvalidArea, false},  // lists not searched
+             Case{"7185553333", code::kInvalidArea, false},  // lists and no-sell not searched
              Case{"17185554444", code::kInvalidArea, false},
              Case{"4160000042", code::kInvalidArea, false},  // only deleted numbers
          }) {

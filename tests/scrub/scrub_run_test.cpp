@@ -154,11 +154,13 @@ class ScrubStatisticsTest : public ScrubRunTest {
 };
 
 TEST_F(ScrubStatisticsTest, EveryCodeHasItsCounter) {
+    // One state and two company numbers, so that the two counters cannot stand for each other.
     scrub({"2125551234", "1 (212) 555-1234", "3055550000", "3059999999", "2125552222", "2125554444",
-           "555-1234", "21255512345", "+44 20 7946 0958", "2125550100", "", "n/a", "7185550000"});
+           "212.555.4444", "555-1234", "21255512345", "+44 20 7946 0958", "2125550100", "", "n/a",
+           "7185550000"});
     const std::pair<const char*, std::int64_t> expected[] = {
-        {"TOTREC", 13}, {"TOTBLANK", 2}, {"TOTEXAM", 11}, {"TOTVALID", 1},
-        {"TOTNDNC", 2}, {"TOTNSZN", 2},  {"TOTSDNC", 1},  {"TOTCDNC", 1},
+        {"TOTREC", 14}, {"TOTBLANK", 2}, {"TOTEXAM", 12}, {"TOTVALID", 1},
+        {"TOTNDNC", 2}, {"TOTNSZN", 2},  {"TOTSDNC", 1},  {"TOTCDNC", 2},
         {"TOTINC", 1},  {"TOTUNK", 2},   {"TOTINVAC", 1},
     };
     for (const auto& [key, n] : expected) EXPECT_EQ(count(key), n) << key;

@@ -86,6 +86,39 @@ TEST_F(StoreTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
     EXPECT_EQ(*(*national)->recordCount(), 4);
 }
 
+TEST_F(StoreTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted) {
+    auto s = session();
+    auto national = s->useNational(OpenMode::Exclusive);
+    std::vector<std::uint32_t> phones{1, 2, 3, 3};
+    ASSERT_TRUE((*national)->appendNumbers(416, phones).isOk());
+    EXPECT_TRUE(*(*national)->deleteNumber(416, 3));  // both copies
+    ASSERT_TRUE((*national)->deleteArea(416).isOk());
+    EXPECT_EQ(*(*national)->recordCount(), 4);
+    EXPECT_EQ(*(*national)->liveCount(416), 0);
+    ASSERT_TRUE((*national)->pack().isOk());
+    EXPECT_EQ(*(*national)->recordCount(), 0);
+}
+
+TEST_F(StoreTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
+    {
+        auto s = session();
+        auto national = s->useNational(OpenMode::Exclusive);
+        ASSERT_TRUE(s->begin().isOk());
+        std::vector<std::uint32_t> phones;
+        for (std::uint32_t p = 9'000'000; p <= 9'999'999; ++p) phones.push_back(p);
+        ASSERT_TRUE((*national)->appendNumbers(212, phones).isOk());
+        ASSERT_TRUE(s->commit().isOk());
+    }
+    auto s = session();
+    auto national = s->useNational();
+    ASSERT_TRUE(national.isOk());
+    EXPECT_EQ(*(*national)->liveCount(212), 1'000'000);
+    EXPECT_TRUE(*(*national)->contains(212, 9'000'000));
+    EXPECT_TRUE(*(*national)->contains(212, 9'999'999));
+    EXPECT_FALSE(*(*national)->contains(212, 8'999'999));
+    EXPECT_TRUE(*(*national)->hasKey("areaphone", "2129999999", false));
+}
+
 TEST_F(StoreTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
     {
         auto s = session();
@@ -244,9 +277,13 @@ TEST_F(NationalDeltaTest, TheLastOfSeveralChangesToANumberWins) {
     commitChange([&](NationalTable& t) {
         for (const Case& c : cases) {
             for (char step : c.steps) {
-                if (step == 'a') ASSERT_TRUE(t.appendNumber(kArea, c.phone).isOk());
-                if (step == 'd') ASSERT_TRUE(t.deleteNumber(kArea, c.phone).isOk());
-                if (step == '|') ASSERT_TRUE(t.flush().isOk());
+                if (step == 'a') {
+                    ASSERT_TRUE(t.appendNumber(kArea, c.phone).isOk());
+                } else if (step == 'd') {
+                    ASSERT_TRUE(t.deleteNumber(kArea, c.phone).isOk());
+                } else if (step == '|') {
+                    ASSERT_TRUE(t.flush().isOk());
+                }
             }
         }
     });

@@ -200,6 +200,23 @@ TEST(BiffReader, NumberFormatsDecideBetweenDateTimeAndNumber) {
     EXPECT_EQ(table->rows[2][1], "41689");
 }
 
+TEST(BiffReader, NegativeRkNumbersKeepTheirSign) {
+    // RK: a 30-bit value over two flags, bit 0 "divided by 100", bit 1 "a whole number".
+    auto rk = [](std::int32_t value, bool hundredths) {
+        return u32(static_cast<std::uint32_t>(value * 4) | 2u | (hundredths ? 1u : 0u));
+    };
+    auto rkCell = [&](std::uint16_t col, std::int32_t value, bool hundredths) {
+        return record(0x027E, u16(0) + u16(col) + u16(0) + rk(value, hundredths));
+    };
+    // MULRK: one row, cells from a first to a last column.
+    std::string mulrk =
+        record(0x00BD, u16(1) + u16(0) + u16(0) + rk(-7, false) + u16(0) + rk(-250, true) + u16(1));
+    std::string sheet = rkCell(0, -5, false) + rkCell(1, -150, true) + rkCell(2, 42, false) + mulrk;
+    auto table = parseBiff(workbook8("", sheet));
+    ASSERT_TRUE(table.isOk()) << table.status().message();
+    EXPECT_EQ(table->rows, (Rows{{"-5", "-1.5", "42"}, {"-7", "-2.5", ""}}));
+}
+
 TEST(BiffReader, FormulaResultsOfEveryKind) {
     auto formula = [](std::uint16_t col, const std::string& result) {
         return record(0x0006, u16(0) + u16(col) + u16(0) + result + u16(0) + u32(0) + u16(0));
