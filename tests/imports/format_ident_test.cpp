@@ -156,8 +156,12 @@ TEST(RecordParsers, XmlLinesGiveAreaCodesAndNumbersAfterTheirMarkers) {
         EXPECT_EQ(parsed.hasAreacode, c.areacode) << c.line;
         EXPECT_EQ(parsed.hasPhone, c.phone) << c.line;
         EXPECT_EQ(parsed.bad, c.bad) << c.line;
-        if (c.areacode) EXPECT_EQ(parsed.areacode, 212) << c.line;
-        if (c.phone) EXPECT_EQ(parsed.phone, 5551234u) << c.line;
+        if (c.areacode) {
+            EXPECT_EQ(parsed.areacode, 212) << c.line;
+        }
+        if (c.phone) {
+            EXPECT_EQ(parsed.phone, 5551234u) << c.line;
+        }
     }
 }
 
