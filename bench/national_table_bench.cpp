@@ -2,10 +2,11 @@
 //
 //   national_table_bench [numbers] [area codes] [probes] [folder]
 //
-// Defaults: 20,000,000 numbers over 24 area codes (the registry's density, about 830,000 an area
-// code, every number a valid exchange 200-999 as the registry ships them, sorted within each area
-// code), then 10,000,000 probes in random order, half of them hits. Prints the load rate, the
-// bytes on disk per number and the probe rate.
+// Without arguments two cases: 20,000,000 numbers over 24 area codes (the registry's density,
+// about 830,000 an area code, every number a valid exchange 200-999 as the registry ships them,
+// sorted within each area code), and 30,000,000 over 300 area codes (100,000 each: many thinly
+// filled area codes); each then probed 10,000,000 times in random order, half of them hits.
+// Prints the load rate, the bytes on disk per number and the probe rate.
 
 #include <algorithm>
 #include <chrono>
@@ -33,14 +34,7 @@ double seconds(Clock::time_point since) {
     std::exit(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const long total = argc > 1 ? std::atol(argv[1]) : 20'000'000;
-    const int areaCount = argc > 2 ? std::atoi(argv[2]) : 24;
-    const long probeCount = argc > 3 ? std::atol(argv[3]) : 10'000'000;
-    std::filesystem::path folder =
-        argc > 4 ? argv[4] : std::filesystem::temp_directory_path() / "norvane-bench";
+bool runCase(long total, int areaCount, long probeCount, const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder);
     auto dataDir = folder / "data";
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", dataDir); !s.isOk()) fail(s);
@@ -51,11 +45,13 @@ int main(int argc, char** argv) {
     std::vector<int> areacodes;
     std::vector<std::vector<std::uint32_t>> lists(areaCount);
     long generated = 0;
+    const int step = std::max(1, 798 / areaCount);
+    std::geometric_distribution<std::uint32_t> gap(density);  // numbers skipped before the next
     for (int a = 0; a < areaCount; ++a) {
-        areacodes.push_back(201 + a * 29);
-        std::bernoulli_distribution held(density);
-        for (std::uint32_t phone = 2'000'000; phone <= 9'999'999; ++phone)
-            if (held(random)) lists[a].push_back(phone);
+        areacodes.push_back(201 + a * step);
+        for (std::uint32_t phone = 2'000'000 + gap(random); phone <= 9'999'999;
+             phone += 1 + gap(random))
+            lists[a].push_back(phone);
         generated += static_cast<long>(lists[a].size());
     }
 
@@ -115,5 +111,21 @@ int main(int argc, char** argv) {
     std::printf("  of which reading the bitmaps: %.3f s; probing alone %.1f million probes/s\n",
                 openSeconds, probeCount / (probeSeconds - openSeconds) / 1e6);
     std::filesystem::remove_all(folder);
-    return hits == probeCount / 2 ? 0 : 1;
+    return hits == probeCount / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path folder =
+        argc > 4 ? argv[4] : std::filesystem::temp_directory_path() / "norvane-bench";
+    const long probeCount = argc > 3 ? std::atol(argv[3]) : 10'000'000;
+    if (argc > 1)
+        return runCase(std::atol(argv[1]), argc > 2 ? std::atoi(argv[2]) : 24, probeCount, folder)
+                   ? 0
+                   : 1;
+    bool ok = runCase(20'000'000, 24, probeCount, folder);
+    std::printf("\n");
+    ok = runCase(30'000'000, 300, probeCount, folder) && ok;
+    return ok ? 0 : 1;
 }

@@ -171,13 +171,14 @@ Result<AreaBits*> NationalTable::load(int areacode) {
             if (!next.isOk()) return next.status();
             if (!*next) break;
             int block = static_cast<int>(blocks->columnInt(0) % 10);
-            if (blocks->columnBytes(1) != static_cast<int>(AreaBits::kBlockBytes))
-                return Status::io(fmt::format(
-                    "Table DNCDATA is damaged: block {} of area code {:03} has the wrong size.",
-                    block, areacode));
             auto& words = bits->blocks_[block];
             if (!words) words = pool_.allocate();
-            std::memcpy(words, blocks->columnBlob(1), AreaBits::kBlockBytes);
+            if (!decodeBlock(blocks->columnBlob(1),
+                             static_cast<std::size_t>(blocks->columnBytes(1)), words)
+                     .isOk())
+                return Status::io(fmt::format(
+                    "Table DNCDATA is damaged: block {} of area code {:03} cannot be read.", block,
+                    areacode));
             bits->storedBlocks_ |= 1u << block;
         }
 
@@ -459,6 +460,7 @@ Status NationalTable::writeBlocks(int areacode, AreaBits& bits) {
     if (!put.isOk()) return put.status();
     if (!drop.isOk()) return drop.status();
     const std::uint32_t differ = bits.dirtyBlocks_ | bits.deltaBlocks_;
+    std::string stored;
     for (int block = 0; block < AreaBits::kBlocks; ++block) {
         if (!(differ & (1u << block))) continue;
         std::int64_t id = std::int64_t{areacode} * 10 + block;
@@ -468,7 +470,8 @@ Status NationalTable::writeBlocks(int areacode, AreaBits& bits) {
             words = nullptr;
         }
         if (words) {
-            put->bind(1, id).bindBlob(2, words, AreaBits::kBlockBytes);
+            encodeBlock(words, stored);
+            put->bind(1, id).bindBlob(2, stored.data(), stored.size());
             NORVANE_RETURN_IF_ERROR(put->run());
             bits.storedBlocks_ |= 1u << block;
         } else {

@@ -6,7 +6,10 @@
 // ten million local numbers, in blocks of one million numbers (bit n of block b set: the number
 // b * 1,000,000 + n is held), so the registry's 250 million numbers take about 1.2 bytes each and
 // load in seconds. Blocks without any number are not stored, so the exchanges that no real number
-// uses (0xx and 1xx) cost nothing. The table still answers as a table of records with the fields
+// uses (0xx and 1xx) cost nothing, and a thinly filled block is stored as a roaring bitmap
+// (block_codec.h), so an area code of a hundred thousand numbers costs about two bytes a number
+// instead of a whole block's. In memory every loaded block is the plain bitmap, so that a probe
+// is one read. The table still answers as a table of records with the fields
 // `areacode` and `phone`:
 //   - a number stored more than once is kept as one bit plus its further copies in a side table
 //     (rare), so counts and exports see every copy;
@@ -41,6 +44,7 @@
 #include <vector>
 
 #include "platform/sqlite/connection.h"
+#include "store/block_codec.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -48,10 +52,10 @@ namespace norvane::store {
 // The local numbers held for one area code.
 class AreaBits {
   public:
-    static constexpr std::uint32_t kBlockNumbers = 1'000'000;
+    static constexpr std::uint32_t kBlockNumbers = store::kBlockNumbers;
     static constexpr int kBlocks = 10;
-    static constexpr std::size_t kBlockWords = kBlockNumbers / 64;
-    static constexpr std::size_t kBlockBytes = kBlockNumbers / 8;
+    static constexpr std::size_t kBlockWords = store::kBlockWords;
+    static constexpr std::size_t kBlockBytes = store::kBlockBytes;
 
     bool test(std::uint32_t phone) const {
         const std::uint64_t* words = blocks_[phone / kBlockNumbers];

@@ -161,7 +161,7 @@ TEST_F(StoreTest, NationalBlocksWithoutNumbersTakeNoSpace) {
         s->connection().prepare("SELECT count(*), sum(length(bits)) FROM \"DNCDATA\".blocks");
     ASSERT_TRUE(stmt->step().isOk());
     EXPECT_EQ(stmt->columnInt(0), 1);
-    EXPECT_EQ(stmt->columnInt(1), 125'000);
+    EXPECT_LT(stmt->columnInt(1), 100);  // one run of 100,000 numbers
 }
 
 TEST_F(StoreTest, PackGivesTheSpaceOfDeletedNationalRecordsBack) {
