@@ -45,6 +45,7 @@
 
 #include "platform/sqlite/connection.h"
 #include "store/block_codec.h"
+#include "store/block_pool.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -80,23 +81,6 @@ class AreaBits {
     bool rewrite_ = false;  // too many changes to track: the next flush writes blocks
     bool dirty_ = false;
     bool extraDirty_ = false;
-};
-
-// Hands out zeroed blocks from 2 MiB chunks backed by huge pages where the system allows: a
-// probe is a random read in tens of megabytes, and small pages would make most of them miss the
-// address cache.
-class BlockPool {
-  public:
-    BlockPool() = default;
-    BlockPool(const BlockPool&) = delete;
-    BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool();
-    std::uint64_t* allocate();
-    void release(std::uint64_t* block);
-
-  private:
-    std::vector<void*> chunks_;
-    std::vector<std::uint64_t*> free_;
 };
 
 class NationalTable final : public TableAccess {
