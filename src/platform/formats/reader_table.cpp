@@ -4,32 +4,6 @@
 
 namespace norvane::formats {
 
-const char* sheetKindName(SheetKind kind) {
-    switch (kind) {
-        case SheetKind::Biff2:
-            return "Excel 2.1 worksheet (BIFF2)";
-        case SheetKind::Biff3:
-            return "Excel 3.0 worksheet (BIFF3)";
-        case SheetKind::Biff4:
-            return "Excel 4.0 worksheet (BIFF4)";
-        case SheetKind::Biff5:
-            return "Excel 5.0/95 workbook (BIFF5)";
-        case SheetKind::Biff8:
-            return "Excel 97-2003 workbook (BIFF8)";
-        case SheetKind::Wks:
-            return "Lotus 1-2-3 release 1A worksheet (WKS)";
-        case SheetKind::Wk1:
-            return "Lotus 1-2-3 release 2 worksheet (WK1)";
-        case SheetKind::Wk3:
-            return "Lotus 1-2-3 release 3 worksheet (WK3)";
-        case SheetKind::Wrk:
-            return "Lotus Symphony 1.0 worksheet (WRK)";
-        case SheetKind::Wr1:
-            return "Lotus Symphony 1.1 worksheet (WR1)";
-    }
-    return "worksheet";
-}
-
 std::string columnLetters(std::size_t index) {
     std::string letters;
     std::size_t n = index + 1;

@@ -26,9 +26,6 @@ struct TableData {
 // The worksheet formats the readers know.
 enum class SheetKind { Biff2, Biff3, Biff4, Biff5, Biff8, Wks, Wk1, Wk3, Wrk, Wr1 };
 
-// "BIFF8 (Excel 97-2003)" and the like, for messages.
-const char* sheetKindName(SheetKind kind);
-
 // Spreadsheet column letters of a 0-based column: 0 -> "A", 25 -> "Z", 26 -> "AA".
 std::string columnLetters(std::size_t index);
 

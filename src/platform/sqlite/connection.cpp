@@ -124,10 +124,6 @@ Status Connection::setCacheBytes(std::int64_t bytes, std::string_view schema) {
     return exec(fmt::format("PRAGMA \"{}\".cache_size = -{}", schema, bytes / 1024));
 }
 
-std::string Connection::lastError() const {
-    return sqlite3_errmsg(db_);
-}
-
 Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), db_(other.db_) {
     other.stmt_ = nullptr;
 }
@@ -158,11 +154,6 @@ Statement& Statement::bind(int index, std::string_view text) {
 
 Statement& Statement::bindBlob(int index, const void* data, std::size_t size) {
     sqlite3_bind_blob64(stmt_, index, data, size, SQLITE_TRANSIENT);
-    return *this;
-}
-
-Statement& Statement::bindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
     return *this;
 }
 
@@ -201,9 +192,6 @@ const void* Statement::columnBlob(int column) const {
 }
 int Statement::columnBytes(int column) const {
     return sqlite3_column_bytes(stmt_, column);
-}
-bool Statement::columnIsNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 Result<std::unique_ptr<Transaction>> Transaction::begin(Connection& connection) {

@@ -47,8 +47,6 @@ class Connection {
     Status setCacheBytes(std::int64_t bytes, std::string_view schema = "main");
 
     sqlite3* handle() const { return db_; }
-    // The text of the last error on this connection.
-    std::string lastError() const;
 
   private:
     explicit Connection(sqlite3* db) : db_(db) {}
@@ -65,7 +63,6 @@ class Statement {
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, std::string_view text);
     Statement& bindBlob(int index, const void* data, std::size_t size);
-    Statement& bindNull(int index);
 
     // True while a row is available; false at the end. A failure is a failed Result.
     Result<bool> step();
@@ -77,7 +74,6 @@ class Statement {
     std::string_view columnText(int column) const;
     const void* columnBlob(int column) const;
     int columnBytes(int column) const;
-    bool columnIsNull(int column) const;
 
   private:
     friend class Connection;
