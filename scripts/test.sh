@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up and builds Norvane, then runs every test suite through ctest.
+# Sets up and builds Norvane, checks the formatting, then runs every test suite through ctest.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NORVANE_BUILD_DIR:-$top/build}"
 "$top/scripts/build.sh"
+"$top/scripts/check-format.sh"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,8 +1,10 @@
 #pragma once
 // Status and Result: how the platform and store layers say what went wrong.
-// Functions return a Status (or a Result<T> carrying a value) instead of throwing; the logic turns a
-// failed status into the message the user sees. A failed Status always carries a human-readable text.
+// Functions return a Status (or a Result<T> carrying a value) instead of throwing; the logic turns
+// a failed status into the message the user sees. A failed Status always carries a human-readable
+// text.
 
+#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,12 +12,14 @@
 namespace norvane {
 
 class [[nodiscard]] Status {
-public:
+  public:
     enum class Code { Ok, Error, NotFound, Busy, Invalid, Io };
 
     static Status ok() { return Status(); }
     static Status error(std::string message) { return Status(Code::Error, std::move(message)); }
-    static Status notFound(std::string message) { return Status(Code::NotFound, std::move(message)); }
+    static Status notFound(std::string message) {
+        return Status(Code::NotFound, std::move(message));
+    }
     // Another user or process holds what was asked for.
     static Status busy(std::string message) { return Status(Code::Busy, std::move(message)); }
     // The caller passed or the file held a value that is not acceptable.
@@ -27,7 +31,7 @@ public:
     Code code() const { return code_; }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
     Code code_ = Code::Ok;
     std::string message_;
@@ -36,9 +40,15 @@ private:
 // A value, or the Status that explains why there is none.
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
-    Result(Status status) : status_(std::move(status)) {}  // NOLINT: must be a failed status
+    // A result without a value carries what went wrong: an OK status here is a fault of the
+    // caller, stopped in debug builds and otherwise turned into an error, so that no OK result is
+    // ever without its value.
+    Result(Status status) : status_(std::move(status)) {  // NOLINT: implicit on purpose
+        assert(!status_.isOk() && "a Result made from a status needs a failed one");
+        if (status_.isOk()) status_ = Status::error("Internal error: a result without a value.");
+    }
 
     bool isOk() const { return value_.has_value(); }
     const Status& status() const { return status_; }
@@ -49,7 +59,7 @@ public:
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
 
-private:
+  private:
     std::optional<T> value_;
     Status status_;
 };
@@ -57,8 +67,8 @@ private:
 }  // namespace norvane
 
 // Returns from the calling function when the expression yields a failed Status.
-#define NORVANE_RETURN_IF_ERROR(expr)            \
-    do {                                         \
-        ::norvane::Status norvane_status_ = (expr); \
+#define NORVANE_RETURN_IF_ERROR(expr)                        \
+    do {                                                     \
+        ::norvane::Status norvane_status_ = (expr);          \
         if (!norvane_status_.isOk()) return norvane_status_; \
     } while (0)
