@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/ports.h"
+
 namespace norvane::framework {
 
 class utilities {
@@ -28,8 +30,8 @@ class utilities {
 
     // Shows a box with exactly these settings and returns the answer code.
     int messagebox(const std::string& text = "Click OK to continue",
-                   const std::string& title = "Proceed?", int buttons = 0, int icon = 32,
-                   int defaultButton = 0);
+                   const std::string& title = "Proceed?", int buttons = box::kOk,
+                   int icon = box::kIconQuestion, int defaultButton = box::kDefaultFirst);
 
     // When the latest low-level file operation (platform/low_level_file.h) failed, shows
     // "Read/Write Operation Failed...#" and its number right-aligned in five columns, titled with
