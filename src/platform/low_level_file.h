@@ -1,6 +1,6 @@
 #pragma once
-// Byte-level file operations over numbered handles, in the manner of the low-level file functions
-// (open, create, read, write, seek, close) the program's older parts are written against.
+// Byte-level file operations over numbered handles (open, create, read, write, seek, close), for
+// the procedures that read and write files a byte range at a time and check each step with errchk.
 //
 // Every operation records its outcome as the last low-level file error, in the DOS numbers that the
 // message service's errchk explains: 0 none, 2 file not found, 4 too many open files, 5 access

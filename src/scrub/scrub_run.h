@@ -29,8 +29,9 @@
 
 namespace norvane::scrub {
 
-// The output formats in the order the format list shows them: positions 1 to 5 are the classic
-// five; 6, the Excel workbook, is offered beyond them.
+// The output formats in the order the format list shows them: positions 1 to 5 are the formats
+// every call-list tool reads (CSV, Excel 5.0, fixed width, Lotus WK1, dBASE); 6, the Excel
+// workbook, comes after them.
 struct OutputFormatEntry {
     int position;
     std::string_view shown;
