@@ -362,6 +362,8 @@ QWidget* process_scrub_list::buildPage2() {
     previewGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     previewGrid_->horizontalHeader()->setStretchLastSection(true);
+    // The line number is a column of its own; a row header over a million rows only costs.
+    previewGrid_->verticalHeader()->hide();
     previewGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     previewGrid_->setFont(fixedFont());
     previewModel_ = new WorkTableModel(this);

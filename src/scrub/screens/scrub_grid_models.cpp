@@ -6,7 +6,9 @@ void WorkTableModel::setTable(const WorkTable* table) {
     beginResetModel();
     table_ = table;
     visible_.clear();
-    if (table_ && table_->visibleRowCount() != table_->rowCount()) {
+    // Counting the visible rows walks the table: once here, never per call of rowCount().
+    rows_ = table_ ? table_->visibleRowCount() : 0;
+    if (table_ && rows_ != table_->rowCount()) {
         visible_.reserve(table_->visibleRowCount());
         for (std::size_t row = 0; row < table_->rowCount(); ++row)
             if (!table_->isDeleted(row)) visible_.push_back(static_cast<std::uint32_t>(row));
@@ -21,7 +23,7 @@ std::size_t WorkTableModel::tableRow(int row) const {
 
 int WorkTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !table_) return 0;
-    return static_cast<int>(visible_.empty() ? table_->visibleRowCount() : visible_.size());
+    return static_cast<int>(rows_);
 }
 
 int WorkTableModel::columnCount(const QModelIndex& parent) const {

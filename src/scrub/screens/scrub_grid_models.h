@@ -34,6 +34,7 @@ class WorkTableModel : public QAbstractTableModel {
     std::size_t tableRow(int row) const;
 
     const WorkTable* table_ = nullptr;
+    std::size_t rows_ = 0;
     std::vector<std::uint32_t> visible_;  // filled only when the table holds deleted rows
 };
 
