@@ -292,7 +292,25 @@ void process_scrub_list::showPage(int page) {
     pages_->setCurrentIndex(page - 1);
     wizard_->updatecaptions(page);
     refresh();
-    if (page == 4 || page == 5) fieldGrid_[page - 4]->setFocus();
+    // Each page starts in its first control.
+    switch (page) {
+        case 1:
+            cmbFileType_->setFocus();
+            break;
+        case 2:
+            if (QAbstractButton* option = delimiterGroup_->checkedButton()) option->setFocus();
+            break;
+        case 3:
+            Stdtextbox1_->setFocus();
+            break;
+        case 4:
+        case 5:
+            fieldGrid_[page - 4]->setFocus();
+            break;
+        default:
+            txtOutputPath_->setFocus();
+            break;
+    }
 }
 
 // --- Page 1 ---
