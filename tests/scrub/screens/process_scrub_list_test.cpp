@@ -705,11 +705,16 @@ void ProcessScrubListTest::mainMenuButtonOpensTheWizard() {
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));
-    QTest::mouseClick(menu.findChild<QPushButton*>("btnScrubList"), Qt::LeftButton);
-    process_scrub_list* opened = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* wizard = qobject_cast<process_scrub_list*>(widget); wizard && wizard->isVisible())
-            opened = wizard;
+    QTest::keyClick(&menu, Qt::Key_L, Qt::AltModifier);
+    auto wizard = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<process_scrub_list*>(widget);
+                shown && shown->isVisible())
+                return shown;
+        return static_cast<process_scrub_list*>(nullptr);
+    };
+    QTRY_VERIFY(wizard());
+    process_scrub_list* opened = wizard();
     QVERIFY(opened);
     screen_ = opened;
     // It does not block the menu.
