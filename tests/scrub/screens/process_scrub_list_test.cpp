@@ -69,6 +69,7 @@ class ProcessScrubListTest : public QObject {
     void finishWithAMissingFolder();
     void unknownTypeCodeClosesTheScreen();
     void unreadableFileStaysOnPageOne();
+    void delimiterPageShowsTheLinesAndTakesTheDelimiter();
     void fixedWidthPageScrollsAndDefinesFields();
     void fieldPagesTickAndEnable();
     void noPhoneFieldAsksBeforePageFive();
@@ -438,6 +439,45 @@ void ProcessScrubListTest::unreadableFileStaysOnPageOne() {
     QVERIFY(boxes().front().starts_with("Unable to open selected file!"));
     QVERIFY(screen_);
     QCOMPARE(screen->currentPage(), 1);
+}
+
+void ProcessScrubListTest::delimiterPageShowsTheLinesAndTakesTheDelimiter() {
+    norvane::testing::writeFile(file("calls.txt"), "Name;Phone;Zip\r\nAnn;212-555-1234;10001\r\n");
+    process_scrub_list* screen = openWizard();
+    pick(screen, file("calls.txt"));
+    click(screen, 1, "btnNext");
+    QCOMPARE(screen->currentPage(), 2);
+    QAbstractItemModel* lines = control<framework::stdgrid>(screen, 2, "Stdgrid1")->model();
+    QCOMPARE(lines->rowCount(), 2);
+    QCOMPARE(lines->columnCount(), 2);
+    QCOMPARE(lines->index(1, 0).data().toString(), QString("2"));
+    QCOMPARE(lines->index(1, 1).data().toString(), QString("Ann;212-555-1234;10001"));
+    QVERIFY(!control<QCheckBox>(screen, 2, "row1names2")->isChecked());
+    QVERIFY(control<QRadioButton>(screen, 2, "optComma")->isChecked());
+    auto* other = control<QLineEdit>(screen, 2, "txtOtherChar");
+    QVERIFY(!other->isEnabled());
+    // "Other Character:" opens the box; Next without a character stays on page 2.
+    control<QRadioButton>(screen, 2, "optOther")->click();
+    QVERIFY(other->isEnabled());
+    QCOMPARE(screen->focusWidget(), static_cast<QWidget*>(other));
+    prompter_.clear();
+    click(screen, 2, "btnNext");
+    QCOMPARE(screen->currentPage(), 2);
+    QCOMPARE(prompter_.requests().size(), std::size_t{1});
+    QTest::keyClicks(other, ";");
+    control<QCheckBox>(screen, 2, "row1names2")->setChecked(true);
+    click(screen, 2, "btnNext");
+    QCOMPARE(screen->currentPage(), 4);
+    std::vector<std::string> names;
+    for (const scrub::FieldRow& row : screen->wizard().shownFields()) names.push_back(row.fldname);
+    QCOMPARE(names, (std::vector<std::string>{"NAME", "PHONE", "ZIP"}));
+    // Back to page 2 (its Next was the last), then Back closes the preview for page 1.
+    click(screen, 4, "btnBack");
+    QCOMPARE(screen->currentPage(), 2);
+    QVERIFY(screen->wizard().delimitedview());
+    click(screen, 2, "btnBack");
+    QCOMPARE(screen->currentPage(), 1);
+    QVERIFY(!screen->wizard().delimitedview());
 }
 
 void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
