@@ -335,10 +335,10 @@ void ProcessScrubListTest::backFollowsTheLastPage() {
         // The step caption follows the page.
         QCOMPARE(control<QLineEdit>(screen, 0, "txtStepCaption")->text().toStdString(),
                  scrub::varsetup()[static_cast<std::size_t>(screen->currentPage() - 1)].caption);
-        // Page 5 shows the export fields only, page 4 every field.
-        if (screen->currentPage() == 5 || screen->currentPage() == 4)
+        // Page 5 shows the export fields only.
+        if (screen->currentPage() == 5)
             for (const scrub::FieldRow& row : screen->wizard().shownFields())
-                if (screen->currentPage() == 5) QVERIFY(row.exportflag);
+                QVERIFY(row.exportflag);
     }
 }
 
@@ -533,9 +533,16 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     // upper-cased as it is typed.
     box->setSelection(0, 2);
     QString typed;
+    bool invalid = false;
     std::size_t refusals = 0;
     norvane::testing::ModalWatch<scrub::field_definition> again([&](scrub::field_definition* d) {
         auto* name = d->findChild<QLineEdit*>("txtFieldName");
+        // Leaving the box with a character other than a letter or digit is refused.
+        name->setText("A-B");
+        emit name->editingFinished();
+        invalid = prompter_.requests().size() == 1 &&
+                  prompter_.last().text.starts_with("Invalid characters were found");
+        prompter_.clear();
         name->setText("FIELD1");
         d->findChild<QPushButton*>("btnSave")->click();
         refusals = prompter_.requests().size();
@@ -547,6 +554,7 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     prompter_.clear();
     click(screen, 3, "addfield");
     QVERIFY(again.seen());
+    QVERIFY(invalid);
     QCOMPARE(refusals, std::size_t{1});
     QCOMPARE(boxes().front(),
              std::string("You have entered a field name that already exists. Please Re-Enter!"));
