@@ -99,7 +99,7 @@ shoot "$menu" main_menu framed
 
 # A button whose screen is not there yet tells so in a message box.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
-key alt+l
+key alt+i
 box="$(window "System Message...")"
 shoot "$box" message_box framed
 key Return
@@ -124,6 +124,67 @@ xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
+key alt+c
+
+# The scrub wizard, page by page: a delimited list from page 1 to the written output and the
+# statistics report, then a fixed-width list on page 3 with the field definition screen.
+printf 'Name,Home,Work,Zip\r\nAnn,212-555-1234,212-555-0100,10001\r\nBob,(999) 555-1234,,10002\r\n' \
+  >"$work/calls.csv"
+printf 'Ann Smith 2125551234 10001\r\nBob Jones 9995551234 10002\r\n' >"$work/fixed.txt"
+mkdir -p "$work/out"
+# A page change may load a file: give it a second.
+page() {
+  key "$@"
+  sleep 1
+}
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+l
+notice="$(window "System Message...")"
+shoot "$notice" scrub_notice framed
+key Return
+wizard="$(window "Scrub A List")"
+shoot "$wizard" scrub_page1 framed
+key Tab
+xdotool type --delay 5 "$work/calls.csv"
+sleep 0.3
+shoot "$wizard" scrub_page1_file framed
+page alt+n
+shoot "$wizard" scrub_page2 framed
+page alt+n
+page alt+s
+shoot "$wizard" scrub_page4 framed
+page alt+n
+shoot "$wizard" scrub_page5 framed
+page alt+n
+xdotool type --delay 5 "$work/out"
+key Tab
+shoot "$wizard" scrub_page6 framed
+page alt+f
+if preview="$(window "(Print Preview|Call List Scrub Statistics).*" 2>/dev/null)"; then
+  shoot "$preview" scrub_report framed
+  key Escape
+  xdotool windowclose "$preview" 2>/dev/null || true
+else
+  echo "no report preview window appeared" >&2
+fi
+sleep 0.5
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+l
+notice="$(window "System Message...")"
+key Return
+wizard="$(window "Scrub A List")"
+key Down
+key Tab
+xdotool type --delay 5 "$work/fixed.txt"
+page alt+n
+key Home
+for _ in $(seq 9); do xdotool key shift+Right; done
+shoot "$wizard" scrub_page3 framed
+page alt+a
+definition="$(window "Field Definition")"
+shoot "$definition" scrub_field_definition framed
+page alt+s
+shoot "$wizard" scrub_page3_field framed
 key alt+c
 
 # Quit ends the program.

@@ -15,6 +15,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "scrub/screens/process_scrub_list.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about.h"
@@ -194,7 +195,15 @@ void sys_main::press(Button which) {
             screen.exec();
             break;
         }
-        case Button::ScrubList:
+        case Button::ScrubList: {
+            // Modeless: the menu stays usable; the screen deletes itself when it closes.
+            auto* screen = new scrub::process_scrub_list(this);
+            if (screen->opened())
+                screen->show();
+            else
+                screen->deleteLater();
+            break;
+        }
         case Button::CompanyList:
         case Button::LookUp:
         case Button::ImportState:

@@ -1,0 +1,123 @@
+// The scrub wizard's rules without a display: the output name's extension, opening without its
+// shipped files, and a whole walk of the pages with the Back rule and the output written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/ports.h"
+#include "framework/recording_ports.h"
+#include "scrub/scrub_wizard.h"
+#include "store/dbcbuilder.h"
+#include "store/record_helpers.h"
+#include "temp_dir.h"
+
+namespace norvane::scrub {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(ScrubWizardNames, TheFormatReplacesTheExtensionOnly) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* expected;
+    } cases[] = {
+        {"Contacts.csv", "xls", "Contacts.xls"},
+        {"  Contacts.csv  ", "dbf", "Contacts.dbf"},
+        {"plain", "wk1", "plain.wk1"},
+        {"march.calls.csv", "txt", "march.calls.txt"},  // the last extension only
+        {"out.d/list", "csv", "out.d/list.csv"},        // a dot in a folder is no extension
+        {"", "csv", ".csv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.expected) << c.name;
+}
+
+class ScrubWizardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(store::dbcbuilder(store::kCreateAll, "norvane", data()).isOk());
+        ASSERT_TRUE(store::checksys(data()).isOk());
+        std::filesystem::create_directory(dir_ / "resources");
+        for (const char* name : {"filetypes.txt", "repttable.txt", "statistics_report.layout"})
+            std::filesystem::copy_file(testing::sourceDir() / "resources" / name,
+                                       dir_ / "resources" / name);
+        auto session = store::DataSession::open(data(), store::screenEnvironment());
+        ASSERT_TRUE(session.isOk());
+        session_ = std::move(*session);
+    }
+    std::filesystem::path data() const { return dir_ / "data"; }
+    std::unique_ptr<ScrubWizard> wizard() {
+        return std::make_unique<ScrubWizard>(
+            *session_, ScrubWizard::Folders{dir_.path(), data(), dir_ / "bin" / "norvane"});
+    }
+
+    testing::TempDir dir_;
+    std::unique_ptr<store::DataSession> session_;
+    framework::ScriptedPrompter prompter_;
+    framework::RecordingReport report_;
+    framework::ScopedPorts ports_{
+        framework::Ports{&prompter_, nullptr, nullptr, nullptr, &report_}};
+};
+
+TEST_F(ScrubWizardTest, AMissingShippedFileKeepsTheScreenShut) {
+    std::filesystem::remove(dir_ / "resources" / "repttable.txt");
+    EXPECT_FALSE(wizard()->open());
+    ASSERT_EQ(prompter_.requests().size(), 1u);
+    EXPECT_THAT(prompter_.last().text, HasSubstr("repttable.txt"));
+}
+
+TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
+    testing::writeFile(dir_ / "calls.txt", "Name,Phone\r\nAnn,(212) 555-1234\r\nBob,\r\n");
+    auto w = wizard();
+    ASSERT_TRUE(w->open());
+    EXPECT_EQ(w->stepCaption(), "Step 1 - Identify Source Data");
+    EXPECT_FALSE(w->page1NextEnabled());
+    w->setSourceFile((dir_ / "calls.txt").string());
+    EXPECT_EQ(w->next1().page, 2);
+    EXPECT_EQ(w->outputFile(), "calls.csv");
+    w->setPage2Header(true);
+    EXPECT_EQ(w->next2().page, 4);
+    EXPECT_FALSE(w->page4NextEnabled());
+    w->selectAll();
+    EXPECT_EQ(w->selectAllCaption(), "\\<Un-select All");
+    EXPECT_EQ(w->next4().page, 5);
+    ASSERT_EQ(w->shownFields().size(), 2u);
+    EXPECT_FALSE(w->ticked(0));
+    EXPECT_TRUE(w->ticked(1));  // the phone column
+    EXPECT_THAT(w->samples(1), ElementsAre(" (212) 555-1234"));
+    EXPECT_EQ(w->next5().page, 6);
+    EXPECT_EQ(w->instructions().substr(w->instructions().size() - 57),
+              "Click the Finish button to produce the scrubbed output...");
+    // Back on 6 goes to 5 (the last page); Back on 5, now the last page, to 1.
+    EXPECT_EQ(w->back().page, 5);
+    EXPECT_EQ(w->back().page, 1);
+    EXPECT_EQ(w->next1().page, 2);
+    w->setPage2Header(true);
+    w->next2();
+    // The caption still reads Un-select All: the first press clears, the second ticks.
+    w->selectAll();
+    EXPECT_FALSE(w->page4NextEnabled());
+    w->selectAll();
+    w->next4();
+    w->next5();
+    EXPECT_FALSE(w->finishEnabled());
+    w->setOutputPath(dir_.path().string());
+    w->chooseFormat(3);
+    EXPECT_TRUE(w->finishEnabled());
+    EXPECT_EQ(w->outputFile(), "calls.txt");
+    w->setOutputFile("out.txt");
+    w->setOutputOption(OutputOption::AllWithCodes);
+    WizardMove done = w->finish();
+    EXPECT_TRUE(done.close);
+    // Every column at its full width, the code before its phone field; Bob has no number.
+    auto padded = [](std::string text, std::size_t width) {
+        text.resize(width, ' ');
+        return text;
+    };
+    EXPECT_EQ(testing::readFile(dir_ / "out.txt"),
+              padded("Ann", 100) + "*INVAC" + padded("(212) 555-1234", 100) + "\r\n");
+    ASSERT_EQ(report_.documents().size(), 1u);
+}
+
+}  // namespace
+}  // namespace norvane::scrub
