@@ -24,10 +24,19 @@ std::unique_ptr<QGuiApplication> offscreenApplication() {
     return application;
 }
 
+// Qt's own warnings (a missing runtime folder, a file that cannot be opened) stay off the
+// terminal while a PDF is written: a failure is reported as the call's status.
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 }  // namespace
 
 Status writeReportPdf(const report::Document& document, const std::filesystem::path& file,
                       Paper paper) {
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    struct Restore {
+        QtMessageHandler handler;
+        ~Restore() { qInstallMessageHandler(handler); }
+    } restore{previous};
     const auto application = offscreenApplication();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return Status::error("A PDF file can only be written by a program with a display.");
