@@ -48,7 +48,14 @@ QTextCharFormat charFormat(double points, bool bold = false, bool italic = false
 
 void setCell(QTextTable* table, int row, int column, const QString& text, Qt::Alignment align,
              const QTextCharFormat& format) {
-    QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
+    QTextTableCell cell = table->cellAt(row, column);
+    if (align == Qt::AlignRight) {
+        // Figures keep clear of the text of the column after them.
+        QTextTableCellFormat padded = cell.format().toTableCellFormat();
+        padded.setRightPadding(12);
+        cell.setFormat(padded);
+    }
+    QTextCursor cursor = cell.firstCursorPosition();
     QTextBlockFormat block;
     block.setAlignment(align);
     cursor.setBlockFormat(block);
