@@ -21,8 +21,8 @@ struct NamedReport {
     Builder build;
 };
 const NamedReport kReports[] = {
-    {"dnc-statistics", nullptr},
-    {"state-statistics", nullptr},
+    {"dnc-statistics", nullptr},    // shell::vyxdnc_statistics (shell/dnc_statistics.h)
+    {"state-statistics", nullptr},  // imports::vyxstate_statistics (imports/state_statistics.h)
     {"dnc-alerts", &shell::vyxdnc_alerts},
     {"state-alerts", &shell::vyxstate_alerts},
 };
