@@ -14,6 +14,7 @@ done
 # The test peers that check the files we write.
 command -v ssconvert >/dev/null || need_install=1
 command -v xvfb-run >/dev/null || need_install=1
+command -v pdftotext >/dev/null || need_install=1
 /usr/bin/python3 -c "import xlrd" 2>/dev/null || need_install=1
 if [ "$need_install" = 1 ] || [ "${NORVANE_INSTALL_DEPS:-0}" = 1 ]; then
   "$top/scripts/install-deps.sh"

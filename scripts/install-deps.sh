@@ -13,6 +13,8 @@ packages=(
   # scripts/screenshots.sh: keys and clicks, screen grabs, title bars
   xdotool imagemagick openbox x11-utils
   python3 python3-xlrd gnumeric libreoffice-calc libreoffice-base-drivers
+  # the report tests read the PDF files back
+  poppler-utils
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

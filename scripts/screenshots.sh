@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the compliance alert's question and its report in
+# the print preview (and a page of the report as PDF). The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -186,6 +187,37 @@ shoot "$definition" scrub_field_definition framed
 page alt+s
 shoot "$wizard" scrub_page3_field framed
 key alt+c
+# The compliance alerts of a start in a second working folder whose national list is stale: the
+# question, then the report in its print preview; and a page of the same report as PDF.
+cli="$build/src/cli/norvane-cli"
+stale="$work/stale"
+mkdir -p "$stale"
+ln -s "$top/resources" "$stale/resources"
+{
+  echo "type,areacode,count,exclude,lastupdate"
+  echo "\"NDNC\",\"212\",1234567,F,\"$(date -d '40 days ago' '+%m/%d/%Y %I:%M:%S %p')\""
+  echo "\"NDNC\",\"213\",55,F,\"\""
+  echo "\"NDNC\",\"415\",880412,F,\"$(date -d '9 days ago' '+%m/%d/%Y %I:%M:%S %p')\""
+  echo "\"NDNC\",\"312\",12093,F,\"$(date -d '1 day ago' '+%m/%d/%Y %I:%M:%S %p')\""
+} >"$stale/acstats.csv"
+"$cli" --workdir "$stale" import-table ACSTATS "$stale/acstats.csv" >/dev/null
+"$cli" --workdir "$stale" report dnc-alerts --pdf "$stale/dnc_alerts.pdf" 2>/dev/null
+pdftoppm -r 70 -png -singlefile "$stale/dnc_alerts.pdf" "$out/report_pdf_page" &&
+  echo "$out/report_pdf_page.png"
+"$program" --workdir "$stale" >"$stale/norvane.log" 2>&1 &
+second=$!
+pids+=($second)
+question="$(window "Procedure Request...")"
+shoot "$question" alert_question framed
+key Return  # Yes
+preview="$(window "National DNC List Compliance Alert")"
+sleep 1
+shoot "$preview" report_preview framed
+key Escape
+second_menu="$(xdotool search --onlyvisible --pid "$second" --name '^Norvane$' | head -n 1)"
+xdotool windowactivate --sync "$second_menu" 2>/dev/null || true
+key alt+q
+for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

@@ -76,7 +76,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     framework::ConsolePrompter prompter(err, assumeYes);
     framework::ConsoleProgress progress(err, interactive);
     framework::ConsoleStatus status(err, interactive);
-    PortsInstalled installed(framework::Ports{&prompter, &progress, &status});
+    framework::ConsoleReport report(out);
+    PortsInstalled installed(framework::Ports{&prompter, &progress, &status, nullptr, &report});
 
     framework::utilities utilities;
     auto startup = shell::runStartupCore(workDir, utilities);
@@ -84,7 +85,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         utilities.msgbox(startup.status().message(), "SYSERROR");
         return 1;
     }
-    CliContext context{std::move(*startup), out, utilities};
+    CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = command->run(context, args);
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;
     return exitStatus;

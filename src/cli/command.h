@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/console_ports.h"
 #include "framework/utilities.h"
 #include "shell/startup.h"
 
@@ -19,6 +20,9 @@ struct CliContext {
     shell::StartupState startup;
     std::ostream& out;
     framework::utilities utilities;
+    // The terminal's message boxes: an error box shown makes the command fail unless the
+    // command clears the mark (a warning it has already counted).
+    framework::ConsolePrompter* prompter = nullptr;
 
     // Reports an error as the message type given and returns the failing exit status.
     int fail(const std::string& message, const std::string& type = "SYSERROR") {

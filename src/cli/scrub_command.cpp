@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/load_options.h"
+#include "framework/ports.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
 #include "scrub/scrub_run.h"
@@ -157,7 +158,8 @@ class ScrubCommand final : public Command {
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
-        context.out << scrub::reportText(scrub::statistics_report(*repttable, *layout, now));
+        framework::ports().report->show(
+            scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now)));
         if (reportJson) {
             std::ofstream json(*reportJson, std::ios::binary | std::ios::trunc);
             for (const scrub::ReportRow* row : repttable->inReportOrder())

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "framework/report_text.h"
+
 namespace norvane::framework {
 namespace {
 
@@ -99,6 +101,13 @@ void ConsoleStatus::show(const std::string& text) {
     if (!terminal_) return;
     out_ << withLineBreaks(text) << '\n';
     out_.flush();
+}
+
+void ConsoleReport::show(const report::Document& document) {
+    if (shown_) out_ << '\n';
+    out_ << reportText(document);
+    out_.flush();
+    shown_ = true;
 }
 
 }  // namespace norvane::framework

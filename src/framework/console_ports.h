@@ -1,5 +1,5 @@
 #pragma once
-// The ports of norvane-cli: message boxes, progress and status on the terminal.
+// The ports of norvane-cli: message boxes, progress and status on the terminal, reports as text.
 
 #include <chrono>
 #include <ostream>
@@ -64,6 +64,18 @@ class ConsoleStatus : public StatusMessage {
   private:
     std::ostream& out_;
     bool terminal_;
+};
+
+// Prints every report shown as text (framework/report_text.h) on its stream, a blank line between
+// two reports.
+class ConsoleReport : public ReportOutput {
+  public:
+    explicit ConsoleReport(std::ostream& out) : out_(out) {}
+    void show(const report::Document& document) override;
+
+  private:
+    std::ostream& out_;
+    bool shown_ = false;
 };
 
 }  // namespace norvane::framework

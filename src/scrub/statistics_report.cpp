@@ -20,23 +20,11 @@ bool isCounted(const ReportRow& row) {
     return std::find(std::begin(kCounted), std::end(kCounted), row.rectype) != std::end(kCounted);
 }
 
-std::size_t charCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 std::string replaced(std::string text, std::string_view name, std::string_view by) {
     for (std::size_t at = text.find(name); at != std::string::npos;
          at = text.find(name, at + by.size()))
         text.replace(at, name.size(), by);
     return text;
-}
-
-std::string centred(const std::string& text, std::size_t width) {
-    const std::size_t chars = charCount(text);
-    if (chars >= width) return text;
-    return std::string((width - chars) / 2, ' ') + text;
 }
 
 }  // namespace
@@ -142,37 +130,6 @@ framework::report::Document statisticsDocument(const ReportDocument& report) {
         document.rows.push_back({{line.text, line.counted ? groupedCount(line.count) : ""}});
     document.footer = report.footer;
     return document;
-}
-
-std::string reportText(const ReportDocument& document, std::size_t width) {
-    std::size_t countWidth = charCount(document.countCaption);
-    for (const ReportLine& line : document.lines)
-        if (line.counted) countWidth = std::max(countWidth, groupedCount(line.count).size());
-    const std::size_t textWidth = width > countWidth + 2 ? width - countWidth - 2 : 0;
-    auto row = [&](const std::string& text, const std::string& count) {
-        std::string out = text;
-        const std::size_t chars = charCount(text);
-        out.append(chars < textWidth ? textWidth - chars : 0, ' ');
-        out += "  ";
-        out.append(countWidth - charCount(count), ' ');
-        out += count;
-        return out;
-    };
-    auto trimmedRight = [](std::string line) {
-        line.erase(line.find_last_not_of(' ') + 1);
-        return line + "\n";
-    };
-    const std::string rule(width, '-');
-    std::string out = trimmedRight(centred(document.title, width));
-    for (const std::string& line : document.heading) out += trimmedRight(centred(line, width));
-    out += rule + "\n";
-    out += trimmedRight(row(document.textCaption, document.countCaption));
-    out += rule + "\n";
-    for (const ReportLine& line : document.lines)
-        out += trimmedRight(line.counted ? row(line.text, groupedCount(line.count)) : line.text);
-    out += rule + "\n";
-    for (const std::string& line : document.footer) out += trimmedRight(line);
-    return out;
 }
 
 }  // namespace norvane::scrub

@@ -1,7 +1,7 @@
 #pragma once
 // The statistics report `statistics_report`: what a scrub run found, one line per repttable row
-// in report order, built as a plain document that the desktop program renders for preview and
-// printing and norvane-cli prints as text.
+// in report order, built as a plain document and handed on as the report document every renderer
+// draws (print preview, PDF, text).
 //
 // The report's frame comes from its layout file, statistics_report.layout, beside repttable.txt:
 // lines "key: text", where the key is one of
@@ -67,10 +67,5 @@ framework::report::Document statisticsDocument(const ReportDocument& report);
 
 // "1,234,567".
 std::string groupedCount(std::int64_t count);
-
-// The document as plain text lines of at most `width` characters where the texts allow: the
-// title and heading centred, a rule, the captions, the lines with their counts right-aligned,
-// a rule and the footer. Lines end in "\n".
-std::string reportText(const ReportDocument& document, std::size_t width = 78);
 
 }  // namespace norvane::scrub

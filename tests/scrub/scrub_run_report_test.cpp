@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "framework/report_text.h"
 #include "scrub/statistics_report.h"
 #include "temp_dir.h"
 
@@ -56,7 +57,7 @@ TEST(StatisticsReport, CountedRowsShowTheirCountsInReportOrder) {
                 ElementsAre(ReportLine{"LISTS", false, 0}, ReportLine{"Records", true, 1234567},
                             ReportLine{"No national data", true, 2}, ReportLine{"", false, 0},
                             ReportLine{"          No NDNC data for Area Code: 999", true, 2}));
-    EXPECT_EQ(reportText(document, 40),
+    EXPECT_EQ(framework::reportText(statisticsDocument(document), 40),
               "            Scrub 03/05/2026\n"
               "      at 02:07:09 PM on 03/05/2026\n"
               "----------------------------------------\n"
@@ -69,16 +70,6 @@ TEST(StatisticsReport, CountedRowsShowTheirCountsInReportOrder) {
               "          No NDNC data for Area Code: 999          2\n"
               "----------------------------------------\n"
               "end\n");
-}
-
-TEST(StatisticsReport, ALongTextIsNeverCut) {
-    ReportDocument document;
-    document.title = "T";
-    document.lines = {{"Import File:/a/very/long/folder/name/calls.csv", false, 0},
-                      {"A counted row whose text is long", true, 12}};
-    const std::string text = reportText(document, 20);
-    EXPECT_THAT(text, HasSubstr("Import File:/a/very/long/folder/name/calls.csv\n"));
-    EXPECT_THAT(text, HasSubstr("A counted row whose text is long  12\n"));
 }
 
 TEST(StatisticsReport, GroupedCounts) {

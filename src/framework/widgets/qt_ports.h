@@ -5,6 +5,7 @@
 #include "framework/ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_prompter.h"
+#include "framework/widgets/qt_report_output.h"
 #include "framework/widgets/qt_shell_port.h"
 #include "framework/widgets/qt_status_message.h"
 
@@ -12,7 +13,7 @@ namespace norvane::framework {
 
 class QtPorts {
   public:
-    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_}) {}
+    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_, &report_}) {}
 
     QtPrompter& prompter() { return prompter_; }
     QtProgressWindow& progress() { return progress_; }
@@ -23,6 +24,7 @@ class QtPorts {
     QtProgressWindow progress_;
     QtStatusMessage status_;
     QtShellPort shell_;
+    QtReportOutput report_;
     ScopedPorts installed_;
 };
 

@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include "framework/utilities.h"
+#include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
+#include "shell/clock.h"
+#include "shell/compliance_alerts.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
 
@@ -67,6 +70,9 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order, as each of them lands.
+    // stateupdate runs here, before the alerts.
+    raiseComplianceAlerts(state_.folder.dataDir(), clock().now(), menu_->Utilities,
+                          registryAddress(framework::resourceFile("maker.ini")));
     return true;
 }
 

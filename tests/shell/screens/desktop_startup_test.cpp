@@ -7,12 +7,18 @@
 
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
+#include "framework/widgets/qt_prompter.h"
 #include "framework/widgets/std_form.h"
+#include "modal_watch.h"
 #include "platform/ini_file.h"
 #include "platform/version_record.h"
+#include "shell/clock.h"
 #include "shell/screens/desktop_startup.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
+#include "store/data_session.h"
+#include "store/dbcbuilder.h"
+#include "store/record_helpers.h"
 #include "temp_dir.h"
 
 using namespace norvane;
@@ -38,6 +44,7 @@ class DesktopStartupTest : public QObject {
     void keyOrClickEndsTheSplashEarly_data();
     void keyOrClickEndsTheSplashEarly();
     void workingFolderThatCannotBeUsedEndsTheStart();
+    void staleAreaCodeRaisesTheNationalQuestionOverTheMenu();
 
   private:
     framework::ScriptedPrompter prompter_;
@@ -142,6 +149,56 @@ void DesktopStartupTest::workingFolderThatCannotBeUsedEndsTheStart() {
     QCOMPARE(prompter_.requests().size(), std::size_t(1));
     QCOMPARE(prompter_.last().title, std::string("System Error!"));
     QCOMPARE(program.menu(), nullptr);
+    QCOMPARE(program.run(), 0);
+}
+
+void DesktopStartupTest::staleAreaCodeRaisesTheNationalQuestionOverTheMenu() {
+    // A working folder whose one area code was last downloaded 40 days before the clock's now.
+    testing::TempDir dir;
+    const auto dataDir = dir / "data";
+    QVERIFY(store::dbcbuilder(store::kCreateAll, "norvane", dataDir).isOk());
+    QVERIFY(store::checksys(dataDir).isOk());
+    {
+        auto session = store::DataSession::open(dataDir);
+        QVERIFY(session.isOk());
+        auto acstats = (*session)->useTable("ACSTATS");
+        QVERIFY(acstats.isOk());
+        QVERIFY((*acstats)
+                    ->append({std::string("NDNC"), std::string("212"), std::int64_t{9}, false,
+                              store::DateTime{{2026, 1, 24}, 14, 0, 0}})
+                    .isOk());
+    }
+    const shell::FixedClock clock(store::DateTime{{2026, 3, 5}, 14, 0, 0});
+    shell::ScopedClock scopedClock(clock);
+    framework::QtPrompter boxes;
+    framework::RecordingReport reports;
+    ports_.reset();
+    framework::ScopedPorts installed({&boxes, nullptr, nullptr, nullptr, &reports});
+
+    QString text;
+    bool menuBehind = false;
+    testing::ModalWatch<QMessageBox> watch(
+        [&](QMessageBox* box) {
+            text = box->text();
+            menuBehind = shell::sys_main::openedByStartup() && framework::stdform::mainWindow() &&
+                         framework::stdform::mainWindow()->isVisible();
+            box->button(QMessageBox::Yes)->click();
+        },
+        20000);
+    shell::DesktopProgram program({dir.path(), 10ms});
+    QVERIFY(program.start());
+    QVERIFY(watch.seen());
+    QVERIFY(menuBehind);
+    QVERIFY(text.startsWith("At least one area code in your Nation Do Not Call List\n"));
+    QVERIFY(
+        text.endsWith("Do you wish to print a list of the Area Codes that may be out of "
+                      "compliance?"));
+    // Yes: the report of the area codes at least Alert Days old, in the preview.
+    QCOMPARE(reports.documents().size(), std::size_t(1));
+    QCOMPARE(reports.documents()[0].name, std::string("vyxdnc_alerts"));
+    QCOMPARE(reports.documents()[0].rows.size(), std::size_t(1));
+    QCOMPARE(reports.documents()[0].rows[0].cells[0], std::string("212"));
+    QTimer::singleShot(0, program.menu(), [&] { program.menu()->close(); });
     QCOMPARE(program.run(), 0);
 }
 

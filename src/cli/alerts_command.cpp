@@ -1,0 +1,96 @@
+#include "cli/commands.h"
+#include "cli/report_options.h"
+#include "framework/report_text.h"
+#include "shell/clock.h"
+#include "shell/compliance_alerts.h"
+#include "store/data_session.h"
+
+namespace norvane::cli {
+namespace {
+
+constexpr int kNoneFired = 0;
+constexpr int kFired = 1;
+constexpr int kFailed = 2;
+
+// A message's carriage returns as line ends.
+std::string lines(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '\r' ? '\n' : c;
+    return out + "\n";
+}
+
+class AlertsCommand final : public Command {
+  public:
+    std::string_view name() const override { return "alerts"; }
+    std::string_view usage() const override {
+        return "alerts [--now \"MM/DD/YYYY hh:mm:ss AM\"]  run the start-up's compliance checks "
+               "and print each alert with its report; exit 1 when one fires, 0 when none does, "
+               "2 after an error";
+    }
+
+    int run(CliContext& context, std::span<const std::string> args) override {
+        store::DateTime now = shell::clock().now();
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--now" && i + 1 < args.size()) {
+                auto given = parseNow(args[++i]);
+                if (!given)
+                    return failed(context,
+                                  "--now takes a date and time as "
+                                  "MM/DD/YYYY hh:mm:ss AM, not " +
+                                      args[i] + ".");
+                now = *given;
+            } else {
+                return failed(context, "Unknown argument " + args[i] + ".");
+            }
+        }
+        auto opened =
+            store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());
+        if (!opened.isOk()) return failed(context, opened.status().message());
+        store::DataSession& session = **opened;
+        bool fired = false;
+
+        auto national = shell::downloadalert(session, now, context.utilities);
+        if (!national.isOk()) return failed(context, national.status().message());
+        if (*national) {
+            auto report = shell::vyxdnc_alerts(session, now);
+            if (!report.isOk()) return failed(context, report.status().message());
+            context.out << lines(shell::kNationalAlert) << "\n" << framework::reportText(*report);
+            fired = true;
+        }
+        auto days = shell::subscriptionalert(session, now.date);
+        if (!days.isOk()) return failed(context, days.status().message());
+        if (*days > 0) {
+            if (fired) context.out << "\n";
+            context.out << lines(
+                shell::subscriptionMessage(*days, registryAddressFor(context.startup.folder.root)));
+            fired = true;
+        }
+        auto state = shell::statealert(session, now);
+        if (!state.isOk()) return failed(context, state.status().message());
+        if (*state) {
+            auto report = shell::vyxstate_alerts(session, now);
+            if (!report.isOk()) return failed(context, report.status().message());
+            if (fired) context.out << "\n";
+            context.out << lines(shell::kStateAlert) << "\n" << framework::reportText(*report);
+            fired = true;
+        }
+        // The corrections of out-of-range settings are warnings the checks have worked around,
+        // not failures of the command.
+        if (context.prompter) context.prompter->resetErrorShown();
+        return fired ? kFired : kNoneFired;
+    }
+
+  private:
+    static int failed(CliContext& context, const std::string& message) {
+        context.fail(message);
+        return kFailed;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeAlertsCommand() {
+    return std::make_unique<AlertsCommand>();
+}
+
+}  // namespace norvane::cli

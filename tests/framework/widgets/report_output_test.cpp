@@ -1,0 +1,146 @@
+// Reports on paper: the page layout over several pages (captions on every page, "Page N of M",
+// A4 and Letter) read back from the PDF it writes, and the print preview with its Save as PDF.
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QtTest>
+
+#include "framework/recording_ports.h"
+#include "framework/widgets/qt_report_output.h"
+#include "framework/widgets/report/report_pages.h"
+#include "framework/widgets/report/report_pdf.h"
+#include "modal_watch.h"
+#include "peers.h"
+#include "temp_dir.h"
+
+using namespace norvane;
+
+namespace {
+
+framework::report::Document longReport(int rows) {
+    framework::report::Document document;
+    document.name = "vyxdnc_alerts";
+    document.title = "National DNC List Compliance Alert";
+    document.heading = {"Area codes last updated 7 days or more ago"};
+    document.printed = "03/05/2026 02:07:09 PM";
+    document.columns = {{"Area Code", framework::report::Align::Left, 1},
+                        {"Numbers", framework::report::Align::Right, 2}};
+    for (int i = 0; i < rows; ++i)
+        document.rows.push_back({{"AC" + std::to_string(100 + i), std::to_string(i * 1000)}});
+    document.totals = {{{"Total", "everything"}}};
+    document.footer = {"Download the area codes listed."};
+    return document;
+}
+
+std::string pdfText(const std::filesystem::path& file, int page) {
+    return testing::runCommand("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                               std::to_string(page) + " " + testing::shellQuoted(file.string()) +
+                               " -")
+        .output;
+}
+
+int pdfPages(const std::filesystem::path& file) {
+    const std::string info =
+        testing::runCommand("pdfinfo " + testing::shellQuoted(file.string())).output;
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+}  // namespace
+
+class ReportOutputTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void pdfPagesCarryCaptionsAndPageNumbers_data();
+    void pdfPagesCarryCaptionsAndPageNumbers();
+    void previewPaintsTheReportAndSavesItAsPdf();
+    void showRunsThePreviewUntilItIsClosed();
+};
+
+void ReportOutputTest::pdfPagesCarryCaptionsAndPageNumbers_data() {
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("Letter") << int(framework::Paper::Letter) << "612 x 792 pts (letter)";
+    QTest::newRow("A4") << int(framework::Paper::A4) << "595 x 842 pts (A4)";
+}
+
+void ReportOutputTest::pdfPagesCarryCaptionsAndPageNumbers() {
+    if (!testing::onPath("pdftotext") || !testing::onPath("pdfinfo"))
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    QFETCH(int, paper);
+    QFETCH(QString, size);
+    testing::TempDir dir;
+    const auto file = dir / "report.pdf";
+    QVERIFY(framework::writeReportPdf(longReport(150), file, framework::Paper(paper)).isOk());
+    QVERIFY(!std::filesystem::exists(dir / "report.pdf.part"));
+    const std::string info = testing::runCommand("pdfinfo " + file.string()).output;
+    QVERIFY2(info.find(size.toStdString()) != std::string::npos, info.c_str());
+    const int pages = pdfPages(file);
+    QVERIFY2(pages >= 3, info.c_str());
+    for (int page = 1; page <= pages; ++page) {
+        const std::string text = pdfText(file, page);
+        const std::string number = "Page " + std::to_string(page) + " of " + std::to_string(pages);
+        QVERIFY2(text.find(number) != std::string::npos, text.c_str());
+        QVERIFY2(text.find("Printed: 03/05/2026 02:07:09 PM") != std::string::npos, text.c_str());
+        // The captions head the table on every page.
+        QVERIFY2(text.find("Area Code") != std::string::npos, text.c_str());
+    }
+    const std::string first = pdfText(file, 1);
+    QVERIFY(first.find("Area codes last updated 7 days or more ago") != std::string::npos);
+    QVERIFY(first.find("AC100") != std::string::npos);
+    const std::string last = pdfText(file, pages);
+    QVERIFY(last.find("AC249") != std::string::npos);
+    QVERIFY(last.find("everything") != std::string::npos);
+    QVERIFY(last.find("Download the area codes listed.") != std::string::npos);
+}
+
+void ReportOutputTest::previewPaintsTheReportAndSavesItAsPdf() {
+    const framework::report::Document document = longReport(150);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    std::unique_ptr<QPrintPreviewDialog> preview(
+        framework::QtReportOutput::makePreview(document, printer, nullptr));
+    QCOMPARE(preview->windowTitle(), QString("National DNC List Compliance Alert"));
+    QAction* save = preview->findChild<QAction*>(framework::kSaveAsPdfAction);
+    QVERIFY(save);
+    QCOMPARE(save->text(), QString("Save as PDF"));
+    preview->show();
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(pages);
+    QTRY_VERIFY(pages->pageCount() > 0);
+    // The preview shows as many pages as the same layout takes in a PDF on the same paper.
+    testing::TempDir dir;
+    QVERIFY(framework::QtReportOutput::savePdf(
+                document, QString::fromStdString((dir / "a.pdf").string()), printer.pageLayout())
+                .isOk());
+    if (testing::onPath("pdfinfo")) QCOMPARE(pages->pageCount(), pdfPages(dir / "a.pdf"));
+    preview->close();
+
+    framework::ScriptedPrompter prompter;
+    framework::ScopedPorts ports({&prompter});
+    QVERIFY(!framework::QtReportOutput::savePdf(document, "/nonexistent/folder/a.pdf",
+                                                printer.pageLayout())
+                 .isOk());
+    QCOMPARE(prompter.requests().size(), std::size_t(1));
+    QCOMPARE(prompter.last().title, std::string("System Error!"));
+}
+
+void ReportOutputTest::showRunsThePreviewUntilItIsClosed() {
+    QString title;
+    bool printAction = false;
+    testing::ModalWatch<QPrintPreviewDialog> watch([&](QPrintPreviewDialog* preview) {
+        title = preview->windowTitle();
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text().contains("Print", Qt::CaseInsensitive)) printAction = true;
+        preview->reject();
+    });
+    framework::QtReportOutput output;
+    output.show(longReport(3));
+    QVERIFY(watch.seen());
+    QCOMPARE(title, QString("National DNC List Compliance Alert"));
+    QVERIFY(printAction);
+}
+
+QTEST_MAIN(ReportOutputTest)
+#include "report_output_test.moc"
