@@ -43,7 +43,6 @@ if command -v openbox >/dev/null; then
   sleep 0.5
 fi
 
-ln -s "$top/resources" "$work/resources"
 export QT_QPA_PLATFORM=xcb
 "$program" --workdir "$work" >"$work/norvane.log" 2>&1 &
 norvane=$!

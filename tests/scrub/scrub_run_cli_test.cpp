@@ -20,9 +20,6 @@ using testing::CliRun;
 class ScrubCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The working folder finds the shipped files in its resources/ folder.
-        std::filesystem::create_directory_symlink(testing::sourceDir() / "resources",
-                                                  dir_ / "resources");
         writeFile(dir_ / "dnc.csv", "areacode,phone\n\"212\",5551234\n\"212\",5550001\n");
         ASSERT_EQ(cli({"import-table", "DNCDATA", path("dnc.csv")}).status, 0);
         writeFile(dir_ / "calls.csv",
