@@ -42,7 +42,7 @@ TEST_F(ScrubCliTest, WritesTheOutputPrintsTheReportAndTheRowsAsJson) {
     CliRun run = cli({"scrub", "--header", "--option", "2", "--format", "dbf", "--out",
                       path("out.dbf"), "--report-json", path("rows.json"), path("calls.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "Scrubbing Call List... 100%: Cleaning Output List...\n");
     // The phone fields were found by themselves: the ZIP codes are too short to be numbers.
     auto table = formats::readDbf(dir_ / "out.dbf");
     ASSERT_TRUE(table.isOk()) << table.status().message();

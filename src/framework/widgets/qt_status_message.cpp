@@ -1,8 +1,10 @@
 #include "framework/widgets/qt_status_message.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 namespace norvane::framework {
 
@@ -58,6 +60,13 @@ void QtStatusMessage::place() {
     if (at.right() > desk.right()) at.moveRight(desk.right());
     if (at.left() < desk.left()) at.moveLeft(desk.left());
     window_->move(at.topLeft());
+}
+
+void QtStatusMessage::pause(std::chrono::milliseconds duration) {
+    if (duration.count() <= 0) return;
+    QEventLoop wait;
+    QTimer::singleShot(duration, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtStatusMessage::clear() {

@@ -18,6 +18,8 @@ class QtStatusMessage : public StatusMessage {
     ~QtStatusMessage() override;
     void show(const std::string& text) override;
     void clear() override;
+    // Waits, drawing, for `duration`; what the person types meanwhile waits as well.
+    void pause(std::chrono::milliseconds duration) override;
 
     // The window while it shows, else nullptr (tests).
     QLabel* window() const;

@@ -1,6 +1,7 @@
 // The Qt progress window and status message, and the Qt shell's answers for targets it cannot
 // open.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -89,6 +90,12 @@ void QtWindowsTest::statusMessageShowsUntilCleared() {
     QCOMPARE(status.window()->text(), QString("Verifying stored data..."));
     status.show("Packing DNCDATA...");
     QCOMPARE(status.window()->text(), QString("Packing DNCDATA..."));
+    // The desktop lets a message stand as long as it is asked to.
+    QElapsedTimer stood;
+    stood.start();
+    status.pause(std::chrono::milliseconds(80));
+    QVERIFY(stood.elapsed() >= 75);
+    QVERIFY(status.window());
     status.clear();
     QCOMPARE(status.window(), nullptr);
 }
