@@ -193,8 +193,8 @@ std::string ConsoleProgress::running(Clock::time_point now) const {
         line += " done";
     else if (rate > 0 && seconds >= 0.5)
         line += fmt::format(" {}%/s, {} left", rateText(rate), clockTime((100 - percent_) / rate));
-    line += "  " + title_;
-    if (!caption_.empty()) line += " " + oneLine(caption_);
+    // The step's caption says what runs; the title alone until there is one.
+    line += "  " + (caption_.empty() ? title_ : oneLine(caption_));
     return line;
 }
 

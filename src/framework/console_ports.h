@@ -66,7 +66,8 @@ class ConsolePrompter : public Prompter {
     bool errorShown_ = false;
 };
 
-// On a terminal, "  42% [#####.....] 3.1%/s, 0:18 left  <title> <caption>" redrawn in place: the
+// On a terminal, "  42% [#####.....] 3.1%/s, 0:18 left  <caption>" (the title until there is a
+// caption) redrawn in place: the
 // rate and the time left are those of the current step (a new caption or a percentage going back
 // starts one), redrawn at most once per interval within a step (framework/progress_pace.h). When
 // the window closes, its final line stays: "<title> 100%: <caption>" (the percentage reached and

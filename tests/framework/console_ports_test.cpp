@@ -150,19 +150,15 @@ TEST(ConsoleProgress, TheLineShowsThePercentageTheStepsRateAndTheTimeLeft) {
     progress.update(60, "Loading DNC Data - Avg/Sec: 12,000");
     // Ten points a second since the step began at 10 %: 40 points left, 4 seconds.
     EXPECT_EQ(shown(),
-              " 60% [############........] 10%/s, 0:04 left  Importing DNC List File... "
-              "Loading DNC Data - Avg/Sec: 12,000");
+              " 60% [############........] 10%/s, 0:04 left  Loading DNC Data - Avg/Sec: 12,000");
     // A new step starts its own rate: none yet.
     progress.update(0, "Posting DNC Data");
-    EXPECT_EQ(shown(), "  0% [....................]  Importing DNC List File... Posting DNC Data");
+    EXPECT_EQ(shown(), "  0% [....................]  Posting DNC Data");
     clock.advance(3600);
     progress.update(1, "Posting DNC Data");
-    EXPECT_EQ(shown(),
-              "  1% [....................] 0.00028%/s, 99:00:00 left  Importing DNC "
-              "List File... Posting DNC Data");
+    EXPECT_EQ(shown(), "  1% [....................] 0.00028%/s, 99:00:00 left  Posting DNC Data");
     progress.complete();
-    EXPECT_EQ(shown(),
-              "100% [####################] done  Importing DNC List File... Posting DNC Data");
+    EXPECT_EQ(shown(), "100% [####################] done  Posting DNC Data");
     progress.close();
     EXPECT_EQ(screen(out.str()),
               (std::vector<std::string>{"Importing DNC List File... 100%: Posting DNC Data", ""}));
@@ -174,9 +170,9 @@ TEST(ConsoleProgress, ClampsPercentagesAndKeepsTheLineWithinTheWidth) {
     ConsoleProgress progress(line, std::chrono::milliseconds(0));
     progress.open("T");
     progress.update(250, std::string(200, 'c') + "\n\x1b[2J");
-    EXPECT_EQ(screen(out.str()).back(), "100% [####################] done  T cccc");
+    EXPECT_EQ(screen(out.str()).back(), "100% [####################] done  cccccc");
     progress.update(-3, "short");
-    EXPECT_EQ(screen(out.str()).back(), "  0% [....................]  T short");
+    EXPECT_EQ(screen(out.str()).back(), "  0% [....................]  short");
     EXPECT_EQ(out.str().find('\n'), std::string::npos);
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
 }
@@ -190,9 +186,8 @@ TEST(ConsolePrompter, PrintsAboveTheLineAndDrawsItAgain) {
     progress.open("Importing");
     progress.update(50, "half");
     utilities().msgbox("Line 12 is bad.", "SYSINFO");
-    EXPECT_EQ(screen(out.str()),
-              (std::vector<std::string>{"System Message...: Line 12 is bad.",
-                                        " 50% [##########..........]  Importing half"}));
+    EXPECT_EQ(screen(out.str()), (std::vector<std::string>{"System Message...: Line 12 is bad.",
+                                                           " 50% [##########..........]  half"}));
 }
 
 TEST(Ports, SilentDefaultsAnswerNoAndShowNothing) {
