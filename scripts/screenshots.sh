@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, long message boxes, a disabled check box and the
+# progress window. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -123,6 +124,45 @@ xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
+key alt+c
+
+# The national import screen once more: a long message box, the compress question, the disabled
+# Compress box under a ticked full import, and the progress window with the status message beside
+# it during a change file's import (written into the working folder, the screen's import folder).
+python3 -c "
+import sys
+with open(sys.argv[1], 'w') as f:
+    f.write(''.join('%03d%07d,d,A\\n' % (212 + i % 5, 5000000 + i) for i in range(4000000)))
+" "$work/changes.txt"
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+n
+national="$(window "Import National DNC List")"
+xdotool type --delay 5 "Full_Area_Code_Files_For_Subscription_Account_0000123456789_December.zip"
+key alt+i
+box="$(window "Data Entry Error!")"
+shoot "$box" message_box_long framed
+key Return
+key ctrl+a
+xdotool type --delay 5 "changes.txt"
+key Tab Tab space  # Compress National DNC table
+key alt+i
+box="$(window "Procedure Request...")"
+shoot "$box" message_box_compress framed
+key Escape  # No
+box="$(window "System Message...")"
+key Return
+key Tab Tab space  # Compress off again
+key shift+Tab space  # full import: Compress is disabled
+shoot "$national" import_national_full framed
+key space  # full import off
+key alt+i
+progress="$(window "Importing DNC Change File...Please Wait...")"
+sleep 0.2
+import -window root "$out/progress_window.png"
+echo "$out/progress_window.png"
+box="$(window "System Message...")"
+key Return
+xdotool windowactivate --sync "$national" 2>/dev/null || true
 key alt+c
 
 # Quit ends the program.
