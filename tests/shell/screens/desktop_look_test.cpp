@@ -56,6 +56,9 @@ void DesktopLookTest::messageBoxesHoldTheirWholeText_data() {
     QTest::newRow("a path longer than the screen")
         << "Unable to write file: \r" + longPath + "/" + longPath + "\r\rAccess denied."
         << "FATALERROR";
+    QTest::newRow("one word wider than the screen")
+        << "The file " + QString(300, 'X') + " cannot be read."
+        << "SYSERROR";
     QTest::newRow("one short line") << "Done."
                                     << "SYSINFO";
 }
