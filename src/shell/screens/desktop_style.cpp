@@ -40,6 +40,8 @@ QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTableView {
     selection-background-color: #1a5fb4;
 }
 QLineEdit { padding: 3px 6px; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QListWidget:disabled,
+QTableView:disabled { background: #f1f2f4; color: #a0a7b1; border-color: #dde1e6; }
 QLineEdit:focus, QPlainTextEdit:focus, QListWidget:focus, QTableView:focus {
     border-color: #1a5fb4;
 }

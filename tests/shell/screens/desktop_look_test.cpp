@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +107,7 @@ void DesktopLookTest::disabledControlsAreDrawnDisabled_data() {
     QTest::newRow("check box") << "check";
     QTest::newRow("label") << "label";
     QTest::newRow("button") << "button";
+    QTest::newRow("text box") << "edit";
 }
 
 void DesktopLookTest::disabledControlsAreDrawnDisabled() {
@@ -116,6 +118,8 @@ void DesktopLookTest::disabledControlsAreDrawnDisabled() {
             widget = std::make_unique<QCheckBox>("Compress National DNC table");
         else if (kind == "label")
             widget = std::make_unique<QLabel>("Compress National DNC table");
+        else if (kind == "edit")
+            widget = std::make_unique<QLineEdit>("Compress National DNC table");
         else
             widget = std::make_unique<QPushButton>("Compress National DNC table");
         widget->setEnabled(enabled);
