@@ -3,6 +3,8 @@
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
 # dedication panel, the national import screen, the compliance alert's question and its report in
 # the print preview (and a page of the report as PDF). The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, long message boxes, a disabled check box and the
+# progress window. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -44,7 +46,6 @@ if command -v openbox >/dev/null; then
   sleep 0.5
 fi
 
-ln -s "$top/resources" "$work/resources"
 export QT_QPA_PLATFORM=xcb
 "$program" --workdir "$work" >"$work/norvane.log" 2>&1 &
 norvane=$!
@@ -192,7 +193,6 @@ key alt+c
 cli="$build/src/cli/norvane-cli"
 stale="$work/stale"
 mkdir -p "$stale"
-ln -s "$top/resources" "$stale/resources"
 {
   echo "type,areacode,count,exclude,lastupdate"
   echo "\"NDNC\",\"212\",1234567,F,\"$(date -d '40 days ago' '+%m/%d/%Y %I:%M:%S %p')\""
@@ -218,6 +218,44 @@ second_menu="$(xdotool search --onlyvisible --pid "$second" --name '^Norvane$' |
 xdotool windowactivate --sync "$second_menu" 2>/dev/null || true
 key alt+q
 for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+# The national import screen once more: a long message box, the compress question, the disabled
+# Compress box under a ticked full import, and the progress window with the status message beside
+# it during a change file's import (written into the working folder, the screen's import folder).
+python3 -c "
+import sys
+with open(sys.argv[1], 'w') as f:
+    f.write(''.join('%03d%07d,d,A\\n' % (212 + i % 5, 5000000 + i) for i in range(4000000)))
+" "$work/changes.txt"
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+n
+national="$(window "Import National DNC List")"
+xdotool type --delay 5 "Full_Area_Code_Files_For_Subscription_Account_0000123456789_December.zip"
+key alt+i
+box="$(window "Data Entry Error!")"
+shoot "$box" message_box_long framed
+key Return
+key ctrl+a
+xdotool type --delay 5 "changes.txt"
+key Tab Tab space  # Compress National DNC table
+key alt+i
+box="$(window "Procedure Request...")"
+shoot "$box" message_box_compress framed
+key Escape  # No
+box="$(window "System Message...")"
+key Return
+key Tab Tab space  # Compress off again
+key shift+Tab space  # full import: Compress is disabled
+shoot "$national" import_national_full framed
+key space  # full import off
+key alt+i
+progress="$(window "Importing DNC Change File...Please Wait...")"
+sleep 0.2
+import -window root "$out/progress_window.png"
+echo "$out/progress_window.png"
+box="$(window "System Message...")"
+key Return
+xdotool windowactivate --sync "$national" 2>/dev/null || true
+key alt+c
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

@@ -6,6 +6,4 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 workdir="${1:-$HOME/norvane}"
 "$top/scripts/build.sh"
 mkdir -p "$workdir"
-# The program reads its shipped files (file types, report layouts, pictures) from resources/.
-[ -e "$workdir/resources" ] || ln -s "$top/resources" "$workdir/resources"
 exec "${NORVANE_BUILD_DIR:-$top/build}/src/app/norvane" --workdir "$workdir"

@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +26,14 @@ void printUsage(std::ostream& err, const std::vector<std::unique_ptr<Command>>& 
         err << "  " << usage.substr(0, gap) << "\n";
         if (text != std::string_view::npos) err << "      " << usage.substr(text) << "\n";
     }
+}
+
+// The columns of the terminal on standard error, less one so that a full line never wraps.
+std::size_t terminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+        return static_cast<std::size_t>(size.ws_col - 1);
+    return 79;
 }
 
 // Puts back the ports that were in place when the command started.
@@ -73,9 +84,10 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     std::vector<std::string> args(argv + i + 1, argv + argc);
 
-    framework::ConsolePrompter prompter(err, assumeYes);
-    framework::ConsoleProgress progress(err, interactive);
-    framework::ConsoleStatus status(err, interactive);
+    framework::ConsoleLine line(err, interactive, interactive ? terminalWidth() : 79);
+    framework::ConsolePrompter prompter(err, assumeYes, &line);
+    framework::ConsoleProgress progress(line);
+    framework::ConsoleStatus status(line);
     framework::ConsoleReport report(out);
     PortsInstalled installed(framework::Ports{&prompter, &progress, &status, nullptr, &report});
 

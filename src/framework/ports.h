@@ -3,6 +3,7 @@
 // calls these interfaces, and each front end installs its own implementations (Qt windows in the
 // desktop program, the terminal in norvane-cli, recorders in tests).
 
+#include <chrono>
 #include <string>
 
 #include "framework/report_document.h"
@@ -60,6 +61,10 @@ class StatusMessage {
     virtual ~StatusMessage() = default;
     virtual void show(const std::string& text) = 0;
     virtual void clear() = 0;
+    // Lets the message stand for `duration` before the work goes on, where a person watches it:
+    // the desktop waits, drawing; the command line (and any port that shows nothing) goes on at
+    // once.
+    virtual void pause(std::chrono::milliseconds duration) { (void)duration; }
 };
 
 // What is handed to the desktop's shell: an action ("OPEN") on a target (a web address or a

@@ -34,6 +34,10 @@ void RecordingStatus::clear() {
     events_.push_back({StatusEvent::Kind::Clear, {}});
 }
 
+void RecordingStatus::pause(std::chrono::milliseconds duration) {
+    events_.push_back({StatusEvent::Kind::Pause, {}, duration});
+}
+
 int RecordingShell::open(const ShellRequest& request) {
     requests_.push_back(request);
     return result_;

@@ -49,15 +49,18 @@ class RecordingProgress : public ProgressWindow {
 };
 
 struct StatusEvent {
-    enum class Kind { Show, Clear };
+    enum class Kind { Show, Clear, Pause };
     Kind kind;
-    std::string text;
+    std::string text;                    // the text of Show
+    std::chrono::milliseconds pause{0};  // the duration of Pause
 };
 
 class RecordingStatus : public StatusMessage {
   public:
     void show(const std::string& text) override;
     void clear() override;
+    // Recorded; it does not wait.
+    void pause(std::chrono::milliseconds duration) override;
     const std::vector<StatusEvent>& events() const { return events_; }
 
   private:

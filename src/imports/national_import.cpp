@@ -115,7 +115,7 @@ ImportButtonResult NationalImport::importbutton() {
     }
     {
         StatusShown shown("Checking for valid filename...");
-        if (statusPause_.count() > 0) std::this_thread::sleep_for(statusPause_);
+        framework::ports().status->pause(statusPause_);
     }
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;

@@ -102,7 +102,8 @@ class NationalImport {
     ReadOutcome doimport_xml(const std::filesystem::path& file);
 
     void setBusyPointer(BusyPointer* pointer) { busy_ = pointer; }
-    // How long "Checking for valid filename..." stands (half a second).
+    // How long "Checking for valid filename..." stands (half a second) where the status message
+    // is watched (StatusMessage::pause).
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
 
   private:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/resource_files.h"
 #include "scrub/text_lines.h"
 #include "store/value.h"
 
@@ -99,14 +100,7 @@ bool matchesExtension(const FileType& type, const std::filesystem::path& file) {
 Result<std::filesystem::path> findResource(std::string_view name,
                                            const std::filesystem::path& workFolder,
                                            const std::filesystem::path& executable) {
-    std::error_code ec;
-    std::filesystem::path inWorkFolder = workFolder / "resources" / name;
-    if (std::filesystem::is_regular_file(inWorkFolder, ec)) return inWorkFolder;
-    std::filesystem::path installed =
-        executable.parent_path().parent_path() / "share" / "norvane" / "resources" / name;
-    if (!executable.empty() && std::filesystem::is_regular_file(installed, ec)) return installed;
-    return Status::notFound(std::string(name) + " is neither in " + inWorkFolder.string() +
-                            " nor in " + installed.string());
+    return framework::findResource(name, workFolder, executable);
 }
 
 LoaderKind loaderFor(std::string_view typecode) {

@@ -36,9 +36,8 @@ std::string pickerFilter(const FileType& type);
 // Whether `file`'s name matches one of the type's patterns, without regard to case.
 bool matchesExtension(const FileType& type, const std::filesystem::path& file);
 
-// A file shipped beside the program: `name` in the working folder's resources/ folder, else in
-// the installed share/norvane/resources beside the executable's bin/ folder. NotFound naming
-// both places when neither holds it.
+// A file shipped with the program, found by framework::findResource() (framework/resource_files.h):
+// the working folder's resources/ first, then the build tree's or the install prefix's files.
 Result<std::filesystem::path> findResource(std::string_view name,
                                            const std::filesystem::path& workFolder,
                                            const std::filesystem::path& executable);

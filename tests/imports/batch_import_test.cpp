@@ -30,7 +30,6 @@ class BatchTest : public ImportTest {
     void SetUp() override {
         ImportTest::SetUp();
         screen_.emplace(work_, utilities_);
-        screen_->setStatusPause(std::chrono::milliseconds(0));
         ASSERT_TRUE(screen_->open()) << (boxes().empty() ? "" : boxes().back());
     }
     std::string folderText() const { return importFolderText(importDir_); }
@@ -97,7 +96,10 @@ TEST_F(BatchTest, TheButtonNeedsAFileNameAndAnExistingFile) {
     EXPECT_FALSE(result.ran);
     pick("list.zip");  // not there
     screen_->setChkAllFiles(true);
+    const auto clicked = std::chrono::steady_clock::now();
     result = screen_->importbutton();
+    // The half-second stand of the status message is the port's to wait, not the logic's.
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(400));
     EXPECT_TRUE(result.focusFileName);
     EXPECT_FALSE(result.ran);
     EXPECT_EQ(boxes(),
@@ -106,9 +108,13 @@ TEST_F(BatchTest, TheButtonNeedsAFileNameAndAnExistingFile) {
                   "continue!",
                   "Data Entry Error!: LIST.ZIP does not exist in the default NDNC path!\r\rPlease "
                   "select another file..."}));
-    // "Checking for valid filename..." and its clearing, for the second click only.
-    ASSERT_EQ(status_.events().size(), statusBefore + 2);
+    // "Checking for valid filename...", standing half a second, and its clearing, for the second
+    // click only.
+    ASSERT_EQ(status_.events().size(), statusBefore + 3);
     EXPECT_EQ(status_.events()[statusBefore].text, "Checking for valid filename...");
+    EXPECT_EQ(status_.events()[statusBefore + 1].kind, framework::StatusEvent::Kind::Pause);
+    EXPECT_EQ(status_.events()[statusBefore + 1].pause, std::chrono::milliseconds(500));
+    EXPECT_EQ(status_.events()[statusBefore + 2].kind, framework::StatusEvent::Kind::Clear);
 }
 
 TEST_F(BatchTest, DecliningTheCompressQuestionChangesNothing) {

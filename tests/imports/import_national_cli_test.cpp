@@ -30,7 +30,9 @@ TEST_F(ImportNationalCliTest, ImportsAnArchiveAndRemembersItsFolder) {
     CliRun run = cli({"import-national", "--full", (importDir_ / "national.zip").string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
+    // Off a terminal, each progress window leaves its final line alone.
     EXPECT_EQ(run.err,
+              "Importing DNC List File...Please Wait... 100%: Updating Area Code Stats... 212\n"
               "System Message...: Import procedure complete!\n\nTotal Process Time: 0 mins\n");
     EXPECT_EQ(numbers(), (std::vector<std::string>{"212/5551234", "212/5551235", "212/5551236",
                                                    "212/5551237", "212/5551238"}));

@@ -79,21 +79,6 @@ TEST(FileTypes, RowsAreReadAsWrittenAndBadLinesNamed) {
     EXPECT_EQ(typeCodeForFile("LIST.WR1"), "WR1");
 }
 
-TEST(FileTypes, ResourcesAreFoundInTheWorkingFolderThenBesideTheProgram) {
-    norvane::testing::TempDir dir;
-    auto work = dir / "work";
-    auto exe = dir / "prefix" / "bin" / "norvane";
-    std::filesystem::create_directories(work);
-    EXPECT_FALSE(findResource("filetypes.txt", work, exe).isOk());
-    std::filesystem::create_directories(dir / "prefix" / "share" / "norvane" / "resources");
-    norvane::testing::writeFile(dir / "prefix/share/norvane/resources/filetypes.txt", "x");
-    EXPECT_EQ(*findResource("filetypes.txt", work, exe),
-              dir / "prefix/share/norvane/resources/filetypes.txt");
-    std::filesystem::create_directory_symlink(norvane::testing::sourceDir() / "resources",
-                                              work / "resources");
-    EXPECT_EQ(*findResource("filetypes.txt", work, exe), work / "resources" / "filetypes.txt");
-}
-
 TEST(WorkTableText, ValuesAreCutBetweenCharacters) {
     EXPECT_EQ(cutToChars("Caf\xC3\xA9 Smith", 4), "Caf\xC3\xA9");
     EXPECT_EQ(cutToChars("Caf\xE9 Smith", 4), "Caf\xE9");          // Windows-1252: bytes

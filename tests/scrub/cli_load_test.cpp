@@ -94,7 +94,6 @@ TEST_F(CliLoadTest, ErrorsGoToStderrWithAFailingStatus) {
 
 TEST_F(CliLoadTest, ASpreadsheetFromTheCorpus) {
     auto corpus = norvane::testing::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "../shared/corpus is not there";
     CliRun run = load({"--header", (corpus / "sheetjs/biff5/text_and_numbers.xls").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, field(1, "English", 7) + field(2, "Hello", 5) + field(3, "World", 5) +

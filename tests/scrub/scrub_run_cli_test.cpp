@@ -20,9 +20,6 @@ using testing::CliRun;
 class ScrubCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The working folder finds the shipped files in its resources/ folder.
-        std::filesystem::create_directory_symlink(testing::sourceDir() / "resources",
-                                                  dir_ / "resources");
         writeFile(dir_ / "dnc.csv", "areacode,phone\n\"212\",5551234\n\"212\",5550001\n");
         ASSERT_EQ(cli({"import-table", "DNCDATA", path("dnc.csv")}).status, 0);
         writeFile(dir_ / "calls.csv",
@@ -45,7 +42,7 @@ TEST_F(ScrubCliTest, WritesTheOutputPrintsTheReportAndTheRowsAsJson) {
     CliRun run = cli({"scrub", "--header", "--option", "2", "--format", "dbf", "--out",
                       path("out.dbf"), "--report-json", path("rows.json"), path("calls.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "Scrubbing Call List... 100%: Cleaning Output List...\n");
     // The phone fields were found by themselves: the ZIP codes are too short to be numbers.
     auto table = formats::readDbf(dir_ / "out.dbf");
     ASSERT_TRUE(table.isOk()) << table.status().message();

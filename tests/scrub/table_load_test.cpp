@@ -128,7 +128,6 @@ TEST_F(TableLoadTest, DamagedAndMissingFilesAndUnknownTypeCodes) {
 // readers' tests compare with xlrd, ssconvert and LibreOffice.
 TEST_F(TableLoadTest, FilesOtherProgramsWrote) {
     auto corpus = norvane::testing::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "../shared/corpus is not there";
     const Names crlfNames{"Normal:7", "abcdef:8"};  // "abc" line break "def" as a heading
     const Rows crlf{{"Formula", "abc\r\ndef"}};
     const Rows crlfTest{{"Formula", "abc\r\ndef"}, {"Test", ""}};

@@ -44,8 +44,7 @@ std::filesystem::path sourceDir() {
 }
 
 std::filesystem::path corpusDir() {
-    auto dir = sourceDir().parent_path() / "shared" / "corpus";
-    return std::filesystem::is_directory(dir) ? dir : std::filesystem::path();
+    return sourceDir() / "tests" / "data" / "corpus";
 }
 
 }  // namespace norvane::testing

@@ -27,7 +27,7 @@ void writeFile(const std::filesystem::path& file, const std::string& text);
 std::string readFile(const std::filesystem::path& file);
 // The repository's top folder (tests/data lives below it).
 std::filesystem::path sourceDir();
-// ../shared/corpus beside the checkout, or an empty path when it is not there.
+// tests/data/corpus: files written by other programs, with their licence notes.
 std::filesystem::path corpusDir();
 
 }  // namespace norvane::testing

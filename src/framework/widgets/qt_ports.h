@@ -2,6 +2,8 @@
 // The desktop's ports, installed for the life of the object and replaced by the previous ones
 // afterwards.
 
+#include <QDialog>
+
 #include "framework/ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_prompter.h"
@@ -13,7 +15,10 @@ namespace norvane::framework {
 
 class QtPorts {
   public:
-    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_, &report_}) {}
+    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_, &report_}) {
+        status_.keepClearOf([this]() -> QWidget* { return progress_.window(); });
+        progress_.setOpened([this]() { status_.place(); });
+    }
 
     QtPrompter& prompter() { return prompter_; }
     QtProgressWindow& progress() { return progress_; }

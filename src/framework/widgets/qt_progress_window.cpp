@@ -11,8 +11,6 @@
 namespace norvane::framework {
 namespace {
 
-constexpr qint64 kDrawInterval = 50;
-
 void drawNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -63,39 +61,41 @@ void QtProgressWindow::open(const std::string& title) {
     captionText_.clear();
     bar_->setValue(0);
     caption_->clear();
+    shownPercent_ = 0;
+    shownCaption_.clear();
     window_->show();
     window_->raise();
-    sinceDraw_.start();
+    pace_.restart();
+    pace_.drawn(0, {});
     drawNow();
+    if (opened_) opened_();
 }
 
 void QtProgressWindow::update(double percent, const std::string& caption) {
     if (!window_) return;
     int whole = static_cast<int>(std::clamp(std::floor(percent), 0.0, 100.0));
-    bool changed = whole != percent_;
-    if (changed) percent_ = whole;
-    if (caption != captionText_) {
-        captionText_ = caption;
-        changed = true;
-    }
-    if (changed) draw(false);
+    percent_ = whole;
+    captionText_ = caption;
+    if (whole == shownPercent_ && caption == shownCaption_) return;
+    if (pace_.due(whole, caption)) draw();
 }
 
 void QtProgressWindow::complete() {
     if (!window_) return;
     percent_ = 100;
-    draw(true);
+    pace_.drawn(100, captionText_);
+    draw();
 }
 
 void QtProgressWindow::close() {
     if (window_) window_->hide();
 }
 
-void QtProgressWindow::draw(bool force) {
-    if (!force && sinceDraw_.isValid() && sinceDraw_.elapsed() < kDrawInterval) return;
+void QtProgressWindow::draw() {
     bar_->setValue(percent_);
     caption_->setText(QString::fromStdString(captionText_));
-    sinceDraw_.restart();
+    shownPercent_ = percent_;
+    shownCaption_ = captionText_;
     drawNow();
 }
 

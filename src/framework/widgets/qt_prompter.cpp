@@ -52,6 +52,46 @@ const char* pictureOf(int icon) {
     }
 }
 
+// Words longer than this get places to break.
+constexpr qsizetype kLongWord = 24;
+constexpr char16_t kZeroWidthSpace = 0x200B;
+
+bool breaksAfter(QChar c) {
+    return c == u'/' || c == u'\\' || c == u'_' || c == u'-' || c == u'.' || c == u',' ||
+           c == u';' || c == u':';
+}
+
+// The text with a zero-width space after each separator of a long word, and after every
+// kLongWord characters of it that have none.
+QString breakableWords(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / kLongWord);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        if (end - start <= kLongWord) {
+            out += QStringView(text).mid(start, end - start);
+        } else {
+            qsizetype sinceBreak = 0;
+            for (qsizetype i = start; i < end; ++i) {
+                out += text[i];
+                ++sinceBreak;
+                // Never between the halves of a surrogate pair.
+                bool pairStart = text[i].isHighSurrogate() && i + 1 < end;
+                if (i + 1 < end && !pairStart &&
+                    (breaksAfter(text[i]) || sinceBreak >= kLongWord)) {
+                    out += QChar(kZeroWidthSpace);
+                    sinceBreak = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace()) out += text[end++];
+        start = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 QMessageBox::Icon QtPrompter::iconOf(int icon) {
@@ -73,7 +113,7 @@ QString QtPrompter::boxText(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
-    return shown;
+    return breakableWords(shown);
 }
 
 int QtPrompter::show(const MessageBoxRequest& request) {

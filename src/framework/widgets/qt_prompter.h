@@ -22,7 +22,9 @@ class QtPrompter : public Prompter {
 
     // The icon of a Windows icon number (16, 32, 48, 64); NoIcon for any other.
     static QMessageBox::Icon iconOf(int icon);
-    // The text as the box shows it: "\r\n" and "\r" become line breaks.
+    // The text as the box shows it: "\r\n" and "\r" become line breaks, and a word too long for
+    // a line (a path, a long file name) may break after its separators and every 24 characters
+    // (an invisible zero-width space), so that wrapping never has to cut it.
     static QString boxText(const std::string& text);
 };
 

@@ -1,8 +1,10 @@
 #include "framework/widgets/qt_status_message.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 namespace norvane::framework {
 
@@ -27,16 +29,44 @@ void QtStatusMessage::show(const std::string& text) {
     }
     window_->setText(QString::fromStdString(text));
     window_->adjustSize();
-    QWidget* owner = QApplication::activeWindow();
-    QRect area = owner ? owner->frameGeometry()
-                       : (QGuiApplication::primaryScreen()
-                              ? QGuiApplication::primaryScreen()->availableGeometry()
-                              : QRect(0, 0, 800, 600));
-    QPoint at(area.center().x() - window_->width() / 2, area.bottom() - window_->height() - 24);
-    window_->move(at);
+    place();
     window_->show();
     window_->raise();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtStatusMessage::place() {
+    if (!window_) return;
+    QWidget* progress = progressWindow_ ? progressWindow_() : nullptr;
+    QWidget* owner = QApplication::activeWindow();
+    // The foot of the window the work was started from, not of the progress window over it.
+    if (progress && (owner == progress || !owner)) owner = progress->parentWidget();
+    if (owner) owner = owner->window();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    QRect area = owner ? owner->frameGeometry() : desk;
+    QRect at(
+        QPoint(area.center().x() - window_->width() / 2, area.bottom() - window_->height() - 24),
+        window_->size());
+    constexpr int kGap = 12;
+    if (progress) {
+        QRect covered = progress->frameGeometry();
+        if (at.intersects(covered)) {
+            at.moveTop(covered.bottom() + 1 + kGap);
+            if (at.bottom() > desk.bottom()) at.moveBottom(covered.top() - 1 - kGap);
+        }
+    }
+    // Within the screen, left and right.
+    if (at.right() > desk.right()) at.moveRight(desk.right());
+    if (at.left() < desk.left()) at.moveLeft(desk.left());
+    window_->move(at.topLeft());
+}
+
+void QtStatusMessage::pause(std::chrono::milliseconds duration) {
+    if (duration.count() <= 0) return;
+    QEventLoop wait;
+    QTimer::singleShot(duration, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtStatusMessage::clear() {

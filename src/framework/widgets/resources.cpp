@@ -1,6 +1,5 @@
 #include "framework/widgets/resources.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -10,16 +9,6 @@
 
 namespace norvane::framework {
 namespace {
-
-std::filesystem::path& chosenFolder() {
-    static std::filesystem::path folder;
-    return folder;
-}
-
-bool isFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    return !folder.empty() && std::filesystem::is_directory(folder, ec);
-}
 
 QString qtPath(const std::filesystem::path& file) {
     return QString::fromStdString(file.string());
@@ -38,33 +27,6 @@ QPoint cursorHotSpot(const QByteArray& bytes) {
 }
 
 }  // namespace
-
-void setResourceFolder(const std::filesystem::path& folder) {
-    chosenFolder() = folder;
-}
-
-std::filesystem::path resourceFolder() {
-    if (isFolder(chosenFolder())) return chosenFolder();
-    std::error_code ec;
-    auto local = std::filesystem::current_path(ec) / "resources";
-    if (!ec && isFolder(local)) return local;
-    if (QCoreApplication::instance()) {
-        std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
-        auto installed = exeDir.parent_path() / "share" / "norvane" / "resources";
-        if (isFolder(installed)) return installed;
-    }
-    std::filesystem::path source = NORVANE_SOURCE_RESOURCES;
-    if (isFolder(source)) return source;
-    return {};
-}
-
-std::filesystem::path resourceFile(std::string_view name) {
-    auto folder = resourceFolder();
-    if (folder.empty()) return {};
-    auto file = folder / std::filesystem::path(name);
-    std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec) ? file : std::filesystem::path();
-}
 
 QPixmap resourcePicture(std::string_view name, QSize size, qreal devicePixelRatio) {
     auto file = resourceFile(name);

@@ -40,6 +40,8 @@ QLineEdit, QPlainTextEdit, QTextEdit, QListWidget, QTableView {
     selection-background-color: #1a5fb4;
 }
 QLineEdit { padding: 3px 6px; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QListWidget:disabled,
+QTableView:disabled { background: #f1f2f4; color: #a0a7b1; border-color: #dde1e6; }
 QLineEdit:focus, QPlainTextEdit:focus, QListWidget:focus, QTableView:focus {
     border-color: #1a5fb4;
 }
@@ -66,18 +68,34 @@ QToolTip { color: #1f2933; background: #ffffff; border: 1px solid #c4cad3; paddi
 
 void applyDesktopStyle(QApplication& app) {
     app.setStyle(QStyleFactory::create("Fusion"));
+    // The colours of enabled controls go to the active and inactive groups only; the disabled
+    // group gets its own greys, so that a disabled control is seen to be disabled.
     QPalette palette = app.style()->standardPalette();
-    palette.setColor(QPalette::Window, QColor(0xf6, 0xf7, 0xf9));
-    palette.setColor(QPalette::WindowText, QColor(0x1f, 0x29, 0x33));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, QColor(0xf2, 0xf4, 0xf7));
-    palette.setColor(QPalette::Text, QColor(0x1f, 0x29, 0x33));
-    palette.setColor(QPalette::Button, Qt::white);
-    palette.setColor(QPalette::ButtonText, QColor(0x1f, 0x29, 0x33));
-    palette.setColor(QPalette::Highlight, QColor(0x1a, 0x5f, 0xb4));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
-    palette.setColor(QPalette::ToolTipText, QColor(0x1f, 0x29, 0x33));
+    const QColor ink(0x1f, 0x29, 0x33);
+    auto set = [&](QPalette::ColorRole role, const QColor& color) {
+        palette.setColor(QPalette::Active, role, color);
+        palette.setColor(QPalette::Inactive, role, color);
+    };
+    set(QPalette::Window, QColor(0xf6, 0xf7, 0xf9));
+    set(QPalette::WindowText, ink);
+    set(QPalette::Base, Qt::white);
+    set(QPalette::AlternateBase, QColor(0xf2, 0xf4, 0xf7));
+    set(QPalette::Text, ink);
+    set(QPalette::Button, Qt::white);
+    set(QPalette::ButtonText, ink);
+    set(QPalette::Highlight, QColor(0x1a, 0x5f, 0xb4));
+    set(QPalette::HighlightedText, Qt::white);
+    set(QPalette::ToolTipBase, Qt::white);
+    set(QPalette::ToolTipText, ink);
+    const QColor faded(0xa0, 0xa7, 0xb1);
+    const QColor dimmed(0xf1, 0xf2, 0xf4);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                     QPalette::HighlightedText, QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, role, faded);
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0xf6, 0xf7, 0xf9));
+    palette.setColor(QPalette::Disabled, QPalette::Base, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::Button, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xc4, 0xca, 0xd3));
     app.setPalette(palette);
     QFont font = app.font();
     if (font.pointSizeF() < 10) font.setPointSizeF(10);

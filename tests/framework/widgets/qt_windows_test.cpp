@@ -1,10 +1,13 @@
 // The Qt progress window and status message, and the Qt shell's answers for targets it cannot
 // open.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QtTest>
 
+#include "framework/widgets/qt_ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_shell_port.h"
 #include "framework/widgets/qt_status_message.h"
@@ -17,7 +20,10 @@ class QtWindowsTest : public QObject {
   private slots:
     void progressWindowShowsTitleBarAndCaption();
     void progressWindowOpensAgainFresh();
+    void progressWindowDrawsEachStepAsItStarts();
     void statusMessageShowsUntilCleared();
+    void statusMessageNeverCoversTheProgressWindow_data();
+    void statusMessageNeverCoversTheProgressWindow();
     void shellAnswersForWhatItCannotOpen_data();
     void shellAnswersForWhatItCannotOpen();
 };
@@ -54,6 +60,28 @@ void QtWindowsTest::progressWindowOpensAgainFresh() {
     progress.update(50, "ignored after close");  // harmless
 }
 
+// The captions stand as the window shows them the moment the long step after them begins.
+void QtWindowsTest::progressWindowDrawsEachStepAsItStarts() {
+    QtProgressWindow progress;
+    progress.open("Importing DNC List File...Please Wait...");
+    auto* caption = progress.window()->findChild<QLabel*>("lblCaption");
+    auto* bar = progress.window()->findChild<QProgressBar*>("barProgress");
+    for (int i = 1; i <= 1000; ++i)
+        progress.update(i / 10.0,
+                        "Loading DNC Data - Avg/Sec: " + std::to_string(i) + " Minutes Left: 0.00");
+    progress.complete();
+    progress.update(0, "Posting DNC Data");
+    QCOMPARE(caption->text(), QString("Posting DNC Data"));
+    QCOMPARE(bar->value(), 0);
+
+    progress.open("Importing DNC Change File...Please Wait...");
+    progress.update(33.33, "Creating Temporary Import File...");
+    progress.update(66.67, "Loading DNC Change Data...");
+    QCOMPARE(caption->text(), QString("Loading DNC Change Data..."));
+    QCOMPARE(bar->value(), 66);
+    progress.close();
+}
+
 void QtWindowsTest::statusMessageShowsUntilCleared() {
     QtStatusMessage status;
     QCOMPARE(status.window(), nullptr);
@@ -62,8 +90,55 @@ void QtWindowsTest::statusMessageShowsUntilCleared() {
     QCOMPARE(status.window()->text(), QString("Verifying stored data..."));
     status.show("Packing DNCDATA...");
     QCOMPARE(status.window()->text(), QString("Packing DNCDATA..."));
+    // The desktop lets a message stand as long as it is asked to.
+    QElapsedTimer stood;
+    stood.start();
+    status.pause(std::chrono::milliseconds(80));
+    QVERIFY(stood.elapsed() >= 75);
+    QVERIFY(status.window());
     status.clear();
     QCOMPARE(status.window(), nullptr);
+}
+
+void QtWindowsTest::statusMessageNeverCoversTheProgressWindow_data() {
+    QTest::addColumn<bool>("statusFirst");
+    QTest::addColumn<int>("screenHeight");  // the owner's height: the screen's foot or not
+    QTest::newRow("status while the window is open") << false << 300;
+    QTest::newRow("window opened over the status") << true << 300;
+    QTest::newRow("owner as tall as the screen") << false << 0;
+}
+
+void QtWindowsTest::statusMessageNeverCoversTheProgressWindow() {
+    QFETCH(bool, statusFirst);
+    QFETCH(int, screenHeight);
+    QtPorts ports;
+    QWidget owner;
+    QRect desk = owner.screen()->availableGeometry();
+    owner.setGeometry(desk.left() + 50, desk.top() + 40, 640,
+                      screenHeight > 0 ? screenHeight : desk.height() - 40);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    if (statusFirst) ports.status().show("Extracting file...");
+    ports.progress().open("Importing DNC Change File...Please Wait...");
+    ports.progress().update(66.67, "Loading DNC Change Data...");
+    ports.status().show("Adding Record 12K");
+    QWidget* window = ports.progress().window();
+    QLabel* status = ports.status().window();
+    QVERIFY(window && status);
+    QVERIFY2(!status->frameGeometry().intersects(window->frameGeometry()),
+             qPrintable(QString("status at %1,%2 %3x%4; progress at %5,%6 %7x%8")
+                            .arg(status->x())
+                            .arg(status->y())
+                            .arg(status->width())
+                            .arg(status->height())
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height())));
+    QVERIFY(desk.contains(status->frameGeometry()));
+    ports.status().clear();
+    ports.progress().close();
 }
 
 void QtWindowsTest::shellAnswersForWhatItCannotOpen_data() {

@@ -1,5 +1,5 @@
 // Excel worksheets, BIFF2 to BIFF8: the fixtures of tests/data/formats (values checked with
-// python3-xlrd), files written by Excel and others in ../shared/corpus, and damaged files.
+// python3-xlrd), files written by Excel and others in tests/data/corpus, and damaged files.
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,6 @@ TEST(BiffReader, FixturesOfEveryVersion) {
 // 1/0; dates as MM/DD/YYYY where xlrd gives the serial number).
 TEST(BiffReader, CorpusFilesLoadWithThePeersValues) {
     auto corpus = norvane::testing::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "../shared/corpus is not there";
     const Rows crlfExcel = {{"Normal", "abc\r\ndef"}, {"Formula", "abc\r\ndef"}};
     const Rows crlfOld = {{"Normal", "abc\ndef"}, {"Formula", "abc\r\ndef"}};
     const Rows crlfTest = {{"Normal", "abc\ndef"}, {"Formula", "abc\r\ndef"}, {"Test", ""}};

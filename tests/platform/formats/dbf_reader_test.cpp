@@ -1,5 +1,5 @@
 // dBASE and FoxPro tables: the fixtures of tests/data/formats (values checked with
-// python3-dbfread and LibreOffice), real files in ../shared/corpus, memo files, damaged tables.
+// python3-dbfread and LibreOffice), real files in tests/data/corpus, memo files, damaged tables.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,6 @@ TEST(DbfReader, MemoFileBesideTheTable) {
 
 TEST(DbfReader, CorpusFilesLoadWithThePeersValues) {
     auto corpus = norvane::testing::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "../shared/corpus is not there";
     // Visual FoxPro without its memo file. LibreOffice shows the numeric fields as numbers (0 for
     // "0.000") and the last date and time as 09:09:08, cutting 09:09:08.999 short.
     auto vfp = readDbf(corpus / "sheetjs/dbf/vfp3.dbf");

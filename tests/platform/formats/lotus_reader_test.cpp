@@ -1,6 +1,6 @@
 // Lotus worksheets: the fixtures of tests/data/formats (values checked with LibreOffice Calc's
 // Lotus import, Symphony 1.0 with gnumeric, which LibreOffice does not open), real files in
-// ../shared/corpus, and damaged files.
+// tests/data/corpus, and damaged files.
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,6 @@ void expectSameNumber(const std::string& ours, const std::string& peer) {
 
 TEST(LotusReader, CorpusFilesLoadWithThePeersValues) {
     auto corpus = norvane::testing::corpusDir();
-    if (corpus.empty()) GTEST_SKIP() << "../shared/corpus is not there";
     // Quattro Pro's test sheet. LibreOffice shows TRUE and FALSE for A2 and B2, formulas that
     // hold 1 and 0, and 0.3 for D3, which holds the double 0.30000000000000004. For the release 3
     // file it shows C3 as 02/19/2014 from the sheet's format table, which is not read here.

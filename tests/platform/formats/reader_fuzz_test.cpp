@@ -39,11 +39,12 @@ std::vector<Input> inputs() {
         all.push_back(std::move(input));
     };
     for (const auto& entry : std::filesystem::directory_iterator(testing::fixture(""))) add(entry);
-    auto corpus = norvane::testing::corpusDir();
-    if (!corpus.empty()) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-            if (entry.is_regular_file()) add(entry.path());
-        }
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(norvane::testing::corpusDir())) {
+        // The readers' inputs, not the licence notes.
+        auto ext = entry.path().extension();
+        if (entry.is_regular_file() && ext != ".md" && entry.path().filename() != "LICENSE")
+            add(entry.path());
     }
     return all;
 }
