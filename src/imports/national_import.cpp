@@ -91,10 +91,18 @@ std::filesystem::path NationalImport::pickerStartFolder() const {
     return std::filesystem::current_path(ec);
 }
 
-bool NationalImport::fileChosen(const std::filesystem::path& file) {
+namespace {
+
+std::filesystem::path absoluteFile(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec) absolute = file;
+    return ec ? file : absolute;
+}
+
+}  // namespace
+
+bool NationalImport::fileChosen(const std::filesystem::path& file) {
+    std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
         utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(), "SYSERROR");
@@ -102,7 +110,15 @@ bool NationalImport::fileChosen(const std::filesystem::path& file) {
     }
     controls_.txtImportPath = folderText;
     controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = false;
     return true;
+}
+
+void NationalImport::fileNamed(const std::filesystem::path& file) {
+    std::filesystem::path absolute = absoluteFile(file);
+    controls_.txtImportPath = importFolderText(absolute.parent_path());
+    controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = true;
 }
 
 ImportButtonResult NationalImport::importbutton() {
@@ -126,6 +142,15 @@ ImportButtonResult NationalImport::importbutton() {
                           "DATAERROR");
         result.focusFileName = true;
         return result;
+    }
+    if (folderPending_) {
+        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
+            !stored.isOk()) {
+            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                              "SYSERROR");
+            return result;
+        }
+        folderPending_ = false;
     }
     if (controls_.compresstable) {
         int answer = utilities_.msgbox(
