@@ -1,6 +1,7 @@
 #include "imports/national_import.h"
 
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -41,15 +42,19 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     if (!acstats.isOk()) return acstats.status();
     auto national = tables.useNational(store::OpenMode::Exclusive);
     if (!national.isOk()) return national.status();
+    // The message stands until the file has given its space back, after the commit.
+    std::optional<StatusShown> shown;
+    if (!clear) shown.emplace("Compressing National DNC table...");
     NORVANE_RETURN_IF_ERROR(tables.begin());
     if (clear) {
         NORVANE_RETURN_IF_ERROR((*acstats)->zap());
         NORVANE_RETURN_IF_ERROR((*national)->zap());
     } else {
-        StatusShown shown("Compressing National DNC table...");
         NORVANE_RETURN_IF_ERROR((*national)->pack());
     }
     NORVANE_RETURN_IF_ERROR(tables.commit());
+    // Compressing is done only once the file is smaller.
+    NORVANE_RETURN_IF_ERROR(tables.spaceRelease());
     return tables.closeAll();
 }
 

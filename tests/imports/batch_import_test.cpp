@@ -141,6 +141,22 @@ TEST_F(BatchTest, DecliningTheCompressQuestionChangesNothing) {
     EXPECT_EQ(recordCount(), 6);  // compressed, then five numbers added
 }
 
+TEST_F(BatchTest, CompressingGivesTheSpaceOfEmptiedAreaCodesBack) {
+    // Every area code emptied by a replacement of zeros, as a user would empty them.
+    std::string full, zeros;
+    for (int area : {212, 305, 415}) {
+        for (int i = 0; i < 200'000; ++i)
+            full += std::to_string(area) + "," + std::to_string(1'000'000 + i * 37) + "\n";
+        zeros += std::to_string(area) + ",0000000\n";
+    }
+    ASSERT_EQ(doimport_flatfull(context(), file("full.txt", full), true), ReadOutcome::Imported);
+    const auto loaded = std::filesystem::file_size(store::tableFile(dataDir(), "DNCDATA"));
+    ASSERT_EQ(doimport_flatfull(context(), file("zeros.txt", zeros), false), ReadOutcome::Imported);
+    ASSERT_TRUE(screen_->do_compress_zap("COMPRESS")) << boxes().back();
+    EXPECT_EQ(recordCount(), 0);
+    EXPECT_LT(std::filesystem::file_size(store::tableFile(dataDir(), "DNCDATA")), loaded / 4);
+}
+
 TEST_F(BatchTest, ArchiveEntriesAreImportedFromTheImportFolderAndDeletedAfterwards) {
     writeZip(importDir_ / "registry.ZIP",
              {{"full.txt", "212,5551234\n212,5551235\n212,5551236\n212,5551237\n212,5551238\n",
