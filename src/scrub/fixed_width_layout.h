@@ -3,7 +3,7 @@
 // user marks on it (`lstFields`, checked by `field_definition`), and the layout of `importfile`
 // that they give, with filler columns over the characters no field covers.
 //
-// Positions count bytes from 1, so that a line of any 8-bit code page keeps its columns.
+// Positions and lengths count characters from 1 (the lines are UTF-8 text, see TextLines).
 
 #include <cstddef>
 #include <optional>
@@ -93,6 +93,8 @@ class FixedWidthPage {
     int windowStart() const;
     int dispwidth() const { return kDispWidth; }
     std::size_t linelength() const { return linelength_; }
+    // The characters of the longest line.
+    std::size_t longestLine() const { return longestLine_; }
     double stepvalue() const { return stepvalue_; }
     int selitem() const { return selitem_; }
 
@@ -138,6 +140,7 @@ class FixedWidthPage {
   private:
     std::optional<TextLines> lines_;
     std::size_t linelength_ = 0;
+    std::size_t longestLine_ = 0;
     double stepvalue_ = 0;
     double currleft_ = 1;
     int selitem_ = 1;

@@ -1,5 +1,7 @@
 #include "scrub/text_lines.h"
 
+#include "platform/formats/code_pages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +101,7 @@ Result<TextLines> TextLines::read(const std::filesystem::path& file) {
     TextLines result;
     result.buffer_ = std::move(buffer);
     result.size_ = size;
-    result.split();
+    result.decodeAndSplit();
     return result;
 }
 
@@ -109,8 +111,21 @@ TextLines TextLines::fromText(std::string text) {
     std::memcpy(buffer.get(), text.data(), text.size());
     result.buffer_ = std::move(buffer);
     result.size_ = text.size();
-    result.split();
+    result.decodeAndSplit();
     return result;
+}
+
+void TextLines::decodeAndSplit() {
+    if (!formats::isUtf8Text(text())) {
+        std::string converted;
+        formats::appendWindows1252AsUtf8(converted, text());
+        auto buffer = std::make_unique_for_overwrite<char[]>(converted.size() + 1);
+        std::memcpy(buffer.get(), converted.data(), converted.size());
+        buffer_ = std::move(buffer);
+        size_ = converted.size();
+        fromWindows1252_ = true;
+    }
+    split();
 }
 
 void TextLines::split() {

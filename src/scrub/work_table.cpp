@@ -51,6 +51,12 @@ std::size_t charLength(std::string_view text) {
     return count;
 }
 
+std::string_view charSlice(std::string_view text, std::size_t from, std::size_t count) {
+    std::string_view skipped = cutToChars(text, from);
+    if (skipped.size() >= text.size()) return {};
+    return cutToChars(text.substr(skipped.size()), count);
+}
+
 WorkTable::WorkTable(std::string name, std::vector<WorkColumn> columns)
     : name_(std::move(name)), columns_(std::move(columns)), data_(columns_.size()) {}
 
