@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,16 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return 1;
     }
     CliContext context{std::move(*startup), out, utilities};
-    int exitStatus = command->run(context, args);
+    int exitStatus = 1;
+    try {
+        exitStatus = command->run(context, args);
+    } catch (const std::bad_alloc&) {
+        utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
+                         "SYSERROR");
+    } catch (const std::exception& e) {
+        // The logic reports its failures as statuses; this is the last guard, never an abort.
+        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(), "SYSERROR");
+    }
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;
     return exitStatus;
 }

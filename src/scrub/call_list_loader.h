@@ -23,6 +23,10 @@ inline constexpr int kLoadfileWidth = 2000;
 inline constexpr int kPreviewWidth = 200;
 inline constexpr int kMinTableWidth = 1;
 inline constexpr int kMaxTableWidth = 254;
+// The most fields (columns) a call list may have. A list is scrubbed into outputs of at most 256
+// columns (worksheets) or 255 fields (dBASE), and every field costs each record a slot however
+// empty it is, so wider lists are refused with a message rather than loaded.
+inline constexpr std::size_t kMaxCallListFields = 1000;
 
 // Page 1's Next: empties FIELDLIST and runs the loader of the type code (trimmed; see
 // file_types.h) on `file`, with `headerrow` as page 1's box "Field Names are in Row 1" (used by
@@ -70,5 +74,9 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
 // Shows "There were errors during the import process!" / "Check the import file and try
 // again..." as a FATALERROR.
 void showImportErrors();
+
+// True when a call list of `fields` fields can be loaded; otherwise shows the DATAERROR message
+// that gives the list's width and the most the program takes (kMaxCallListFields).
+bool fitsFieldLimit(std::size_t fields);
 
 }  // namespace norvane::scrub

@@ -8,6 +8,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/formats/writer_text.h"
+#include "scrub/call_list_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/scrub_workspace.h"
 #include "store/value.h"
@@ -170,6 +171,18 @@ std::optional<FieldDefinition> FixedWidthPage::addField(std::size_t markOffset,
                            static_cast<int>(markLength));
 }
 
+std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int length) {
+    if (start < 1 || static_cast<std::size_t>(start) > longestLine_) {
+        framework::utilities().msgbox(
+            "A field cannot start at position " + std::to_string(start) +
+                ": it starts past the end of the longest line of the file (" +
+                std::to_string(longestLine_) + " characters).",
+            "DATAERROR");
+        return std::nullopt;
+    }
+    return FieldDefinition(fields_, start, length);
+}
+
 bool FixedWidthPage::removeField(std::optional<std::size_t> selected) {
     if (!selected || *selected >= fields_.size()) {
         framework::utilities().msgbox("You must first select an item to delete...", "SYSINFO");
@@ -194,6 +207,9 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
         usable.push_back({name, field.start, field.length});
         rows.push_back({0, static_cast<int>(i + 1), name, field.length, true, false});
     }
+    // Checked before anything is written: fillers count as columns too.
+    std::vector<LayoutColumn> layout = fixedWidthLayout(usable, linelength_);
+    if (!fitsFieldLimit(layout.size())) return LoadResult::Error;
     framework::utilities utilities;
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
@@ -202,7 +218,6 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
         return LoadResult::Error;
     }
 
-    std::vector<LayoutColumn> layout = fixedWidthLayout(usable, linelength_);
     std::vector<WorkColumn> columns;
     for (const LayoutColumn& column : layout) columns.push_back({column.name, column.length});
     WorkTable importfile(std::string(kImportfile), std::move(columns));

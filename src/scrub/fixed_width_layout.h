@@ -119,10 +119,9 @@ class FixedWidthPage {
     // open, at the window's start plus the offset.
     std::optional<FieldDefinition> addField(std::size_t markOffset, std::size_t markLength);
     // The field_definition for characters given by position rather than marked (the command
-    // line's fields).
-    FieldDefinition fieldDefinition(int start, int length) {
-        return FieldDefinition(fields_, start, length);
-    }
+    // line's fields). A field that starts past the end of the longest line would hold nothing
+    // and cost a filler column per 100 characters before it: the DATAERROR message and nothing.
+    std::optional<FieldDefinition> fieldDefinition(int start, int length);
     // Remove Field: asks the BIGQUESTION and removes the selected row on Yes; with no row
     // selected shows the SYSINFO message. True when a row was removed.
     bool removeField(std::optional<std::size_t> selected);

@@ -1,6 +1,7 @@
 #include "scrub/text_lines.h"
 
 #include "platform/formats/code_pages.h"
+#include "platform/parallel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace norvane::scrub {
 
@@ -62,19 +62,7 @@ Result<TextLines> TextLines::read(const std::filesystem::path& file) {
         got[part] = readAt(fd, buffer.get() + offset, std::min(kPartBytes, known - offset), offset);
         if (got[part] < 0) errors[part] = errno;
     };
-    const unsigned readers = static_cast<unsigned>(std::min<std::size_t>(
-        {parts, kMaxReaders, std::max(1u, std::thread::hardware_concurrency())}));
-    if (readers <= 1) {
-        for (std::size_t part = 0; part < parts; ++part) readPart(part);
-    } else {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::jthread> threads;
-        for (unsigned i = 0; i < readers; ++i) {
-            threads.emplace_back([&] {
-                for (std::size_t part; (part = next.fetch_add(1)) < parts;) readPart(part);
-            });
-        }
-    }
+    platform::forEachIndex(parts, kMaxReaders, readPart);
     // The text runs up to the first part that came back short (the file shrank meanwhile).
     std::size_t size = 0;
     for (std::size_t part = 0; part < parts; ++part) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
+
+#include "platform/parallel.h"
 
 namespace norvane::scrub {
 namespace {
@@ -11,6 +12,7 @@ constexpr std::uint64_t kLengthBits = 24;
 constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 constexpr std::uint64_t kSharedBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kOffsetMask = kSharedBit - 1;
+constexpr unsigned kJoinThreads = 8;
 
 bool sameName(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -127,7 +129,7 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
         return;
     }
     // Same text, same columns: the values are fitted already; only offsets into the arena move.
-    // Each column is joined by a thread of its own.
+    // The columns are joined by a few threads, each taking the next column.
     auto join = [&](std::size_t c) {
         ColumnData& data = data_[c];
         data.spans.reserve(rows);
@@ -145,11 +147,7 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
                     (span & kSharedBit) != 0 || (span & kLengthMask) == 0 ? span : span + shift);
         }
     };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t c = 1; c < columns_.size(); ++c) threads.emplace_back(join, c);
-        if (!columns_.empty()) join(0);
-    }
+    platform::forEachIndex(columns_.size(), kJoinThreads, join);
     deleted_.reserve(rows);
     for (const WorkTable& part : parts)
         deleted_.insert(deleted_.end(), part.deleted_.begin(), part.deleted_.end());
