@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/formats/writer_text.h"
 #include "platform/parallel.h"
 
 namespace norvane::scrub {
@@ -45,6 +46,13 @@ std::string_view cutToChars(std::string_view text, std::size_t chars) {
 std::size_t charLength(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count) {
+        // Runs of ASCII count a character a byte.
+        const std::size_t run = formats::plainPrefix(text.substr(pos));
+        if (run > 0) {
+            count += run - 1;
+            pos += run;
+            continue;
+        }
         std::string_view one = cutToChars(text.substr(pos), 1);
         // Text that is no UTF-8 counts its bytes.
         if (one.size() == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return text.size();
