@@ -103,8 +103,37 @@ TextLines TextLines::fromText(std::string text) {
     return result;
 }
 
+namespace {
+
+// formats::isUtf8Text over a large text, in parts checked by several threads. A part begins at a
+// character's first byte (at most three continuation bytes are passed over), so every sequence is
+// checked whole by one part.
+bool isUtf8TextInParts(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) return true;
+    const std::size_t parts = (text.size() + kPartBytes - 1) / kPartBytes;
+    if (parts <= 1) return formats::isValidUtf8(text);
+    auto partStart = [&](std::size_t part) {
+        std::size_t at = std::min(text.size(), part * kPartBytes);
+        for (int i = 0; i < 3 && at < text.size() && at > 0 &&
+                        (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+             ++i)
+            ++at;
+        return at;
+    };
+    std::atomic<bool> valid{true};
+    platform::forEachIndex(parts, kMaxReaders, [&](std::size_t part) {
+        if (!valid.load(std::memory_order_relaxed)) return;
+        const std::size_t begin = partStart(part);
+        const std::size_t end = part + 1 == parts ? text.size() : partStart(part + 1);
+        if (begin < end && !formats::isValidUtf8(text.substr(begin, end - begin))) valid = false;
+    });
+    return valid;
+}
+
+}  // namespace
+
 void TextLines::decodeAndSplit() {
-    if (!formats::isUtf8Text(text())) {
+    if (!isUtf8TextInParts(text())) {
         std::string converted;
         formats::appendWindows1252AsUtf8(converted, text());
         auto buffer = std::make_unique_for_overwrite<char[]>(converted.size() + 1);

@@ -9,6 +9,7 @@
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
 #include "scrub/field_names.h"
+#include "scrub/text_lines.h"
 #include "temp_dir.h"
 
 namespace norvane::scrub {
@@ -79,6 +80,24 @@ TEST_F(EncodingCliTest, LoadAndClassifyPrintValidJsonForAnyBytes) {
     EXPECT_NE(loaded.out.find("[\"Nom\xC3\xA9\", \"a\xE2\x80\x9Cquoted\xE2\x80\x9D\"]\n"),
               std::string::npos)
         << loaded.out;
+}
+
+TEST(TextLinesEncoding, TheWholeTextDecidesEvenWhenItIsCheckedInParts) {
+    // The text is checked in parts of 8 MiB: the cases put a character across the first boundary
+    // and a lone Windows-1252 byte past it.
+    constexpr std::size_t kPart = std::size_t{8} << 20;
+    const struct {
+        const char* name;
+        std::string tail;
+        bool fromWindows1252;
+    } cases[] = {{"UTF-8 across the boundary", "\xC3\xA9x\n", false},
+                 {"three bytes across the boundary", "x\xE2\x82\xAC\n", false},
+                 {"Windows-1252 in the second part", "xxxx\xE9\n", true},
+                 {"a sequence cut short at the end", "x\xC3", true}};
+    for (const auto& c : cases) {
+        TextLines lines = TextLines::fromText(std::string(kPart - 1, 'a') + c.tail);
+        EXPECT_EQ(lines.fromWindows1252(), c.fromWindows1252) << c.name;
+    }
 }
 
 class EncodingLoadTest : public LoadTest {};
