@@ -61,15 +61,15 @@ Status writeAll(int fd, const char* data, std::size_t size, const std::filesyste
     return Status::ok();
 }
 
-// Creates and locks a temporary file for the entry `name` in `folder`.
+// Creates and locks a temporary file for the entry `name` in `folder` (a name of its own: the
+// entry's may be as long as a name can be).
 Result<std::unique_ptr<PartFile>> createPart(const std::filesystem::path& folder,
                                              const std::string& name) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path part =
-            folder / fmt::format("{}{:08x}{:04x}.{}", kLeftoverPrefix, random(),
-                                 counter.fetch_add(1) & 0xffff, name);
+        std::filesystem::path part = folder / fmt::format("{}{:08x}{:04x}", kLeftoverPrefix,
+                                                          random(), counter.fetch_add(1) & 0xffff);
         int fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;

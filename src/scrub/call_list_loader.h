@@ -34,7 +34,8 @@ inline constexpr std::size_t kMaxCallListFields = 1000;
 // Wait..." while it runs. Returns Select when the list is loaded, Delimited or Fixed when page 2
 // or 3 must follow, NotOpened when the file could not be opened (its SYSERROR message shown; the
 // wizard stays on page 1), and Error otherwise: an unknown type code, a damaged file (its message
-// shown) or a list without a record. The caller shows the import error message for Error.
+// shown), a list of more fields than kMaxCallListFields or too large for the memory there is (its
+// message shown) or a list without a record. The caller shows the import error message for Error.
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow);
 
