@@ -341,6 +341,16 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
             "DATAERROR");
         return LoadResult::Delimited;
     }
+    // The text is UTF-8: a character beyond ASCII is several bytes, and splitting at one of them
+    // would cut characters apart.
+    if (static_cast<unsigned char>(*delimiter) >= 0x80) {
+        framework::utilities().msgbox(
+            "Only a character of the ASCII set (a letter without accent, a digit or a sign such "
+            "as | or ~) can separate the fields.\rPlease enter another character beside 'Other "
+            "Character:'...",
+            "DATAERROR");
+        return LoadResult::Delimited;
+    }
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
         showImportErrors();
