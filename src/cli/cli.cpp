@@ -39,7 +39,9 @@ struct PortsInstalled {
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive) {
     auto commands = allCommands();
-    std::filesystem::path workDir = std::filesystem::current_path();
+    std::error_code noFolder;  // a current folder that was removed: "." fails later, plainly
+    std::filesystem::path workDir = std::filesystem::current_path(noFolder);
+    if (noFolder) workDir = ".";
     bool assumeYes = false;
     int i = 1;
     for (; i < argc; ++i) {
