@@ -205,10 +205,11 @@ class ScrubCommand final : public Command {
                                 "DATAERROR");
         const std::filesystem::path dataDir = context.startup.folder.dataDir();
         if (formats::isInsideFolder(report, dataDir))
-            return context.fail("The report file " + report.string() +
-                                    " is inside the data folder " + dataDir.string() +
-                                    ", which holds the program's tables; choose another folder.",
-                                "DATAERROR");
+            return context.fail(
+                "The report file " + report.string() + " is inside the data folder " +
+                    std::filesystem::absolute(dataDir, ec).lexically_normal().string() +
+                    ", which holds the program's tables; choose another folder.",
+                "DATAERROR");
         return 0;
     }
 

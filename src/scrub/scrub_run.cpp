@@ -147,10 +147,11 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
                                       " is the call list file itself; choose another name."));
     // The data folder holds the program's tables: an output there could replace one of them.
     if (formats::isInsideFolder(outcome.outputFile, session.dataDir()))
-        return failed(Status::invalid("The output file " + outcome.outputFile.string() +
-                                      " is inside the data folder " + session.dataDir().string() +
-                                      ", which holds the program's tables; choose another "
-                                      "folder."));
+        return failed(Status::invalid(
+            "The output file " + outcome.outputFile.string() + " is inside the data folder " +
+            std::filesystem::absolute(session.dataDir(), ec).lexically_normal().string() +
+            ", which holds the program's tables; choose another "
+            "folder."));
 
     RunProgress progress(*framework::ports().progress);
 

@@ -168,11 +168,13 @@ std::string exchangeFileName(std::string_view table) {
 Result<std::int64_t> exportTable(store::DataSession& session, std::string_view table,
                                  const std::filesystem::path& file) {
     // The data folder holds the tables themselves: an export there could replace one of them.
+    std::error_code ec;
     if (formats::isInsideFolder(file, session.dataDir()))
         return Status::invalid(fmt::format(
             "The file {} is inside the data folder {}, which holds the program's tables; choose "
             "another folder.",
-            file.string(), session.dataDir().string()));
+            file.string(),
+            std::filesystem::absolute(session.dataDir(), ec).lexically_normal().string()));
     auto access = session.use(table, store::OpenMode::Shared);
     if (!access.isOk()) return access.status();
     const store::TableDef& def = (*access)->def();
