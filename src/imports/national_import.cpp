@@ -1,6 +1,7 @@
 #include "imports/national_import.h"
 
 #include <cmath>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -172,13 +173,21 @@ ImportButtonResult NationalImport::importbutton() {
 
     setBusy(true);
     bool prepared = true;
-    if (controls_.fullimport)
-        prepared = do_compress_zap("CLEAR");
-    else if (controls_.compresstable)
-        prepared = do_compress_zap("COMPRESS");
-    if (prepared) {
-        do_batch_import(fullPath);
-        result.ran = true;
+    try {
+        if (controls_.fullimport)
+            prepared = do_compress_zap("CLEAR");
+        else if (controls_.compresstable)
+            prepared = do_compress_zap("COMPRESS");
+        if (prepared) {
+            do_batch_import(fullPath);
+            result.ran = true;
+        }
+    } catch (const std::bad_alloc&) {
+        // The file's transaction has been rolled back on the way out.
+        utilities_.msgbox(
+            "There is not enough memory to import the file.\r\rThe national list is as it was "
+            "before the file.",
+            "SYSERROR");
     }
     setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;
