@@ -106,6 +106,17 @@ TEST_F(ImportTest, XmlReplacesTheAreaCodesWithNumbersAndCompressesTheTable) {
     EXPECT_TRUE(prompter_.requests().empty());
 }
 
+TEST_F(ImportTest, XmlGivesTheSpaceOfTheNumbersItReplacesBack) {
+    std::string full;
+    for (int i = 0; i < 300'000; ++i) full += "212," + std::to_string(1'000'000 + i * 29) + "\n";
+    ASSERT_EQ(doimport_flatfull(context(), file("full.txt", full), true), ReadOutcome::Imported);
+    const auto loaded = std::filesystem::file_size(dataDir() / "DNCDATA.db");
+    auto path = file("list.xml", "<ac val=\"212\">\n<ph val=\"5551234\"/>\n</ac>\n");
+    ASSERT_EQ(doimport_xml(context(), path), ReadOutcome::Imported);
+    EXPECT_EQ(numbers(), std::vector<std::string>{"212/5551234"});
+    EXPECT_LT(std::filesystem::file_size(dataDir() / "DNCDATA.db"), loaded / 4);
+}
+
 TEST_F(ImportTest, XmlNumbersWithoutAValidAreaCodeAreReportedAndNotStored) {
     auto path = file("list.xml",
                      "<ph val=\"5550001\"/>\n"  // before any area code
