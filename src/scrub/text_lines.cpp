@@ -109,9 +109,8 @@ namespace {
 // character's first byte (at most three continuation bytes are passed over), so every sequence is
 // checked whole by one part.
 bool isUtf8TextInParts(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) return true;
     const std::size_t parts = (text.size() + kPartBytes - 1) / kPartBytes;
-    if (parts <= 1) return formats::isValidUtf8(text);
+    if (parts <= 1 || text.starts_with("\xEF\xBB\xBF")) return formats::isUtf8Text(text);
     auto partStart = [&](std::size_t part) {
         std::size_t at = std::min(text.size(), part * kPartBytes);
         for (int i = 0; i < 3 && at < text.size() && at > 0 &&
