@@ -7,7 +7,8 @@ SUDO=""
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
-  libsqlite3-dev libzip-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libfmt-dev libroaring-dev
+  libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libfmt-dev
+  libroaring-dev
   libgtest-dev libgmock-dev
   xvfb xauth
   # scripts/screenshots.sh: keys and clicks, screen grabs, title bars

@@ -3,7 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,9 @@ struct PortsInstalled {
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive) {
     auto commands = allCommands();
-    std::filesystem::path workDir = std::filesystem::current_path();
+    std::error_code noFolder;  // a current folder that was removed: "." fails later, plainly
+    std::filesystem::path workDir = std::filesystem::current_path(noFolder);
+    if (noFolder) workDir = ".";
     bool assumeYes = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -98,7 +102,16 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return 1;
     }
     CliContext context{std::move(*startup), out, utilities, &prompter};
-    int exitStatus = command->run(context, args);
+    int exitStatus = 1;
+    try {
+        exitStatus = command->run(context, args);
+    } catch (const std::bad_alloc&) {
+        utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
+                         "SYSERROR");
+    } catch (const std::exception& e) {
+        // The logic reports its failures as statuses; this is the last guard, never an abort.
+        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(), "SYSERROR");
+    }
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;
     return exitStatus;
 }

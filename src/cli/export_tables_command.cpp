@@ -12,12 +12,15 @@ class ExportTablesCommand final : public Command {
     std::string_view name() const override { return "export-tables"; }
     std::string_view usage() const override {
         return "export-tables DIR [TABLE...]  write each table (all when none named) to "
-               "DIR/<Table>.csv";
+               "DIR/<Table>.csv (DIR is made when missing)";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
         if (args.empty()) return context.fail("export-tables needs a folder.", "DATAERROR");
         std::filesystem::path folder = args[0];
         std::error_code ec;
+        // A folder that is not there yet is made, as the files' folder.
+        if (!std::filesystem::exists(folder, ec) && !std::filesystem::is_symlink(folder, ec))
+            std::filesystem::create_directories(folder, ec);
         if (!std::filesystem::is_directory(folder, ec))
             return context.fail("The path you have selected is invalid. Please select another...",
                                 "DATAERROR");

@@ -7,7 +7,8 @@ namespace norvane::cli {
 namespace {
 
 // The import button of the national import screen, without the screen: FILE's folder becomes the
-// import folder (stored in SYSTEM dncpath) and FILE goes into the file name box.
+// import folder (stored in SYSTEM dncpath once the file is found) and FILE goes into the file name
+// box.
 class ImportNationalCommand final : public Command {
   public:
     std::string_view name() const override { return "import-national"; }
@@ -45,7 +46,7 @@ class ImportNationalCommand final : public Command {
 
         imports::NationalImport screen(context.startup.folder, context.utilities);
         if (!screen.open()) return 1;
-        if (!screen.fileChosen(file)) return 1;
+        screen.fileNamed(file);
         screen.fullimportClick(full);
         screen.setCompresstable(compress);
         screen.setChkAllFiles(all);

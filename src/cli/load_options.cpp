@@ -115,8 +115,10 @@ int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const Lo
     if (result == scrub::LoadResult::Fixed) {
         scrub::FixedWidthPage& page = workspace.fixedWidth();
         for (const FieldArg& field : options.fields) {
-            scrub::FieldDefinition definition = page.fieldDefinition(field.start, field.length);
-            if (!definition.save(scrub::FieldDefinition::typed(field.name))) return 1;
+            std::optional<scrub::FieldDefinition> definition =
+                page.fieldDefinition(field.start, field.length);
+            if (!definition || !definition->save(scrub::FieldDefinition::typed(field.name)))
+                return 1;
         }
         (void)page.next(workspace);  // page 4 follows whatever the append gave
     }

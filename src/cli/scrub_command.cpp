@@ -6,6 +6,7 @@
 #include "cli/json.h"
 #include "cli/load_options.h"
 #include "framework/ports.h"
+#include "platform/formats/writer_atomic_file.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
 #include "scrub/scrub_run.h"
@@ -122,6 +123,11 @@ class ScrubCommand final : public Command {
                 : file.parent_path() /
                       (file.stem().string() + "-scrubbed." + formats::outputExtension(chosen));
 
+        if (reportJson) {
+            if (int status = checkReportFile(context, *reportJson, file, outFile); status != 0)
+                return status;
+        }
+
         const std::filesystem::path& workFolder = context.startup.folder.root;
         auto repttableFile =
             scrub::findResource("repttable.txt", workFolder, shell::programExecutable());
@@ -161,20 +167,54 @@ class ScrubCommand final : public Command {
         framework::ports().report->show(
             scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now)));
         if (reportJson) {
-            std::ofstream json(*reportJson, std::ios::binary | std::ios::trunc);
+            std::string json;
             for (const scrub::ReportRow* row : repttable->inReportOrder())
-                json << "{\"rectype\": " << jsonString(row->rectype)
-                     << ", \"count\": " << row->count << ", \"reptsort\": " << row->reptsort
-                     << ", \"desc\": " << jsonString(row->desc) << "}\n";
-            json.close();
-            if (!json)
+                json += "{\"rectype\": " + jsonString(row->rectype) +
+                        ", \"count\": " + std::to_string(row->count) +
+                        ", \"reptsort\": " + std::to_string(row->reptsort) +
+                        ", \"desc\": " + jsonString(row->desc) + "}\n";
+            // Written the way the output file is: a new file of its own, then renamed.
+            auto written = formats::AtomicFile::create(*reportJson);
+            Status status = written.isOk() ? (*written)->write(json) : written.status();
+            if (status.isOk()) status = (*written)->commit();
+            if (!status.isOk())
                 return context.fail("Unable to write the report rows to " + reportJson->string() +
-                                    ".");
+                                    ": " + status.message());
         }
         return 0;
     }
 
   private:
+    // The report rows' file may replace neither the call list nor the output file, and keeps out
+    // of the data folder, as the output file does.
+    static int checkReportFile(CliContext& context, const std::filesystem::path& report,
+                               const std::filesystem::path& callList,
+                               const std::filesystem::path& output) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(report, callList, ec))
+            return context.fail("The report file " + report.string() +
+                                    " is the call list file itself; choose another name.",
+                                "DATAERROR");
+        auto canonical = [](const std::filesystem::path& path) {
+            std::error_code error;
+            auto full =
+                std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+            return error ? path : full;
+        };
+        if (canonical(report) == canonical(output))
+            return context.fail("The report file " + report.string() +
+                                    " is the output file itself; choose another name.",
+                                "DATAERROR");
+        const std::filesystem::path dataDir = context.startup.folder.dataDir();
+        if (formats::isInsideFolder(report, dataDir))
+            return context.fail(
+                "The report file " + report.string() + " is inside the data folder " +
+                    std::filesystem::absolute(dataDir, ec).lexically_normal().string() +
+                    ", which holds the program's tables; choose another folder.",
+                "DATAERROR");
+        return 0;
+    }
+
     // Page 4 and page 5: the export ticks (every field unless named), then the scrub ticks (the
     // named fields, or those the phone-field test accepts among the export fields).
     static int chooseFields(CliContext& context, scrub::ScrubWorkspace& ws,

@@ -30,7 +30,7 @@ using detail::areaText;
 using detail::notImported;
 using detail::ReaderSession;
 
-constexpr std::string_view kWhat = "a ten-digit number";
+constexpr std::string_view kWhat = "a ten-digit number with an area code from 001 to 999";
 constexpr std::uint64_t kAreaNumbers = 10'000'000;
 
 int areaOf(std::uint64_t change) {

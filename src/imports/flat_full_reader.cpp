@@ -35,7 +35,9 @@ using detail::notImported;
 using detail::ReaderSession;
 
 constexpr std::string_view kTitle = "Importing DNC List File...Please Wait...";
-constexpr std::string_view kWhat = "an area code and a number";
+constexpr std::string_view kWholeListWhat = "an area code from 001 to 999 and a number";
+constexpr std::string_view kReplacementWhat =
+    "an area code from 001 to 999 and a number other than 0000000";
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -51,7 +53,8 @@ struct Scan {
 };
 
 // Parses the whole lines of `text` (and the rest as a last line when `endsLine`), handing each
-// record to `sink.record(areacode, phone)` and calling `sink.refresh(scan)` at each refresh
+// record to `sink.record(areacode, phone)` (false: the record will not be stored, and its line is
+// reported with the bad ones) and calling `sink.refresh(scan)` at each refresh
 // offset. Returns the bytes used.
 template <class Sink>
 std::size_t parseFlatFull(std::string_view text, bool endsLine, Scan& scan, Sink& sink) {
@@ -73,10 +76,11 @@ std::size_t parseFlatFull(std::string_view text, bool endsLine, Scan& scan, Sink
             if (length) {
                 std::int32_t area = digitsValue(s, 3);
                 std::int32_t phone = digitsValue(s + 4, 7);
-                if (s[3] == ',' && area >= 0 && phone >= 0) {
+                if (s[3] == ',' && isRegistryAreacode(area) && phone >= 0) {
                     ++scan.line;
                     ++scan.records;
-                    sink.record(area, static_cast<std::uint32_t>(phone));
+                    if (!sink.record(area, static_cast<std::uint32_t>(phone)))
+                        scan.bad.note(scan.line);
                     p += length;
                     continue;
                 }
@@ -92,7 +96,7 @@ std::size_t parseFlatFull(std::string_view text, bool endsLine, Scan& scan, Sink
         switch (parseFlatFullLine(withoutCarriageReturn(text.substr(p, end - p)), area, phone)) {
             case LineKind::Record:
                 ++scan.records;
-                sink.record(area, phone);
+                if (!sink.record(area, phone)) scan.bad.note(scan.line);
                 break;
             case LineKind::Empty:
                 break;
@@ -144,11 +148,14 @@ struct LoadSink {
     std::int64_t estimated = 0;
     Clock::time_point start;
 
-    void record(int areacode, std::uint32_t phone) {
-        if (appender)
+    bool record(int areacode, std::uint32_t phone) {
+        if (appender) {
             appender->add(areacode, phone);
-        else
-            areas.set(static_cast<std::size_t>(areacode));
+            return true;
+        }
+        // A replacement stores no number 0, but the area code still loses its earlier numbers.
+        areas.set(static_cast<std::size_t>(areacode));
+        return phone != 0;
     }
     void refresh(const Scan& scan) {
         progress->update(std::min(100.0, percentOf(scan.records, estimated)),
@@ -164,13 +171,14 @@ struct InsertSink {
     std::int64_t done = 0;
     RefreshStep step{0};
 
-    void record(int areacode, std::uint32_t phone) {
+    bool record(int areacode, std::uint32_t phone) {
         if (step.due(done))
             progress->update(percentOf(done, total),
                              "Updating Area Code Stats..." + areaText(areacode));
         ++done;
-        if (areacode != 0 && phone != 0 && cleaned->test(static_cast<std::size_t>(areacode)))
-            appender->add(areacode, phone);
+        if (phone == 0 || !cleaned->test(static_cast<std::size_t>(areacode))) return false;
+        appender->add(areacode, phone);
+        return true;
     }
     void refresh(const Scan&) {}
 };
@@ -310,7 +318,8 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
 
     if (Status s = tables.finish(); !s.isOk()) return failed(s);
     progress.close();
-    reportBadLines(*context.utilities, file, scan.bad, kWhat);
+    reportBadLines(*context.utilities, file, scan.bad,
+                   wholeList ? kWholeListWhat : kReplacementWhat);
     return ReadOutcome::Imported;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "imports/zip_archive.h"
 #include "store/data_session.h"
 #include "store/record_helpers.h"
 
@@ -54,8 +55,10 @@ Result<std::vector<std::filesystem::path>> folderFiles(const std::string& folder
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::error_code typeError;
-        if (it->is_regular_file(typeError))
-            files.push_back(inImportFolder(folderText, it->path().filename().string()));
+        std::string name = it->path().filename().string();
+        // An extraction's temporary file is no file of the folder's own.
+        if (it->is_regular_file(typeError) && !isExtractionLeftover(name))
+            files.push_back(inImportFolder(folderText, name));
     }
     if (ec)
         return Status::io(

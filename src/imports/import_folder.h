@@ -21,7 +21,8 @@ Status storeImportFolder(const std::filesystem::path& dataDir, const std::string
 // The file `name` in the folder the text names (the current folder for an empty text).
 std::filesystem::path inImportFolder(const std::string& folderText, const std::string& name);
 
-// The files of a folder (not its sub-folders), in the order of their names.
+// The files of a folder (not its sub-folders), in the order of their names; the temporary files
+// of zip extractions are not among them.
 Result<std::vector<std::filesystem::path>> folderFiles(const std::string& folderText);
 
 }  // namespace norvane::imports

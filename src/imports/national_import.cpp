@@ -1,6 +1,8 @@
 #include "imports/national_import.h"
 
 #include <cmath>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -41,15 +43,19 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     if (!acstats.isOk()) return acstats.status();
     auto national = tables.useNational(store::OpenMode::Exclusive);
     if (!national.isOk()) return national.status();
+    // The message stands until the file has given its space back, after the commit.
+    std::optional<StatusShown> shown;
+    if (!clear) shown.emplace("Compressing National DNC table...");
     NORVANE_RETURN_IF_ERROR(tables.begin());
     if (clear) {
         NORVANE_RETURN_IF_ERROR((*acstats)->zap());
         NORVANE_RETURN_IF_ERROR((*national)->zap());
     } else {
-        StatusShown shown("Compressing National DNC table...");
         NORVANE_RETURN_IF_ERROR((*national)->pack());
     }
     NORVANE_RETURN_IF_ERROR(tables.commit());
+    // Compressing is done only once the file is smaller.
+    NORVANE_RETURN_IF_ERROR(tables.spaceRelease());
     return tables.closeAll();
 }
 
@@ -91,10 +97,18 @@ std::filesystem::path NationalImport::pickerStartFolder() const {
     return std::filesystem::current_path(ec);
 }
 
-bool NationalImport::fileChosen(const std::filesystem::path& file) {
+namespace {
+
+std::filesystem::path absoluteFile(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec) absolute = file;
+    return ec ? file : absolute;
+}
+
+}  // namespace
+
+bool NationalImport::fileChosen(const std::filesystem::path& file) {
+    std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
         utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(), "SYSERROR");
@@ -102,7 +116,15 @@ bool NationalImport::fileChosen(const std::filesystem::path& file) {
     }
     controls_.txtImportPath = folderText;
     controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = false;
     return true;
+}
+
+void NationalImport::fileNamed(const std::filesystem::path& file) {
+    std::filesystem::path absolute = absoluteFile(file);
+    controls_.txtImportPath = importFolderText(absolute.parent_path());
+    controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = true;
 }
 
 ImportButtonResult NationalImport::importbutton() {
@@ -127,6 +149,15 @@ ImportButtonResult NationalImport::importbutton() {
         result.focusFileName = true;
         return result;
     }
+    if (folderPending_) {
+        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
+            !stored.isOk()) {
+            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                              "SYSERROR");
+            return result;
+        }
+        folderPending_ = false;
+    }
     if (controls_.compresstable) {
         int answer = utilities_.msgbox(
             "You have indicated that you want to compress the National DNC table.\rThis process "
@@ -142,13 +173,21 @@ ImportButtonResult NationalImport::importbutton() {
 
     setBusy(true);
     bool prepared = true;
-    if (controls_.fullimport)
-        prepared = do_compress_zap("CLEAR");
-    else if (controls_.compresstable)
-        prepared = do_compress_zap("COMPRESS");
-    if (prepared) {
-        do_batch_import(fullPath);
-        result.ran = true;
+    try {
+        if (controls_.fullimport)
+            prepared = do_compress_zap("CLEAR");
+        else if (controls_.compresstable)
+            prepared = do_compress_zap("COMPRESS");
+        if (prepared) {
+            do_batch_import(fullPath);
+            result.ran = true;
+        }
+    } catch (const std::bad_alloc&) {
+        // The file's transaction has been rolled back on the way out.
+        utilities_.msgbox(
+            "There is not enough memory to import the file.\r\rThe national list is as it was "
+            "before the file.",
+            "SYSERROR");
     }
     setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;

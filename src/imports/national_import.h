@@ -83,6 +83,9 @@ class NationalImport {
     // SYSTEM dncpath, and its name goes into the file name box. False, after a message, when the
     // folder cannot be stored.
     bool fileChosen(const std::filesystem::path& file);
+    // A file named without the picker (the command line): its folder and name go into the boxes,
+    // and the folder is stored in SYSTEM dncpath only once the import button's file checks pass.
+    void fileNamed(const std::filesystem::path& file);
 
     // The import button: checks the file name and the file, asks the compress question, empties
     // or compresses the national table as the options say, and runs the batch import.
@@ -119,6 +122,7 @@ class NationalImport {
     std::int64_t importbuffer_ = kDefaultImportBuffer;
     BusyPointer* busy_ = nullptr;
     std::chrono::milliseconds statusPause_{500};
+    bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
 };
 
 }  // namespace norvane::imports

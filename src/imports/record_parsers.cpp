@@ -58,7 +58,7 @@ LineKind parseChangeLine(std::string_view line, ChangeRow& row) {
     if (number.size() != 10) return LineKind::Bad;
     std::int32_t area = digitsValue(number.data(), 3);
     std::int32_t phone = digitsValue(number.data() + 3, 7);
-    if (area < 0 || phone < 0) return LineKind::Bad;
+    if (!isRegistryAreacode(area) || phone < 0) return LineKind::Bad;
     (void)nextField(line, pos);  // the date of the change
     std::string_view action = nextField(line, pos);
     row.areacode = area;
@@ -74,7 +74,7 @@ XmlLine parseXmlLine(std::string_view line) {
     if (line.find('<') == std::string_view::npos) return out;
     if (std::size_t at = line.find(kAreaMarker); at != std::string_view::npos) {
         std::int32_t value = 0;
-        if (markerValue(line, at + kAreaMarker.size(), 3, value)) {
+        if (markerValue(line, at + kAreaMarker.size(), 3, value) && isRegistryAreacode(value)) {
             out.hasAreacode = true;
             out.areacode = value;
         } else {

@@ -21,6 +21,12 @@ inline std::string_view withoutCarriageReturn(std::string_view line) {
     return line;
 }
 
+// Area code 000 is no area code of the registry: a line that gives it is not of its file's form,
+// for every reader alike, so it is reported with the other lines that are not stored.
+inline bool isRegistryAreacode(std::int32_t areacode) {
+    return areacode > 0;
+}
+
 // The value of `count` digits at `text`, or -1 when one of them is not a digit.
 inline std::int32_t digitsValue(const char* text, int count) {
     std::int32_t value = 0;
@@ -33,14 +39,14 @@ inline std::int32_t digitsValue(const char* text, int count) {
     return bad ? -1 : value;
 }
 
-// A full flat line "DDD,DDDDDDD": area code, comma, local number. Nothing else is accepted, not
-// even a trailing blank, so that every stored record is the one the line means.
+// A full flat line "DDD,DDDDDDD": area code (001 to 999), comma, local number. Nothing else is
+// accepted, not even a trailing blank, so that every stored record is the one the line means.
 inline LineKind parseFlatFullLine(std::string_view line, int& areacode, std::uint32_t& phone) {
     if (line.empty()) return LineKind::Empty;
     if (line.size() != 11 || line[3] != ',') return LineKind::Bad;
     std::int32_t area = digitsValue(line.data(), 3);
     std::int32_t number = digitsValue(line.data() + 4, 7);
-    if (area < 0 || number < 0) return LineKind::Bad;
+    if (!isRegistryAreacode(area) || number < 0) return LineKind::Bad;
     areacode = area;
     phone = static_cast<std::uint32_t>(number);
     return LineKind::Record;
@@ -49,8 +55,8 @@ inline LineKind parseFlatFullLine(std::string_view line, int& areacode, std::uin
 // A change line: the ten-digit number, the date of the change (not used), the action. Fields are
 // separated by commas; a field in double quotes is taken without them; fields after the third are
 // ignored. The number, blanks around it removed, must be exactly ten digits (a longer one is not
-// cut down to a different number). The action is the first character of the third field: 'A'
-// adds, 'D' deletes, anything else (a missing field too) changes nothing.
+// cut down to a different number), and its area code 001 to 999. The action is the first character
+// of the third field: 'A' adds, 'D' deletes, anything else (a missing field too) changes nothing.
 struct ChangeRow {
     int areacode = 0;
     std::uint32_t phone = 0;
@@ -60,7 +66,7 @@ LineKind parseChangeLine(std::string_view line, ChangeRow& row);
 
 // An XML line. A line holding `<ac val=` sets the current area code, one holding `<ph val=` gives
 // a number of it; the value follows the marker, inside quotes (double or single) or bare, and must
-// be three (area code) or seven (number) digits. Every other line carries nothing.
+// be three (area code, 001 to 999) or seven (number) digits. Every other line carries nothing.
 struct XmlLine {
     bool hasAreacode = false;
     bool hasPhone = false;

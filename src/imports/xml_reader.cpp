@@ -25,7 +25,8 @@ namespace {
 using detail::notImported;
 using detail::ReaderSession;
 
-constexpr std::string_view kWhat = "a three-digit area code or a seven-digit number";
+constexpr std::string_view kWhat =
+    "a three-digit area code from 001 to 999 or a seven-digit number other than 0000000";
 constexpr std::int64_t kLinesPerCaption = 1000;
 
 // Follows the area code lines and hands out the numbers that belong to an area code.
@@ -47,7 +48,10 @@ class XmlWalker {
             bad.note(line_);  // a number before any area code
             return false;
         }
-        if (areacode_ == 0 || parsed.phone == 0) return false;
+        if (parsed.phone == 0) {
+            bad.note(line_);  // the registry has no number 0: never stored, so reported
+            return false;
+        }
         areacode = areacode_;
         phone = parsed.phone;
         return true;

@@ -5,6 +5,13 @@
 // written under the last part of its stored name (folders and drive letters dropped, "." and ".."
 // refused), and when a file of that name is already there, under the first free name made by
 // adding "~2", "~3", ... before its extension. The written file keeps the entry's stored time.
+//
+// An entry is first written under a temporary name of its own in that folder (see
+// isExtractionLeftover) and takes its real name only once it is complete and its size and CRC are
+// those the archive records, so that an extraction cut short (a kill, a full disk, a damaged
+// archive) never leaves a file that looks like an entry. The temporary file is locked while it is
+// written; one that nobody holds is a leftover of an earlier run and is removed by the next
+// extraction into the folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,5 +52,11 @@ class ZipArchive {
 // The file name an entry is extracted under: the part of the stored name after its last slash or
 // backslash (and after a drive letter); empty when that leaves no usable name.
 std::string extractedName(std::string_view storedName);
+
+// True for the name of an extraction's temporary file: never an entry, never a file to import.
+bool isExtractionLeftover(std::string_view fileName);
+
+// Removes the temporary files of extractions into `folder` that no running extraction holds.
+void removeExtractionLeftovers(const std::filesystem::path& folder);
 
 }  // namespace norvane::imports

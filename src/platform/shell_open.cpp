@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -111,11 +112,16 @@ int spawn(const std::vector<std::string>& args, const std::filesystem::path& fol
 
 // Collects the exit of a child that outlives our interest in it, so that it leaves no zombie.
 void reapLater(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to wait with: the child stays a zombie until the program ends, which is
+        // better than ending the program.
+    }
 }
 
 // xdg-open's exit codes: 0 success, 1 bad arguments, 2 no such file, 3 a needed tool is missing,

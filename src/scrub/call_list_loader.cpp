@@ -4,13 +4,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <new>
 #include <optional>
-#include <thread>
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/formats/dbf_reader.h"
 #include "platform/formats/worksheet_reader.h"
+#include "platform/parallel.h"
 #include "scrub/customer_export_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/file_types.h"
@@ -80,6 +81,7 @@ LoadResult loadTable(ScrubWorkspace& workspace, const std::filesystem::path& fil
         utilities.msgbox(table.status().message(), "SYSERROR");
         return LoadResult::Error;
     }
+    if (!fitsFieldLimit(table->columns.size())) return LoadResult::Error;
     Status written = popfieldlist(workspace, *table, namesFromFirstRow);
     if (!written.isOk()) return storeFailure(written);
     return makeimportfile(workspace, *table, headerrow);
@@ -93,16 +95,9 @@ constexpr unsigned kMaxWorkers = 8;
 template <class Work>
 void forEachPart(std::size_t count, Work work) {
     const std::size_t parts = (count + kLinesPerPart - 1) / kLinesPerPart;
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
-        {parts, kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())}));
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t part; (part = next.fetch_add(1)) < parts;)
-            work(part, part * kLinesPerPart, std::min(count, (part + 1) * kLinesPerPart));
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(run);
-    run();
+    platform::forEachIndex(parts, kMaxWorkers, [&](std::size_t part) {
+        work(part, part * kLinesPerPart, std::min(count, (part + 1) * kLinesPerPart));
+    });
 }
 
 // One empty table per part of `count` lines, with the columns of `table` and sharing the text.
@@ -154,15 +149,63 @@ void splitLines(WorkTable& table, const TextLines& lines, char delimiter) {
 
 }  // namespace
 
+bool fitsFieldLimit(std::size_t fields) {
+    if (fields <= kMaxCallListFields) return true;
+    auto thousands = [](std::size_t n) {
+        std::string digits = std::to_string(n);
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return digits;
+    };
+    framework::utilities().msgbox("The call list has " + thousands(fields) +
+                                      " fields; the program takes at most " +
+                                      thousands(kMaxCallListFields) +
+                                      " fields of a call list.\rRemove the fields you do not "
+                                      "need and try again.",
+                                  "DATAERROR");
+    return false;
+}
+
 void showImportErrors() {
     framework::utilities().msgbox(
         "There were errors during the import process!\rCheck the import file and try again...",
         "FATALERROR");
 }
 
+namespace {
+
+// A list too large for the memory the program can have is refused like a damaged one.
+template <class Load>
+LoadResult guarded(Load load) {
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        framework::utilities().msgbox(
+            "There is not enough memory to load this call list.\rClose other programs or split "
+            "the list, and try again.",
+            "SYSERROR");
+    } catch (const std::exception& e) {
+        framework::utilities().msgbox(std::string("The call list could not be loaded: ") + e.what(),
+                                      "SYSERROR");
+    }
+    return LoadResult::Error;
+}
+
+LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
+                    const std::filesystem::path& file, bool headerrow);
+
+}  // namespace
+
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow) {
     StatusShown shown("Analyzing File Structure...Please Wait...");
+    return guarded([&] { return loadList(workspace, typecode, file, headerrow); });
+}
+
+namespace {
+
+LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
+                    const std::filesystem::path& file, bool headerrow) {
     // A new load replaces what the previous one left.
     workspace.closeTable(kImportfile);
     workspace.closeTable(kDelimitedview);
@@ -178,13 +221,17 @@ LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
             }
             // Page 2's preview holds the same pieces, cut shorter; it is made meanwhile.
             std::optional<WorkTable> preview;
-            {
-                std::jthread previewing([&] {
+            std::optional<WorkTable> loadfile;
+            platform::forEachIndex(2, 2, [&](std::size_t which) {
+                if (which == 0)
                     preview.emplace(linePieces(*lines, std::string(kDelimitedview),
                                                {{"record", 10}, {"data", kPreviewWidth}}));
-                });
-                doloadfile(workspace, *lines);
-            }
+                else
+                    loadfile.emplace(
+                        linePieces(*lines, std::string(kLoadfile),
+                                   {{"importrecord", 10}, {"importdata", kLoadfileWidth}}));
+            });
+            workspace.putTable(std::move(*loadfile));
             workspace.putTable(std::move(*preview));
             return LoadResult::Delimited;
         }
@@ -211,6 +258,8 @@ LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
     }
     return LoadResult::Error;
 }
+
+}  // namespace
 
 bool doloadfile(ScrubWorkspace& workspace, const std::filesystem::path& file) {
     auto lines = TextLines::read(file);
@@ -292,20 +341,32 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
             "DATAERROR");
         return LoadResult::Delimited;
     }
+    // The text is UTF-8: a character beyond ASCII is several bytes, and splitting at one of them
+    // would cut characters apart.
+    if (static_cast<unsigned char>(*delimiter) >= 0x80) {
+        framework::utilities().msgbox(
+            "Only a character of the ASCII set (a letter without accent, a digit or a sign such "
+            "as | or ~) can separate the fields.\rPlease enter another character beside 'Other "
+            "Character:'...",
+            "DATAERROR");
+        return LoadResult::Delimited;
+    }
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
         showImportErrors();
         return LoadResult::Error;
     }
-    Status written = workspace.emptyFieldList();
     std::string_view first = lines->size() > 0 ? lines->lines().front() : std::string_view();
-    if (written.isOk())
-        written = workspace.appendFieldList(delimitedFieldRows(first, *delimiter, headerrow));
+    std::vector<FieldRow> rows = delimitedFieldRows(first, *delimiter, headerrow);
+    if (!fitsFieldLimit(rows.size())) return LoadResult::Error;
+    Status written = workspace.emptyFieldList();
+    if (written.isOk()) written = workspace.appendFieldList(rows);
     if (!written.isOk()) return storeFailure(written);
     LoadResult result;
     {
         StatusShown shown("Loading Data...Please wait...");
-        result = makeimportfile(workspace, *lines, "DELIMITED", headerrow, *delimiter);
+        result = guarded(
+            [&] { return makeimportfile(workspace, *lines, "DELIMITED", headerrow, *delimiter); });
     }
     if (result != LoadResult::Select) {
         showImportErrors();

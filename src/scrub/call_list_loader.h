@@ -23,6 +23,10 @@ inline constexpr int kLoadfileWidth = 2000;
 inline constexpr int kPreviewWidth = 200;
 inline constexpr int kMinTableWidth = 1;
 inline constexpr int kMaxTableWidth = 254;
+// The most fields (columns) a call list may have. A list is scrubbed into outputs of at most 256
+// columns (worksheets) or 255 fields (dBASE), and every field costs each record a slot however
+// empty it is, so wider lists are refused with a message rather than loaded.
+inline constexpr std::size_t kMaxCallListFields = 1000;
 
 // Page 1's Next: empties FIELDLIST and runs the loader of the type code (trimmed; see
 // file_types.h) on `file`, with `headerrow` as page 1's box "Field Names are in Row 1" (used by
@@ -30,7 +34,8 @@ inline constexpr int kMaxTableWidth = 254;
 // Wait..." while it runs. Returns Select when the list is loaded, Delimited or Fixed when page 2
 // or 3 must follow, NotOpened when the file could not be opened (its SYSERROR message shown; the
 // wizard stays on page 1), and Error otherwise: an unknown type code, a damaged file (its message
-// shown) or a list without a record. The caller shows the import error message for Error.
+// shown), a list of more fields than kMaxCallListFields or too large for the memory there is (its
+// message shown) or a list without a record. The caller shows the import error message for Error.
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow);
 
@@ -70,5 +75,9 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
 // Shows "There were errors during the import process!" / "Check the import file and try
 // again..." as a FATALERROR.
 void showImportErrors();
+
+// True when a call list of `fields` fields can be loaded; otherwise shows the DATAERROR message
+// that gives the list's width and the most the program takes (kMaxCallListFields).
+bool fitsFieldLimit(std::size_t fields);
 
 }  // namespace norvane::scrub

@@ -227,7 +227,7 @@ IsPhoneAnswer isphone(const WorkTable* table, std::string_view field) {
         std::string_view text = store::trim(table->value(row, static_cast<std::size_t>(column)));
         if (text.empty()) continue;
         ++visited;
-        text = text.substr(0, std::min<std::size_t>(text.size(), 12));
+        text = cutToChars(text, 12);  // twelve characters, not bytes
         long digits = std::count_if(text.begin(), text.end(), isDigit);
         if (digits > 0) {
             ++samples;

@@ -48,6 +48,7 @@ LoadResult loadCustomerExport(ScrubWorkspace& workspace, const std::filesystem::
     doloadfile(workspace, *lines);
     std::vector<FieldRow> rows = customerExportFieldRows(*lines);
     if (rows.empty()) return LoadResult::Error;
+    if (!fitsFieldLimit(rows.size())) return LoadResult::Error;
     Status written = workspace.appendFieldList(rows);
     if (!written.isOk()) {
         framework::utilities().msgbox(written.message(), "SYSERROR");

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/formats/code_pages.h"
+#include "platform/formats/writer_text.h"
+
 namespace norvane::scrub {
 namespace {
 
@@ -23,6 +26,21 @@ bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// The text with every Latin letter folded to its plain letters ("Téléphone" -> "Telephone") and
+// every other character that is not ASCII dropped: field names are ASCII in every output format.
+std::string foldedToAscii(std::string_view text) {
+    if (formats::plainPrefix(text) == text.size()) return std::string(text);
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            out += text[pos++];
+            continue;
+        }
+        out += formats::latinBaseLetters(formats::nextChar(text, pos));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string positionalName(std::size_t position) {
@@ -31,7 +49,7 @@ std::string positionalName(std::size_t position) {
 
 std::string delimitedFieldName(std::string_view heading, std::size_t position) {
     std::string name;
-    for (char c : heading)
+    for (char c : foldedToAscii(heading))
         if (isAsciiLetter(c) || isAsciiDigit(c))
             name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name.empty()) name = positionalName(position);
@@ -44,7 +62,7 @@ std::string tableFieldName(std::string_view columnName, std::string_view firstVa
                            std::size_t position) {
     std::string name(columnName);
     if (header) {
-        name = isBlank(firstValue) ? positionalName(position) : std::string(firstValue);
+        name = isBlank(firstValue) ? positionalName(position) : foldedToAscii(firstValue);
         std::string cleaned;
         for (char c : name)
             if (isAsciiLetter(c) || isAsciiDigit(c) || c == '.') cleaned += c;
@@ -55,7 +73,7 @@ std::string tableFieldName(std::string_view columnName, std::string_view firstVa
 
 std::string usableFieldName(std::string_view name, std::size_t position) {
     std::string out;
-    for (char c : name) {
+    for (char c : foldedToAscii(name)) {
         if (isAsciiLetter(c) || isAsciiDigit(c) || c == '_')
             out += c;
         else if (c == '.')

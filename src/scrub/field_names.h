@@ -14,6 +14,9 @@ inline constexpr std::size_t kFieldNameLength = 20;
 // "FIELD" followed by the 1-based position: FIELD1, FIELD2, ...
 std::string positionalName(std::size_t position);
 
+// Letters with diacritics count as their base letters wherever a rule below keeps letters
+// ("Téléphone" -> TELEPHONE, "Straße" -> STRASSE); other characters that are not ASCII are dropped.
+
 // A delimited file's heading: upper-cased, only its letters and digits, FIELD<position> when
 // nothing is left, "Z" before a leading digit, at most 20 characters ("2nd Phone" -> Z2NDPHONE).
 std::string delimitedFieldName(std::string_view heading, std::size_t position);

@@ -7,6 +7,8 @@
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
+#include "platform/formats/writer_text.h"
+#include "scrub/call_list_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/scrub_workspace.h"
 #include "store/value.h"
@@ -62,7 +64,7 @@ FieldDefinition::FieldDefinition(std::vector<DefinedField>& list, int start, int
     : list_(list), start_(start), length_(length), proposed_(positionalName(list.size() + 1)) {}
 
 std::string FieldDefinition::typed(std::string_view text) {
-    std::string out(text.substr(0, std::min(text.size(), kFieldNameLength)));
+    std::string out(cutToChars(text, kFieldNameLength));
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
@@ -98,7 +100,12 @@ bool FieldDefinition::save(std::string_view name) {
 
 void FixedWidthPage::setLines(TextLines lines) {
     lines_.emplace(std::move(lines));
-    linelength_ = lines_->size() == 0 ? 0 : lines_->lines().front().size();
+    linelength_ = lines_->size() == 0 ? 0 : charLength(lines_->lines().front());
+    longestLine_ = 0;
+    for (std::string_view line : lines_->lines()) {
+        // A line has no more characters than bytes: only a longer one can be the longest.
+        if (line.size() > longestLine_) longestLine_ = std::max(longestLine_, charLength(line));
+    }
     stepvalue_ = (static_cast<double>(linelength_) - 100.0) / 100.0 * 2.0;
     fields_.clear();
 }
@@ -139,10 +146,7 @@ void FixedWidthPage::scrollToEnd() {
 std::string_view FixedWidthPage::window(std::size_t line) const {
     const auto& all = lines();
     if (line < 1 || line > all.size()) return {};
-    std::string_view text = all[line - 1];
-    auto start = static_cast<std::size_t>(windowStart() - 1);
-    if (start >= text.size()) return {};
-    return text.substr(start, kDispWidth);
+    return charSlice(all[line - 1], static_cast<std::size_t>(windowStart() - 1), kDispWidth);
 }
 
 std::vector<std::string_view> FixedWidthPage::updatelistbox() const {
@@ -165,6 +169,18 @@ std::optional<FieldDefinition> FixedWidthPage::addField(std::size_t markOffset,
     }
     return FieldDefinition(fields_, windowStart() + static_cast<int>(markOffset),
                            static_cast<int>(markLength));
+}
+
+std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int length) {
+    if (start < 1 || static_cast<std::size_t>(start) > longestLine_) {
+        framework::utilities().msgbox(
+            "A field cannot start at position " + std::to_string(start) +
+                ": it starts past the end of the longest line of the file (" +
+                std::to_string(longestLine_) + " characters).",
+            "DATAERROR");
+        return std::nullopt;
+    }
+    return FieldDefinition(fields_, start, length);
 }
 
 bool FixedWidthPage::removeField(std::optional<std::size_t> selected) {
@@ -191,6 +207,9 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
         usable.push_back({name, field.start, field.length});
         rows.push_back({0, static_cast<int>(i + 1), name, field.length, true, false});
     }
+    // Checked before anything is written: fillers count as columns too.
+    std::vector<LayoutColumn> layout = fixedWidthLayout(usable, linelength_);
+    if (!fitsFieldLimit(layout.size())) return LoadResult::Error;
     framework::utilities utilities;
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
@@ -199,7 +218,6 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
         return LoadResult::Error;
     }
 
-    std::vector<LayoutColumn> layout = fixedWidthLayout(usable, linelength_);
     std::vector<WorkColumn> columns;
     for (const LayoutColumn& column : layout) columns.push_back({column.name, column.length});
     WorkTable importfile(std::string(kImportfile), std::move(columns));
@@ -208,11 +226,26 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
                        lines_ ? lines_->bytes() / std::max<std::size_t>(1, all.size()) : 0);
     std::vector<std::string_view> values(layout.size());
     for (std::string_view line : all) {
-        for (std::size_t c = 0; c < layout.size(); ++c) {
-            auto start = static_cast<std::size_t>(layout[c].start - 1);
-            values[c] = start < line.size()
-                            ? line.substr(start, static_cast<std::size_t>(layout[c].length))
-                            : std::string_view();
+        if (formats::plainPrefix(line) == line.size()) {
+            // ASCII alone: a character is a byte.
+            for (std::size_t c = 0; c < layout.size(); ++c) {
+                auto start = static_cast<std::size_t>(layout[c].start - 1);
+                values[c] = start < line.size()
+                                ? line.substr(start, static_cast<std::size_t>(layout[c].length))
+                                : std::string_view();
+            }
+        } else {
+            // Columns come by start position: the walk to each start goes on from the last one.
+            std::size_t at = 0;  // characters passed
+            std::string_view rest = line;
+            for (std::size_t c = 0; c < layout.size(); ++c) {
+                auto start = static_cast<std::size_t>(layout[c].start - 1);
+                if (start < at) rest = line, at = 0;
+                std::string_view skipped = cutToChars(rest, start - at);
+                rest.remove_prefix(skipped.size());
+                at = start;
+                values[c] = cutToChars(rest, static_cast<std::size_t>(layout[c].length));
+            }
         }
         importfile.appendRow(values);
     }

@@ -3,7 +3,7 @@
 // user marks on it (`lstFields`, checked by `field_definition`), and the layout of `importfile`
 // that they give, with filler columns over the characters no field covers.
 //
-// Positions count bytes from 1, so that a line of any 8-bit code page keeps its columns.
+// Positions and lengths count characters from 1 (the lines are UTF-8 text, see TextLines).
 
 #include <cstddef>
 #include <optional>
@@ -93,6 +93,8 @@ class FixedWidthPage {
     int windowStart() const;
     int dispwidth() const { return kDispWidth; }
     std::size_t linelength() const { return linelength_; }
+    // The characters of the longest line.
+    std::size_t longestLine() const { return longestLine_; }
     double stepvalue() const { return stepvalue_; }
     int selitem() const { return selitem_; }
 
@@ -117,10 +119,9 @@ class FixedWidthPage {
     // open, at the window's start plus the offset.
     std::optional<FieldDefinition> addField(std::size_t markOffset, std::size_t markLength);
     // The field_definition for characters given by position rather than marked (the command
-    // line's fields).
-    FieldDefinition fieldDefinition(int start, int length) {
-        return FieldDefinition(fields_, start, length);
-    }
+    // line's fields). A field that starts past the end of the longest line would hold nothing
+    // and cost a filler column per 100 characters before it: the DATAERROR message and nothing.
+    std::optional<FieldDefinition> fieldDefinition(int start, int length);
     // Remove Field: asks the BIGQUESTION and removes the selected row on Yes; with no row
     // selected shows the SYSINFO message. True when a row was removed.
     bool removeField(std::optional<std::size_t> selected);
@@ -138,6 +139,7 @@ class FixedWidthPage {
   private:
     std::optional<TextLines> lines_;
     std::size_t linelength_ = 0;
+    std::size_t longestLine_ = 0;
     double stepvalue_ = 0;
     double currleft_ = 1;
     int selitem_ = 1;

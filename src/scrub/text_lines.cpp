@@ -1,5 +1,8 @@
 #include "scrub/text_lines.h"
 
+#include "platform/formats/code_pages.h"
+#include "platform/parallel.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace norvane::scrub {
 
@@ -60,19 +62,7 @@ Result<TextLines> TextLines::read(const std::filesystem::path& file) {
         got[part] = readAt(fd, buffer.get() + offset, std::min(kPartBytes, known - offset), offset);
         if (got[part] < 0) errors[part] = errno;
     };
-    const unsigned readers = static_cast<unsigned>(std::min<std::size_t>(
-        {parts, kMaxReaders, std::max(1u, std::thread::hardware_concurrency())}));
-    if (readers <= 1) {
-        for (std::size_t part = 0; part < parts; ++part) readPart(part);
-    } else {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::jthread> threads;
-        for (unsigned i = 0; i < readers; ++i) {
-            threads.emplace_back([&] {
-                for (std::size_t part; (part = next.fetch_add(1)) < parts;) readPart(part);
-            });
-        }
-    }
+    platform::forEachIndex(parts, kMaxReaders, readPart);
     // The text runs up to the first part that came back short (the file shrank meanwhile).
     std::size_t size = 0;
     for (std::size_t part = 0; part < parts; ++part) {
@@ -99,7 +89,7 @@ Result<TextLines> TextLines::read(const std::filesystem::path& file) {
     TextLines result;
     result.buffer_ = std::move(buffer);
     result.size_ = size;
-    result.split();
+    result.decodeAndSplit();
     return result;
 }
 
@@ -109,8 +99,49 @@ TextLines TextLines::fromText(std::string text) {
     std::memcpy(buffer.get(), text.data(), text.size());
     result.buffer_ = std::move(buffer);
     result.size_ = text.size();
-    result.split();
+    result.decodeAndSplit();
     return result;
+}
+
+namespace {
+
+// formats::isUtf8Text over a large text, in parts checked by several threads. A part begins at a
+// character's first byte (at most three continuation bytes are passed over), so every sequence is
+// checked whole by one part.
+bool isUtf8TextInParts(std::string_view text) {
+    const std::size_t parts = (text.size() + kPartBytes - 1) / kPartBytes;
+    if (parts <= 1 || text.starts_with("\xEF\xBB\xBF")) return formats::isUtf8Text(text);
+    auto partStart = [&](std::size_t part) {
+        std::size_t at = std::min(text.size(), part * kPartBytes);
+        for (int i = 0; i < 3 && at < text.size() && at > 0 &&
+                        (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+             ++i)
+            ++at;
+        return at;
+    };
+    std::atomic<bool> valid{true};
+    platform::forEachIndex(parts, kMaxReaders, [&](std::size_t part) {
+        if (!valid.load(std::memory_order_relaxed)) return;
+        const std::size_t begin = partStart(part);
+        const std::size_t end = part + 1 == parts ? text.size() : partStart(part + 1);
+        if (begin < end && !formats::isValidUtf8(text.substr(begin, end - begin))) valid = false;
+    });
+    return valid;
+}
+
+}  // namespace
+
+void TextLines::decodeAndSplit() {
+    if (!isUtf8TextInParts(text())) {
+        std::string converted;
+        formats::appendWindows1252AsUtf8(converted, text());
+        auto buffer = std::make_unique_for_overwrite<char[]>(converted.size() + 1);
+        std::memcpy(buffer.get(), converted.data(), converted.size());
+        buffer_ = std::move(buffer);
+        size_ = converted.size();
+        fromWindows1252_ = true;
+    }
+    split();
 }
 
 void TextLines::split() {

@@ -5,6 +5,11 @@
 // counts too, a line end at the very end of the file starts no further line. A UTF-8 byte order
 // mark before the first line is not part of it. The file is only read, never changed.
 //
+// The text is held as UTF-8, whatever the file's encoding: a file that begins with a UTF-8 byte
+// order mark or is valid UTF-8 is taken as it is, any other as Windows-1252 and converted once
+// (see formats::isUtf8Text). Every position, width and sample of a loader counts the characters
+// of this text.
+//
 // The text is held once, in a buffer that work tables may share (WorkTable::shareText), so that
 // the tables made from the lines keep views into it instead of copies.
 
@@ -28,6 +33,8 @@ class TextLines {
     const std::vector<std::string_view>& lines() const { return lines_; }
     std::size_t size() const { return lines_.size(); }
     std::size_t bytes() const { return size_; }
+    // True when the file was not UTF-8 and its Windows-1252 text was converted.
+    bool fromWindows1252() const { return fromWindows1252_; }
 
     // The whole text (the byte order mark included) and what keeps it alive: the lines are views
     // into it for as long as an owner lives.
@@ -41,11 +48,14 @@ class TextLines {
 
   private:
     TextLines() = default;
+    // Converts a text that is not UTF-8, then splits it into lines.
+    void decodeAndSplit();
     void split();
 
     std::shared_ptr<const char[]> buffer_;
     std::size_t size_ = 0;
     std::vector<std::string_view> lines_;  // views into buffer_
+    bool fromWindows1252_ = false;
 };
 
 }  // namespace norvane::scrub

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
+
+#include "platform/formats/writer_text.h"
+#include "platform/parallel.h"
 
 namespace norvane::scrub {
 namespace {
@@ -11,6 +13,7 @@ constexpr std::uint64_t kLengthBits = 24;
 constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 constexpr std::uint64_t kSharedBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kOffsetMask = kSharedBit - 1;
+constexpr unsigned kJoinThreads = 8;
 
 bool sameName(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -43,12 +46,25 @@ std::string_view cutToChars(std::string_view text, std::size_t chars) {
 std::size_t charLength(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count) {
+        // Runs of ASCII count a character a byte.
+        const std::size_t run = formats::plainPrefix(text.substr(pos));
+        if (run > 0) {
+            count += run - 1;
+            pos += run;
+            continue;
+        }
         std::string_view one = cutToChars(text.substr(pos), 1);
         // Text that is no UTF-8 counts its bytes.
         if (one.size() == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return text.size();
         pos += one.size();
     }
     return count;
+}
+
+std::string_view charSlice(std::string_view text, std::size_t from, std::size_t count) {
+    std::string_view skipped = cutToChars(text, from);
+    if (skipped.size() >= text.size()) return {};
+    return cutToChars(text.substr(skipped.size()), count);
 }
 
 WorkTable::WorkTable(std::string name, std::vector<WorkColumn> columns)
@@ -121,7 +137,7 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
         return;
     }
     // Same text, same columns: the values are fitted already; only offsets into the arena move.
-    // Each column is joined by a thread of its own.
+    // The columns are joined by a few threads, each taking the next column.
     auto join = [&](std::size_t c) {
         ColumnData& data = data_[c];
         data.spans.reserve(rows);
@@ -139,11 +155,7 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
                     (span & kSharedBit) != 0 || (span & kLengthMask) == 0 ? span : span + shift);
         }
     };
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t c = 1; c < columns_.size(); ++c) threads.emplace_back(join, c);
-        if (!columns_.empty()) join(0);
-    }
+    platform::forEachIndex(columns_.size(), kJoinThreads, join);
     deleted_.reserve(rows);
     for (const WorkTable& part : parts)
         deleted_.insert(deleted_.end(), part.deleted_.begin(), part.deleted_.end());

@@ -23,6 +23,9 @@ namespace norvane::scrub {
 std::string_view cutToChars(std::string_view text, std::size_t chars);
 // The number of characters in `text`, counted as cutToChars counts them.
 std::size_t charLength(std::string_view text);
+// The `count` characters of `text` from character `from` (counted from 0), fewer where the text
+// ends sooner; empty when it ends before `from`.
+std::string_view charSlice(std::string_view text, std::size_t from, std::size_t count);
 
 struct WorkColumn {
     std::string name;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
+#include "platform/formats/writer_atomic_file.h"
 
 namespace norvane::shell {
 namespace {
@@ -166,14 +167,21 @@ std::string exchangeFileName(std::string_view table) {
 
 Result<std::int64_t> exportTable(store::DataSession& session, std::string_view table,
                                  const std::filesystem::path& file) {
+    // The data folder holds the tables themselves: an export there could replace one of them.
+    std::error_code ec;
+    if (formats::isInsideFolder(file, session.dataDir()))
+        return Status::invalid(fmt::format(
+            "The file {} is inside the data folder {}, which holds the program's tables; choose "
+            "another folder.",
+            file.string(),
+            std::filesystem::absolute(session.dataDir(), ec).lexically_normal().string()));
     auto access = session.use(table, store::OpenMode::Shared);
     if (!access.isOk()) return access.status();
     const store::TableDef& def = (*access)->def();
 
-    auto partial = file;
-    partial += ".partial";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return Status::io(fmt::format("The file {} cannot be written.", file.string()));
+    // A new file of its own beside the target, renamed over it once complete.
+    auto out = formats::AtomicFile::create(file);
+    if (!out.isOk()) return out.status();
     std::vector<std::size_t> written;
     std::string line;
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -182,7 +190,8 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
         line += def.fields[i].name;
         written.push_back(i);
     }
-    out << line << "\r\n";
+    line += "\r\n";
+    Status status = (*out)->write(line);
     std::int64_t count = 0;
     Status scanned = (*access)->scan({}, [&](const store::Record& record) {
         line.clear();
@@ -191,23 +200,16 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
             std::size_t i = written[n];
             line += exchangeText(record.values[i], def.fields[i].type);
         }
-        out << line << "\r\n";
+        line += "\r\n";
+        if (status.isOk()) status = (*out)->write(line);
         ++count;
-        return static_cast<bool>(out);
+        return status.isOk();
     });
-    out.close();
-    std::error_code ec;
-    if (!scanned.isOk() || !out) {
-        std::filesystem::remove(partial, ec);
-        return scanned.isOk() ? Status::io(fmt::format(
-                                    "The file {} could not be written completely.", file.string()))
-                              : scanned;
-    }
-    std::filesystem::rename(partial, file, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return Status::io(fmt::format("The file {} cannot be replaced.", file.string()));
-    }
+    if (!scanned.isOk()) return scanned;
+    if (status.isOk()) status = (*out)->commit();
+    if (!status.isOk())
+        return Status::io(fmt::format("The file {} could not be written completely: {}",
+                                      file.string(), status.message()));
     return count;
 }
 

@@ -152,13 +152,13 @@ Status DataSession::commit() {
             }
         }
     }
-    Status status = connection_.exec("COMMIT");
+    Status status = connection_.commit();
     if (!status.isOk()) rollback();
     return status;
 }
 
 void DataSession::rollback() {
-    if (connection_.inTransaction()) (void)connection_.exec("ROLLBACK");
+    connection_.rollback();
     for (auto& [name, open] : tables_)
         if (auto* national = dynamic_cast<NationalTable*>(open.access.get())) national->discard();
 }

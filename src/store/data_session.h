@@ -52,10 +52,13 @@ class DataSession {
     Status closeAll();
 
     // One transaction for one bulk operation. commit() writes the national table's pending
-    // changes first; rollback() forgets them.
+    // changes first; rollback() forgets them. A pack inside the transaction gives its space back
+    // once the transaction has committed; spaceRelease() says whether that went well (a failure
+    // there leaves the committed records as they are).
     Status begin();
     Status commit();
     void rollback();
+    const Status& spaceRelease() const { return connection_.vacuumStatus(); }
     bool inTransaction() const { return connection_.inTransaction(); }
 
   private:

@@ -97,7 +97,7 @@ TEST_F(CliTest, ErrorsAreOneMessageOnStderrAndANonZeroExit) {
               "Line 3: \"x\" is not a whole number"},
              {{"import-table", "FIELDLIST", (dir_ / "missing.csv").string()},
               "valid file to import"},
-             {{"export-tables", (dir_ / "nowhere").string()},
+             {{"export-tables", (dir_ / "norvane.ini").string()},
               "The path you have selected is invalid"},
              {{"export-tables", dir_.path().string(), "SYSTEM", "NOPE"},
               "There is no table named NOPE."},
@@ -113,6 +113,28 @@ TEST_F(CliTest, ErrorsAreOneMessageOnStderrAndANonZeroExit) {
     ASSERT_EQ(cli({"export-tables", dir_.path().string(), "FIELDLIST"}).status, 0);
     EXPECT_EQ(testing::readFile(dir_ / "Fieldlist.csv"),
               "fld,fldname,fldsize,exportflag,scrubflag\r\n");
+}
+
+TEST_F(CliTest, ExportTablesMakesItsFolderFollowsNoPlantedLinkAndKeepsOutOfTheDataFolder) {
+    ASSERT_EQ(cli({"init"}).status, 0);
+    const auto out = dir_ / "exports" / "today";
+    std::filesystem::create_directories(out);
+    // A link where a careless writer would put its temporary file.
+    testing::writeFile(dir_ / "victim.txt", "keep");
+    std::filesystem::create_symlink(dir_ / "victim.txt", out / "System.csv.partial");
+    ASSERT_EQ(cli({"export-tables", out.string(), "SYSTEM"}).status, 0);
+    EXPECT_EQ(testing::readFile(dir_ / "victim.txt"), "keep");
+    EXPECT_NE(testing::readFile(out / "System.csv").find("YOUR COMPANY NAME"), std::string::npos);
+
+    const auto fresh = dir_ / "new" / "folder";
+    CliRun made = cli({"export-tables", fresh.string(), "SYSTEM"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(fresh / "System.csv"));
+
+    CliRun inside = cli({"export-tables", (dir_ / "data").string(), "SYSTEM"});
+    EXPECT_NE(inside.status, 0);
+    EXPECT_NE(inside.err.find("inside the data folder"), std::string::npos) << inside.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "System.csv"));
 }
 
 TEST_F(CliTest, ATableThatAnotherProcessHoldsIsReportedByName) {

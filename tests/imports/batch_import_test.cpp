@@ -2,8 +2,11 @@
 // archives, emptying and compressing the national table, and an import cut short by a crash.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "import_fixture.h"
 #include "imports/import_folder.h"
@@ -147,6 +150,22 @@ TEST_F(BatchTest, DecliningTheCompressQuestionChangesNothing) {
     EXPECT_EQ(recordCount(), 6);  // compressed, then five numbers added
 }
 
+TEST_F(BatchTest, CompressingGivesTheSpaceOfEmptiedAreaCodesBack) {
+    // Every area code emptied by a replacement of zeros, as a user would empty them.
+    std::string full, zeros;
+    for (int area : {212, 305, 415}) {
+        for (int i = 0; i < 200'000; ++i)
+            full += std::to_string(area) + "," + std::to_string(1'000'000 + i * 37) + "\n";
+        zeros += std::to_string(area) + ",0000000\n";
+    }
+    ASSERT_EQ(doimport_flatfull(context(), file("full.txt", full), true), ReadOutcome::Imported);
+    const auto loaded = std::filesystem::file_size(store::tableFile(dataDir(), "DNCDATA"));
+    ASSERT_EQ(doimport_flatfull(context(), file("zeros.txt", zeros), false), ReadOutcome::Imported);
+    ASSERT_TRUE(screen_->do_compress_zap("COMPRESS")) << boxes().back();
+    EXPECT_EQ(recordCount(), 0);
+    EXPECT_LT(std::filesystem::file_size(store::tableFile(dataDir(), "DNCDATA")), loaded / 4);
+}
+
 TEST_F(BatchTest, ArchiveEntriesAreImportedFromTheImportFolderAndDeletedAfterwards) {
     writeZip(importDir_ / "registry.ZIP",
              {{"full.txt", "212,5551234\n212,5551235\n212,5551236\n212,5551237\n212,5551238\n",
@@ -196,6 +215,57 @@ TEST_F(BatchTest, AnEntryNeverReplacesAFileOfTheImportFolder) {
     EXPECT_EQ(numbers().size(), 5u);
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"a.zip", "full.txt"}));
     EXPECT_EQ(norvane::testing::readFile(importDir_ / "full.txt"), "my own notes\n");
+}
+
+TEST_F(BatchTest, AnExtractionKilledPartWayLeavesNoEntryBehindAndNoLeftoverIsImported) {
+    std::string text;
+    for (int i = 0; i < 2'000'000; ++i) text += fmt::format("212,{:07}\n", i * 5 + 1);
+    writeZip(importDir_ / "national.zip", {{"list.txt", text, ""}});
+    pid_t child = fork();
+    if (child == 0) {
+        auto archive = ZipArchive::open(importDir_ / "national.zip");
+        (void)(*archive)->extract(0, importDir_);
+        _exit(0);
+    }
+    // Killed as soon as the entry's bytes are being written.
+    bool writing = false;
+    for (int wait = 0; wait < 20'000 && !writing; ++wait) {
+        for (const auto& entry : std::filesystem::directory_iterator(importDir_)) {
+            std::error_code ec;
+            auto size = std::filesystem::file_size(entry.path(), ec);
+            writing = writing || (entry.path().filename() != "national.zip" && !ec && size > 0 &&
+                                  size < text.size());
+        }
+        if (!writing) usleep(100);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(writing) << "the extraction ended before it could be cut short";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(importDir_ / "list.txt"));
+
+    // Import ALL takes the whole entry and nothing of what the killed run left.
+    pick("national.zip");
+    screen_->setChkAllFiles(true);
+    ASSERT_TRUE(screen_->importbutton().ran);
+    EXPECT_EQ(boxes(), std::vector<std::string>{kComplete});
+    EXPECT_EQ(recordCount(), 2'000'000);
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"national.zip"});
+}
+
+TEST_F(BatchTest, AnEntryWhoseBytesDoNotMatchItsCheckSumIsNotExtracted) {
+    const std::string content = "212,5551234\n212,5551235\n";
+    writeZip(importDir_ / "damaged.zip", {{"list.txt", content, ""}}, /*stored=*/true);
+    // One byte of the stored entry changed: its CRC no longer matches.
+    std::string bytes = norvane::testing::readFile(importDir_ / "damaged.zip");
+    std::size_t at = bytes.find(content);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = '9';
+    norvane::testing::writeFile(importDir_ / "damaged.zip", bytes);
+    auto extracted = (*ZipArchive::open(importDir_ / "damaged.zip"))->extract(0, importDir_);
+    EXPECT_FALSE(extracted.isOk());
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"damaged.zip"});
 }
 
 TEST_F(BatchTest, AllFilesTriesEveryFileAndOnlyTheFirstIsTheWholeList) {

@@ -71,8 +71,8 @@ TEST_F(ImportTest, TheChangeLoadCountsInThousandsAndReportsBadNumbers) {
     EXPECT_EQ(boxes(),
               (std::vector<std::string>{"Processing Error!: " + path.string() +
                                         "\r2 lines were not imported: they do not hold a "
-                                        "ten-digit number written in digits.\rThe first is line "
-                                        "2,501."}));
+                                        "ten-digit number with an area code from 001 to 999 "
+                                        "written in digits.\rThe first is line 2,501."}));
 }
 
 TEST_F(ImportTest, XmlReplacesTheAreaCodesWithNumbersAndCompressesTheTable) {
@@ -106,20 +106,85 @@ TEST_F(ImportTest, XmlReplacesTheAreaCodesWithNumbersAndCompressesTheTable) {
     EXPECT_TRUE(prompter_.requests().empty());
 }
 
+TEST_F(ImportTest, XmlGivesTheSpaceOfTheNumbersItReplacesBack) {
+    std::string full;
+    for (int i = 0; i < 300'000; ++i) full += "212," + std::to_string(1'000'000 + i * 29) + "\n";
+    ASSERT_EQ(doimport_flatfull(context(), file("full.txt", full), true), ReadOutcome::Imported);
+    const auto loaded = std::filesystem::file_size(dataDir() / "DNCDATA.db");
+    auto path = file("list.xml", "<ac val=\"212\">\n<ph val=\"5551234\"/>\n</ac>\n");
+    ASSERT_EQ(doimport_xml(context(), path), ReadOutcome::Imported);
+    EXPECT_EQ(numbers(), std::vector<std::string>{"212/5551234"});
+    EXPECT_LT(std::filesystem::file_size(dataDir() / "DNCDATA.db"), loaded / 4);
+}
+
 TEST_F(ImportTest, XmlNumbersWithoutAValidAreaCodeAreReportedAndNotStored) {
     auto path = file("list.xml",
                      "<ph val=\"5550001\"/>\n"  // before any area code
                      "<ac val=\"212\">\n<ph val=\"5550002\"/>\n<ph val=\"555000x\"/>\n"
                      "<ac val=\"2x2\">\n<ph val=\"5550003\"/>\n"  // under a bad area code
-                     "<ac val=\"000\">\n<ph val=\"5550004\"/>\n"  // area code 0 takes nothing
+                     "<ac val=\"000\">\n<ph val=\"5550004\"/>\n"  // no area code 000
                      "<ac val=\"305\">\n<ph val=\"0000000\"/>\n<ph val=\"5550005\"/>\n");
     EXPECT_EQ(doimport_xml(context(), path), ReadOutcome::Imported);
     EXPECT_EQ(numbers(), (std::vector<std::string>{"212/5550002", "305/5550005"}));
     EXPECT_EQ(boxes(), (std::vector<std::string>{
                            "Processing Error!: " + path.string() +
-                           "\r4 lines were not imported: they do not hold a three-digit area "
-                           "code or a seven-digit number written in digits.\rThe first is line "
-                           "1."}));
+                           "\r7 lines were not imported: they do not hold a three-digit area "
+                           "code from 001 to 999 or a seven-digit number other than 0000000 "
+                           "written in digits.\rThe first is line 1."}));
+}
+
+// Area code 000 is no registry area code: no reader stores it, and every line a reader does not
+// store is counted in its report.
+TEST_F(ImportTest, NoReaderStoresAreaCode000AndEachReportsEveryLineItDoesNotStore) {
+    enum class Reader { WholeList, Replacement, Change, Xml };
+    struct Case {
+        const char* name;
+        Reader reader;
+        std::string text;
+        std::vector<std::string> stored;
+        std::string report;  // the count and the first line
+    };
+    const std::vector<Case> cases{
+        {"whole list",
+         Reader::WholeList,
+         "212,5550001\n000,5550002\n000,0000000\n",
+         {"212/5550001"},
+         "2 lines were not imported:|The first is line 2."},
+        {"replacement",
+         Reader::Replacement,
+         "000,5550002\n212,5550001\n212,0000000\n",
+         {"212/5550001"},
+         "2 lines were not imported:|The first is line 1."},
+        {"change",
+         Reader::Change,
+         "2125550001,d,A\n0005550002,d,A\n",
+         {"212/5550001"},
+         "1 line was not imported:|The first is line 2."},
+        {"xml",
+         Reader::Xml,
+         "<ac val=\"000\">\n<ph val=\"5550002\"/>\n<ac val=\"212\">\n<ph val=\"5550001\"/>\n"
+         "<ph val=\"0000000\"/>\n",
+         {"212/5550001"},
+         "3 lines were not imported:|The first is line 1."},
+    };
+    for (const Case& c : cases) {
+        clearTables();
+        prompter_.clear();
+        auto path = file("list.txt", c.text);
+        ReadOutcome outcome =
+            c.reader == Reader::WholeList     ? doimport_flatfull(context(), path, true)
+            : c.reader == Reader::Replacement ? doimport_flatfull(context(), path, false)
+            : c.reader == Reader::Change      ? doimport_flatchg(context(), path)
+                                              : doimport_xml(context(), path);
+        EXPECT_EQ(outcome, ReadOutcome::Imported) << c.name;
+        EXPECT_EQ(numbers(), c.stored) << c.name;
+        std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        const std::string count = c.report.substr(0, c.report.find('|'));
+        const std::string first = c.report.substr(c.report.find('|') + 1);
+        EXPECT_NE(shown[0].find(count), std::string::npos) << c.name << ": " << shown[0];
+        EXPECT_NE(shown[0].find(first), std::string::npos) << c.name << ": " << shown[0];
+    }
 }
 
 TEST_F(ImportTest, AMissingXmlFileLoadsNothingButStillClearsRowsOfCountZero) {

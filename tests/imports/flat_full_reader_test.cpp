@@ -130,8 +130,8 @@ TEST_F(ImportTest, LinesThatAreNotAnAreaCodeAndANumberAreReportedOnceAndNotStore
     EXPECT_EQ(numbers(), (std::vector<std::string>{"212/5551234", "305/1234567"}));
     EXPECT_EQ(boxes(), (std::vector<std::string>{
                            "Processing Error!: " + path.string() +
-                           "\r5 lines were not imported: they do not hold an area code and a "
-                           "number written in digits.\rThe first is line 2."}));
+                           "\r5 lines were not imported: they do not hold an area code from 001 "
+                           "to 999 and a number written in digits.\rThe first is line 2."}));
 }
 
 TEST_F(ImportTest, AFullFileThatCannotBeOpenedChangesNothing) {

@@ -36,7 +36,8 @@ std::time_t localTime(const std::string& stamp) {
     return std::mktime(&tm);
 }
 
-void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries) {
+void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries,
+              bool stored) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
@@ -46,6 +47,8 @@ void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& en
         ASSERT_NE(source, nullptr);
         zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << zip_strerror(archive);
+        if (stored)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         if (!entry.stamp.empty())
             zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), localTime(entry.stamp),
                                0);

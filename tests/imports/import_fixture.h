@@ -25,8 +25,9 @@ struct ZipEntry {
     std::string content;
     std::string stamp;  // stored time, local; empty: now
 };
-// Writes a zip archive with these entries.
-void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries);
+// Writes a zip archive with these entries, compressed or (`stored`) as they are.
+void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries,
+              bool stored = false);
 
 class ImportTest : public ::testing::Test {
   protected:

@@ -95,5 +95,22 @@ TEST_F(ImportNationalCliTest, ErrorsEndWithAFailingStatus) {
     EXPECT_EQ(numbers(), std::vector<std::string>{});
 }
 
+TEST_F(ImportNationalCliTest, TheImportFolderIsKeptOnlyOnceTheFileChecksPass) {
+    // Another folder holds no such file: the folder the state import uses stays as it was.
+    std::filesystem::create_directories(dir_.path() / "elsewhere");
+    CliRun missing = cli({"import-national", (dir_.path() / "elsewhere" / "gone.zip").string()});
+    EXPECT_EQ(missing.status, 1);
+    auto kept = readImportFolder(dataDir());
+    ASSERT_TRUE(kept.isOk());
+    EXPECT_EQ(*kept, "");
+
+    auto path = file("list.txt", kFive);
+    CliRun found = cli({"import-national", path.string()});
+    EXPECT_EQ(found.status, 0) << found.err;
+    auto stored = readImportFolder(dataDir());
+    ASSERT_TRUE(stored.isOk());
+    EXPECT_EQ(*stored, folderText());
+}
+
 }  // namespace
 }  // namespace norvane::imports

@@ -120,6 +120,15 @@ TEST_F(DelimitedLoadTest, OtherCharacterTakesTheBoxAndAnEmptyBoxKeepsThePage) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].starts_with("DATAERROR: ")) << messages()[0];
     EXPECT_TRUE(fieldRows().empty());
+    // A character beyond ASCII is several bytes of the text: it would split characters apart.
+    EXPECT_EQ(load("a\xC2\xA6"
+                   "b\n",
+                   true, DelimiterOption::Other, "\xC2\xA6"),
+              LoadResult::Delimited);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[1].starts_with("DATAERROR: Only a character of the ASCII set"))
+        << messages()[1];
+    EXPECT_TRUE(fieldRows().empty());
 }
 
 TEST_F(DelimitedLoadTest, AHeaderOnlyFileReachesTheFieldPagesWithNoVisibleRecord) {

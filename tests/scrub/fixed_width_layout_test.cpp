@@ -23,7 +23,8 @@ class FixedWidthLayoutTest : public testing::LoadTest {
     }
     // Defines a field as the command line does, by position.
     bool define(const std::string& name, int start, int length) {
-        return page().fieldDefinition(start, length).save(name);
+        auto definition = page().fieldDefinition(start, length);
+        return definition && definition->save(name);
     }
 };
 
@@ -112,7 +113,7 @@ TEST_F(FixedWidthLayoutTest, MarkedCharactersStartFromTheWindowsWholePosition) {
 }
 
 TEST_F(FixedWidthLayoutTest, FieldDefinitionChecksNames) {
-    load("x\n");
+    load("xxxx\n");
     EXPECT_EQ(FieldDefinition::typed("phone number one two three"), "PHONE NUMBER ONE TWO");
     ASSERT_TRUE(define("FIELD10", 1, 1));
     ASSERT_TRUE(define("FIELD2", 2, 1));
@@ -232,9 +233,13 @@ TEST_F(FixedWidthLayoutTest, AnEmptyFileGivesAnEmptyPage) {
     EXPECT_EQ(page().linelength(), 0u);
     EXPECT_TRUE(page().updatelistbox().empty());
     EXPECT_EQ(page().selectionBox(), "");
-    ASSERT_TRUE(define("A", 1, 1));
+    // No line holds a character for a field to start at.
+    EXPECT_FALSE(define("A", 1, 1));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "DATAERROR: A field cannot start at position 1: it starts past the "
+                              "end of the longest line of the file (0 characters)."}));
     EXPECT_EQ(page().next(*workspace_), LoadResult::Error);
-    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"A:1"}));
+    EXPECT_TRUE(fieldNames().empty());
     EXPECT_TRUE(visible().empty());
 }
 

@@ -112,19 +112,28 @@ TEST_F(ScrubCliTest, RefusesWhatItCannotDo) {
         {{"--export", "NAME,FAX"}, "--export names FAX, which is no field of the call list."},
         {{"--export", "NAME,HOME", "--scrub", "WORK"}, "not among the fields to export"},
         {{"--export", "NAME,ZIP"}, "name the phone number fields with --scrub"},
-        {{"--out", "calls.csv"}, "is the call list file itself"},
+        {{"--out", "@calls.csv"}, "is the call list file itself"},
+        {{"--report-json", "@calls.csv"}, "is the call list file itself"},
+        {{"--out", "@data/DNCDATA.db"}, "inside the data folder"},
+        {{"--out", "@data/../data/new.csv"}, "inside the data folder"},
+        {{"--report-json", "@data/report.json"}, "inside the data folder"},
+        {{"--out", "@out.csv", "--report-json", "@out.csv"}, "is the output file itself"},
         {{"--bogus"}, "Unknown option --bogus."},
     };
+    const std::string tableBefore = readFile(dir_ / "data" / "DNCDATA.db");
     for (const auto& c : cases) {
         std::vector<std::string> args = {"scrub", "--header"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        if (!c.args.empty() && c.args[0] == "--out") args.back() = path("calls.csv");
+        for (const std::string& arg : c.args)
+            args.push_back(arg.starts_with("@") ? path(arg.substr(1)) : arg);
         args.push_back(path("calls.csv"));
         CliRun run = cli(args);
         EXPECT_NE(run.status, 0) << c.message;
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
     EXPECT_THAT(readFile(dir_ / "calls.csv"), HasSubstr("\"Ann\""));
+    EXPECT_EQ(readFile(dir_ / "data" / "DNCDATA.db"), tableBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "new.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "report.json"));
 }
 
 TEST_F(ScrubCliTest, CharactersTheFormatLacksAreWrittenOnlyWithYes) {

@@ -178,6 +178,38 @@ TEST_F(StoreTest, PackGivesTheSpaceOfDeletedNationalRecordsBack) {
     EXPECT_LT(std::filesystem::file_size(tableFile(dataDir_, "DNCDATA")), full / 10);
 }
 
+TEST_F(StoreTest, PackInsideATransactionGivesTheSpaceBackOnceItCommits) {
+    std::vector<std::uint32_t> phones;
+    for (std::uint32_t p = 0; p < 10'000'000; p += 3) phones.push_back(p);
+    {
+        auto s = session();
+        auto national = s->useNational(OpenMode::Exclusive);
+        ASSERT_TRUE(s->begin().isOk());
+        ASSERT_TRUE((*national)->appendNumbers(212, phones).isOk());
+        ASSERT_TRUE((*national)->appendNumbers(305, phones).isOk());
+        ASSERT_TRUE(s->commit().isOk());
+    }
+    const auto full = std::filesystem::file_size(tableFile(dataDir_, "DNCDATA"));
+    for (bool commit : {false, true}) {
+        auto s = session();
+        auto national = s->useNational(OpenMode::Exclusive);
+        ASSERT_TRUE(s->begin().isOk());
+        ASSERT_TRUE((*national)->deleteArea(212).isOk());
+        ASSERT_TRUE((*national)->pack().isOk());
+        if (!commit) {
+            // Rolled back: every record is there again, and the file as large as before.
+            s->rollback();
+            EXPECT_EQ(*(*national)->recordCount(), 2 * static_cast<std::int64_t>(phones.size()));
+            EXPECT_EQ(std::filesystem::file_size(tableFile(dataDir_, "DNCDATA")), full);
+            continue;
+        }
+        ASSERT_TRUE(s->commit().isOk());
+        EXPECT_TRUE(s->spaceRelease().isOk()) << s->spaceRelease().message();
+        EXPECT_EQ(*(*national)->recordCount(), static_cast<std::int64_t>(phones.size()));
+        EXPECT_LT(std::filesystem::file_size(tableFile(dataDir_, "DNCDATA")), full * 6 / 10);
+    }
+}
+
 // Small changes go to the delta side table; these tests look at the file with SQL.
 class NationalDeltaTest : public StoreTest {
   protected:

@@ -1,5 +1,8 @@
 #include "platform/formats/code_pages.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace norvane::formats {
 namespace {
 
@@ -72,6 +75,273 @@ void appendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, c = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, c = lead & 0x0F, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, c = lead & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - p) < length) return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        p += length;
+    }
+    return true;
+}
+
+bool isUtf8Text(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || isValidUtf8(bytes);
+}
+
+void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
+    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t run = pos;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+        out.append(bytes.data() + pos, run - pos);
+        if (run == bytes.size()) break;
+        appendUtf8(out, kCp1252[static_cast<unsigned char>(bytes[run]) - 0x80]);
+        pos = run + 1;
+    }
+}
+
+std::string_view latinBaseLetters(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        static constexpr std::string_view kAscii =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        return kAscii.substr(c <= 'Z' ? c - 'A' : 26 + (c - 'a'), 1);
+    }
+    // U+00C0 to U+017F, Latin-1's letters and Latin Extended-A, one entry each ("" for the
+    // multiplication and division signs); then the letters Windows-1252 adds from elsewhere.
+    static constexpr const char* kLatin[] = {
+        "A",
+        "A",
+        "A",
+        "A",
+        "A",
+        "A",
+        "AE",
+        "C",
+        "E",
+        "E",
+        "E",
+        "E",
+        "I",
+        "I",
+        "I",
+        "I",
+        "D",
+        "N",
+        "O",
+        "O",
+        "O",
+        "O",
+        "O",
+        "",
+        "O",
+        "U",
+        "U",
+        "U",
+        "U",
+        "Y",
+        "TH",
+        "ss",
+        "a",
+        "a",
+        "a",
+        "a",
+        "a",
+        "a",
+        "ae",
+        "c",
+        "e",
+        "e",
+        "e",
+        "e",
+        "i",
+        "i",
+        "i",
+        "i",
+        "d",
+        "n",
+        "o",
+        "o",
+        "o",
+        "o",
+        "o",
+        "",
+        "o",
+        "u",
+        "u",
+        "u",
+        "u",
+        "y",
+        "th",
+        "y",
+        // U+0100
+        "A",
+        "a",
+        "A",
+        "a",
+        "A",
+        "a",
+        "C",
+        "c",
+        "C",
+        "c",
+        "C",
+        "c",
+        "C",
+        "c",
+        "D",
+        "d",
+        "D",
+        "d",
+        "E",
+        "e",
+        "E",
+        "e",
+        "E",
+        "e",
+        "E",
+        "e",
+        "E",
+        "e",
+        "G",
+        "g",
+        "G",
+        "g",
+        "G",
+        "g",
+        "G",
+        "g",
+        "H",
+        "h",
+        "H",
+        "h",
+        "I",
+        "i",
+        "I",
+        "i",
+        "I",
+        "i",
+        "I",
+        "i",
+        "I",
+        "i",
+        "IJ",
+        "ij",
+        "J",
+        "j",
+        "K",
+        "k",
+        "k",
+        "L",
+        "l",
+        "L",
+        "l",
+        "L",
+        "l",
+        "L",
+        "l",
+        "L",
+        "l",
+        "N",
+        "n",
+        "N",
+        "n",
+        "N",
+        "n",
+        "n",
+        "N",
+        "n",
+        "O",
+        "o",
+        "O",
+        "o",
+        "O",
+        "o",
+        "OE",
+        "oe",
+        "R",
+        "r",
+        "R",
+        "r",
+        "R",
+        "r",
+        "S",
+        "s",
+        "S",
+        "s",
+        "S",
+        "s",
+        "S",
+        "s",
+        "T",
+        "t",
+        "T",
+        "t",
+        "T",
+        "t",
+        "U",
+        "u",
+        "U",
+        "u",
+        "U",
+        "u",
+        "U",
+        "u",
+        "U",
+        "u",
+        "U",
+        "u",
+        "W",
+        "w",
+        "Y",
+        "y",
+        "Y",
+        "Z",
+        "z",
+        "Z",
+        "z",
+        "Z",
+        "z",
+        "s",
+    };
+    static_assert(std::size(kLatin) == 0x180 - 0xC0);
+    if (c >= 0xC0 && c < 0x180) return kLatin[c - 0xC0];
+    if (c == 0x0192) return "f";
+    return {};
 }
 
 }  // namespace norvane::formats

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace norvane::formats {
 
@@ -18,5 +19,21 @@ char16_t windows1252Defined(unsigned char byte);
 
 // Appends one character as UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
+
+// How a call list's text is read, decided once for the whole file: UTF-8 when it begins with a
+// UTF-8 byte order mark or is valid UTF-8 throughout, else Windows-1252 (what the program's own
+// writers write and what Windows programs of the kind save).
+bool isUtf8Text(std::string_view bytes);
+// True when `bytes` is valid UTF-8 throughout (no overlong form, surrogate or value past
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+// Appends Windows-1252 text as UTF-8; the five bytes the code page leaves undefined become the C1
+// controls of the same number, so that nothing is lost.
+void appendWindows1252AsUtf8(std::string& out, std::string_view bytes);
+
+// The plain letters a Latin letter stands for where a name must be ASCII: the letter itself for
+// A-Z and a-z, its base letter for one with a diacritic ("e" for U+00E9), two letters for a
+// ligature or sharp s ("AE", "oe", "ss"); empty for any other character.
+std::string_view latinBaseLetters(char32_t c);
 
 }  // namespace norvane::formats

@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/formats/writer_atomic_file.h"
@@ -124,7 +125,12 @@ Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, Te
         }
     };
     std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
+    try {
+        for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer workers than asked for: those that started make every slot's lines.
+    }
+    if (threads.empty()) return Status::io("The output cannot be made: no thread can be started.");
     auto finishWorkers = [&] {
         {
             std::lock_guard lock(mutex);

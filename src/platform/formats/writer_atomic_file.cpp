@@ -38,6 +38,12 @@ Result<std::unique_ptr<AtomicFile>> AtomicFile::create(const std::filesystem::pa
         if (S_ISDIR(existing.st_mode)) {
             return Status::invalid("The output file " + target.string() + " is a folder.");
         }
+        // A rename would put a file in place of a device or a pipe (as root, of /dev/null).
+        if (!S_ISREG(existing.st_mode)) {
+            return Status::invalid("The output file " + target.string() +
+                                   " is not a regular file (a device, a pipe or the like); "
+                                   "choose a file name.");
+        }
         if (::access(target.c_str(), W_OK) != 0) {
             return systemError("Cannot replace the output file", target, errno);
         }
@@ -48,7 +54,8 @@ Result<std::unique_ptr<AtomicFile>> AtomicFile::create(const std::filesystem::pa
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path temp =
             folder / ("." + target.filename().string() + ".part-" + randomSuffix());
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return systemError("Cannot create a file in the folder", folder, errno);
@@ -131,6 +138,23 @@ Status AtomicFile::commit() {
 
 Status AtomicFile::ioError(std::string_view what, int error) const {
     return systemError(what, target_, error);
+}
+
+bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path where =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    if (ec) return false;
+    const std::filesystem::path root =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ec), ec);
+    if (ec || root.empty()) return false;
+    auto r = root.begin();
+    auto w = where.begin();
+    for (; r != root.end(); ++r, ++w) {
+        if (r->empty()) continue;  // the empty last part of a folder written with a slash
+        if (w == where.end() || *w != *r) return false;
+    }
+    return true;
 }
 
 }  // namespace norvane::formats

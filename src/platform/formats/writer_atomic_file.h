@@ -18,8 +18,10 @@ namespace norvane::formats {
 
 class AtomicFile {
   public:
-    // Creates an empty temporary file beside `target`. Fails when the folder cannot take it, or
-    // when `target` exists and may not be written (a read-only file is not replaced).
+    // Creates an empty temporary file beside `target`, under a new name of its own (created
+    // exclusively, never through a link). Fails when the folder cannot take it, when `target`
+    // exists and may not be written (a read-only file is not replaced), and when `target` is no
+    // regular file: a device, a pipe or a socket is never replaced by a file (Status::invalid).
     static Result<std::unique_ptr<AtomicFile>> create(const std::filesystem::path& target);
 
     // Removes the temporary file unless commit() succeeded.
@@ -54,5 +56,9 @@ class AtomicFile {
     std::uint64_t written_ = 0;  // bytes written so far
     std::uint64_t flushed_ = 0;  // bytes handed to the disk ahead of the final sync
 };
+
+// True when `file` would lie in `folder` or below it, links and ".." resolved as far as the
+// names exist: the guard that keeps outputs out of the program's own data folder.
+bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 }  // namespace norvane::formats

@@ -1,5 +1,6 @@
 #include "platform/sqlite/connection.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <fmt/format.h>
@@ -44,7 +45,10 @@ Result<Connection> Connection::open(const std::string& path, bool create) {
     return connection;
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_) {
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_),
+      pendingVacuums_(std::move(other.pendingVacuums_)),
+      vacuumStatus_(std::move(other.vacuumStatus_)) {
     other.db_ = nullptr;
 }
 
@@ -53,6 +57,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         if (db_) sqlite3_close_v2(db_);
         db_ = other.db_;
         other.db_ = nullptr;
+        pendingVacuums_ = std::move(other.pendingVacuums_);
+        vacuumStatus_ = std::move(other.vacuumStatus_);
     }
     return *this;
 }
@@ -85,8 +91,36 @@ Status Connection::execAtomically(std::string_view sql) {
 }
 
 Status Connection::vacuum(std::string_view schema) {
-    if (inTransaction()) return Status::ok();
+    if (inTransaction()) {
+        if (std::find(pendingVacuums_.begin(), pendingVacuums_.end(), schema) ==
+            pendingVacuums_.end())
+            pendingVacuums_.emplace_back(schema);
+        return Status::ok();
+    }
     return exec(fmt::format("VACUUM \"{}\"", schema));
+}
+
+Status Connection::commit() {
+    vacuumStatus_ = Status::ok();
+    Status committed = exec("COMMIT");
+    if (!committed.isOk()) {
+        rollback();
+        return committed;
+    }
+    std::vector<std::string> schemas;
+    schemas.swap(pendingVacuums_);
+    for (const std::string& schema : schemas) {
+        Status vacuumed = vacuum(schema);
+        if (!vacuumed.isOk() && vacuumStatus_.isOk())
+            vacuumStatus_ = Status::io(fmt::format("The space of {} could not be given back: {}",
+                                                   schema, vacuumed.message()));
+    }
+    return Status::ok();
+}
+
+void Connection::rollback() {
+    pendingVacuums_.clear();
+    if (inTransaction()) (void)exec("ROLLBACK");
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
@@ -200,14 +234,12 @@ Result<std::unique_ptr<Transaction>> Transaction::begin(Connection& connection) 
 }
 
 Transaction::~Transaction() {
-    if (!done_ && connection_->inTransaction()) (void)connection_->exec("ROLLBACK");
+    if (!done_) connection_->rollback();
 }
 
 Status Transaction::commit() {
     done_ = true;
-    Status status = connection_->exec("COMMIT");
-    if (!status.isOk() && connection_->inTransaction()) (void)connection_->exec("ROLLBACK");
-    return status;
+    return connection_->commit();
 }
 
 MemoryLimits capMemory(std::int64_t cap) {

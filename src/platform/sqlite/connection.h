@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -31,9 +32,19 @@ class Connection {
     // Runs the statements as one unit (a savepoint, inside or outside a transaction): either all
     // of them take effect or none.
     Status execAtomically(std::string_view sql);
-    // Gives the space of deleted rows in an attached file back to the file system; does nothing
-    // inside a transaction, where it cannot run.
+    // Gives the space of deleted rows in an attached file back to the file system. Outside a
+    // transaction it runs at once. Inside one, where SQLite cannot vacuum, it runs once that
+    // transaction commits through commit() below, so the records still change in one
+    // transaction; a rollback forgets it.
     Status vacuum(std::string_view schema);
+    // Commits the open transaction, then runs the vacuums asked for during it. The result is the
+    // commit's: a vacuum that fails afterwards leaves the committed records as they are, and its
+    // failure is kept for vacuumStatus().
+    Status commit();
+    // Rolls the open transaction back, with the vacuums asked for during it.
+    void rollback();
+    // How the vacuums of the last commit went (ok when there were none).
+    const Status& vacuumStatus() const { return vacuumStatus_; }
     Result<Statement> prepare(std::string_view sql);
 
     // Attaches a database file under a schema name, creating the file when missing.
@@ -51,6 +62,8 @@ class Connection {
   private:
     explicit Connection(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
+    std::vector<std::string> pendingVacuums_;
+    Status vacuumStatus_;
 };
 
 class Statement {

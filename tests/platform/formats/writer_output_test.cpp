@@ -356,6 +356,25 @@ TEST(WriteOutput, SaysWhyTheFileCannotBeWritten) {
     }
 }
 
+TEST(WriteOutput, RefusesATargetThatIsNoRegularFile) {
+    TempDir dir;
+    const auto fifo = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto device = dir / "null.csv";
+    std::filesystem::create_symlink("/dev/null", device);
+    const std::vector<OutputRow> table = {{"x"}};
+    for (const auto& target : {fifo, device}) {
+        MemoryRows rows(table);
+        const Status status = writeAs(OutputFormat::Csv, target, {{"A", 1}}, rows);
+        EXPECT_EQ(status.code(), Status::Code::Invalid) << target;
+        EXPECT_THAT(status.message(), HasSubstr("is not a regular file")) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(device));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(filesIn(dir.path()), 2u);
+}
+
 TEST(WriteOutput, RefusesRowsThatDoNotMatchTheirCount) {
     // A source that announces 3 rows and yields 2 would leave a wrong count in the header.
     class ShortRows : public GeneratedRows {

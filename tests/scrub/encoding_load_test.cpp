@@ -1,0 +1,138 @@
+// Call lists in either encoding a list comes in: UTF-8 (with or without its byte order mark) or
+// Windows-1252. Positions, widths, the phone-field sample and field names count characters, and
+// what norvane-cli prints is UTF-8 whatever the file held.
+
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "load_test_fixture.h"
+#include "scrub/call_list_loader.h"
+#include "scrub/classification.h"
+#include "scrub/field_names.h"
+#include "scrub/text_lines.h"
+#include "temp_dir.h"
+
+namespace norvane::scrub {
+namespace {
+
+using norvane::testing::CliRun;
+using testing::LoadTest;
+using testing::Rows;
+
+// The same text as UTF-8, as UTF-8 after a byte order mark, and as Windows-1252 bytes.
+struct Encoded {
+    const char* name;
+    std::string bytes;
+};
+std::vector<Encoded> encodings(const std::string& utf8, const std::string& cp1252) {
+    return {{"UTF-8", utf8}, {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8}, {"Windows-1252", cp1252}};
+}
+
+class EncodingCliTest : public ::testing::Test {
+  protected:
+    CliRun cli(const std::vector<std::string>& args) {
+        return norvane::testing::runCliIn(dir_.path(), args);
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        norvane::testing::writeFile(dir_ / name, bytes);
+        return (dir_ / name).string();
+    }
+    norvane::testing::TempDir dir_;
+};
+
+TEST_F(EncodingCliTest, FixedWidthPositionsCountCharactersAndTheOutputIsUtf8) {
+    // "José Müller" padded to 20 characters, then the number: 22 bytes of UTF-8 before it.
+    const std::string utf8 =
+        "Jos\xC3\xA9 M\xC3\xBCller         2125551234\r\n"
+        "\xE2\x82\xAC"
+        "a                  3055550000\r\n";
+    const std::string cp1252 =
+        "Jos\xE9 M\xFCller         2125551234\r\n"
+        "\x80"
+        "a                  3055550000\r\n";
+    for (const Encoded& e : encodings(utf8, cp1252)) {
+        CliRun run = cli(
+            {"load", "--field", "NAME:1:20", "--field", "PHONE:21:10", file("list.dat", e.bytes)});
+        ASSERT_EQ(run.status, 0) << e.name << ": " << run.err;
+        EXPECT_NE(run.out.find("[\"Jos\xC3\xA9 M\xC3\xBCller\", \"2125551234\"]\n"
+                               "[\"\xE2\x82\xAC"
+                               "a\", \"3055550000\"]\n"),
+                  std::string::npos)
+            << e.name << ": " << run.out;
+    }
+}
+
+TEST_F(EncodingCliTest, LoadAndClassifyPrintValidJsonForAnyBytes) {
+    // Bytes that are no UTF-8 are taken as the Windows-1252 characters they stand for (U+FFFD
+    // for 0x81, which that code page leaves undefined).
+    CliRun run = cli({"classify", "--",
+                      "\x80\x81\xFF"
+                      "212\xA0"
+                      "555 1234"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find(", \"code\"")),
+              "{\"value\": \"\xE2\x82\xAC\xEF\xBF\xBD\xC3\xBF"
+              "212\xC2\xA0"
+              "555 1234\"");
+
+    CliRun loaded = cli({"load", file("list.csv", "Nom\xE9,\"a\x93quoted\x94\"\r\n")});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("[\"Nom\xC3\xA9\", \"a\xE2\x80\x9Cquoted\xE2\x80\x9D\"]\n"),
+              std::string::npos)
+        << loaded.out;
+}
+
+TEST(TextLinesEncoding, TheWholeTextDecidesEvenWhenItIsCheckedInParts) {
+    // The text is checked in parts of 8 MiB: the cases put a character across the first boundary
+    // and a lone Windows-1252 byte past it.
+    constexpr std::size_t kPart = std::size_t{8} << 20;
+    const struct {
+        const char* name;
+        std::string tail;
+        bool fromWindows1252;
+    } cases[] = {{"UTF-8 across the boundary", "\xC3\xA9x\n", false},
+                 {"three bytes across the boundary", "x\xE2\x82\xAC\n", false},
+                 {"Windows-1252 in the second part", "xxxx\xE9\n", true},
+                 {"a sequence cut short at the end", "x\xC3", true}};
+    for (const auto& c : cases) {
+        TextLines lines = TextLines::fromText(std::string(kPart - 1, 'a') + c.tail);
+        EXPECT_EQ(lines.fromWindows1252(), c.fromWindows1252) << c.name;
+    }
+}
+
+class EncodingLoadTest : public LoadTest {};
+
+TEST_F(EncodingLoadTest, HeaderNamesFoldAccentsToTheirBaseLetters) {
+    const std::string utf8 =
+        "T\xC3\xA9l\xC3\xA9phone,Stra\xC3\x9F"
+        "e,\xC3\x86gir,\xE2\x82\xAC\r\n"
+        "2125551234,x,y,z\r\n";
+    const std::string cp1252 =
+        "T\xE9l\xE9phone,Stra\xDF"
+        "e,\xC6gir,\x80\r\n2125551234,x,y,z\r\n";
+    for (const Encoded& e : encodings(utf8, cp1252)) {
+        auto path = write("list.csv", e.bytes);
+        ASSERT_EQ(doimportlist(*workspace_, "DELIMITED", path, true), LoadResult::Delimited);
+        ASSERT_EQ(selectDelimiter(*workspace_, path, DelimiterOption::Comma, {}, true),
+                  LoadResult::Select)
+            << e.name;
+        EXPECT_EQ(fieldNames(), (std::vector<std::string>{"TELEPHONE:100", "STRASSE:100",
+                                                          "AEGIR:100", "FIELD4:100"}))
+            << e.name;
+    }
+    // The rule for tables and spreadsheets keeps the letters' case.
+    EXPECT_EQ(tableFieldName("", "T\xC3\xA9l\xC3\xA9phone 2", true, 1), "Telephone2");
+    EXPECT_EQ(usableFieldName("\xC3\x85ngstr\xC3\xB6m", 1), "Angstrom");
+}
+
+TEST_F(EncodingLoadTest, ThePhoneFieldSampleIsTwelveCharacters) {
+    // Twelve characters take seven digits ("ÉÉÉÉ 2125551"); twelve bytes would take three.
+    WorkTable table("importfile", {{"FIELD1", 100}});
+    for (std::string_view v : {"\xC3\x89\xC3\x89\xC3\x89\xC3\x89 2125551234",
+                               "\xC3\x89\xC3\x89\xC3\x89\xC3\x89 3055550000"})
+        table.appendRow(std::span<const std::string_view>(&v, 1));
+    EXPECT_EQ(isphone(&table, "FIELD1"), IsPhoneAnswer{true});
+}
+
+}  // namespace
+}  // namespace norvane::scrub

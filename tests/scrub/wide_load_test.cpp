@@ -1,0 +1,100 @@
+// Wide call lists: as many columns as the program takes load, one more is refused with a clear
+// message, a work table of tens of thousands of columns joins its parts without a thread per
+// column, and a fixed-width field that starts past the longest line is refused.
+
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "load_test_fixture.h"
+#include "scrub/call_list_loader.h"
+#include "temp_dir.h"
+
+namespace norvane::scrub {
+namespace {
+
+using testing::LoadTest;
+
+std::string wideLine(std::size_t columns, const std::string& value) {
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) line += (c ? "," : "") + value;
+    return line + "\r\n";
+}
+
+class WideLoadTest : public LoadTest {};
+
+TEST_F(WideLoadTest, AListWiderThanTheProgramTakesIsRefusedWithItsWidth) {
+    const struct {
+        std::size_t columns;
+        LoadResult result;
+    } cases[] = {{kMaxCallListFields, LoadResult::Select},
+                 {kMaxCallListFields + 1, LoadResult::Error},
+                 {35'000, LoadResult::Error}};
+    for (const auto& c : cases) {
+        prompter_.clear();
+        auto file = write("wide.csv", wideLine(c.columns, "x") + wideLine(c.columns, "2125551234"));
+        ASSERT_EQ(doimportlist(*workspace_, "DELIMITED", file, false), LoadResult::Delimited);
+        EXPECT_EQ(selectDelimiter(*workspace_, file, DelimiterOption::Comma, {}, false), c.result)
+            << c.columns;
+        if (c.result == LoadResult::Select) {
+            EXPECT_EQ(fieldRows().size(), c.columns);
+            EXPECT_TRUE(messages().empty());
+            continue;
+        }
+        ASSERT_FALSE(messages().empty()) << c.columns;
+        EXPECT_EQ(messages()[0],
+                  "DATAERROR: The call list has " +
+                      (c.columns == 35'000 ? std::string("35,000") : std::string("1,001")) +
+                      " fields; the program takes at most 1,000 fields of a "
+                      "call list.\rRemove the fields you do not need and try "
+                      "again.");
+    }
+}
+
+TEST(WorkTableWide, TensOfThousandsOfColumnsJoinTheirParts) {
+    constexpr std::size_t kColumns = 40'000;
+    std::vector<WorkColumn> columns;
+    for (std::size_t c = 0; c < kColumns; ++c) columns.push_back({"F" + std::to_string(c), 10});
+    const std::string text(kColumns, 'v');
+    auto owner = std::make_shared<std::string>(text);
+    std::vector<WorkTable> parts;
+    for (int p = 0; p < 3; ++p) {
+        WorkTable& part = parts.emplace_back("importfile", columns);
+        part.shareText(owner, *owner);
+        std::vector<std::string_view> values;
+        for (std::size_t c = 0; c < kColumns; ++c)
+            values.push_back(std::string_view(*owner).substr(c, 1));
+        part.appendRow(values);
+    }
+    WorkTable joined("importfile", columns);
+    joined.shareText(owner, *owner);
+    joined.appendRows(parts);
+    ASSERT_EQ(joined.rowCount(), 3u);
+    EXPECT_EQ(joined.value(2, kColumns - 1), "v");
+}
+
+class FieldPastTheLineTest : public ::testing::Test {
+  protected:
+    norvane::testing::TempDir dir_;
+};
+
+TEST_F(FieldPastTheLineTest, AFieldThatStartsPastTheLongestLineIsRefused) {
+    // The longest line has 20 characters.
+    norvane::testing::writeFile(dir_ / "list.dat", "Smith     2125551234\r\nJo        21255\r\n");
+    const std::string file = (dir_ / "list.dat").string();
+    const struct {
+        const char* field;
+        int status;
+    } cases[] = {{"LAST:20:5", 0}, {"PAST:21:5", 1}, {"FAR:2000000000:5", 1}};
+    for (const auto& c : cases) {
+        auto run = norvane::testing::runCliIn(dir_.path(), {"load", "--field", c.field, file});
+        EXPECT_EQ(run.status, c.status) << c.field << ": " << run.err;
+        if (c.status != 0)
+            EXPECT_NE(run.err.find("starts past the end of the longest line of the file (20 "
+                                   "characters)"),
+                      std::string::npos)
+                << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace norvane::scrub
