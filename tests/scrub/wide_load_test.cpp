@@ -88,11 +88,12 @@ TEST_F(FieldPastTheLineTest, AFieldThatStartsPastTheLongestLineIsRefused) {
     for (const auto& c : cases) {
         auto run = norvane::testing::runCliIn(dir_.path(), {"load", "--field", c.field, file});
         EXPECT_EQ(run.status, c.status) << c.field << ": " << run.err;
-        if (c.status != 0)
+        if (c.status != 0) {
             EXPECT_NE(run.err.find("starts past the end of the longest line of the file (20 "
                                    "characters)"),
                       std::string::npos)
                 << run.err;
+        }
     }
 }
 

@@ -38,12 +38,6 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Page 3 shows the lines as bytes, one character each, so that a marked character's offset is
-// its byte's.
-QString bytes(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::filesystem::path fsPath(const QString& text) {
     return std::filesystem::path(QDir::fromNativeSeparators(text).toStdString());
 }
@@ -455,7 +449,7 @@ QWidget* process_scrub_list::buildPage3() {
         if (refreshing_ || row < 0) return;
         wizard_->fixedWidth().selectLine(row + 1);
         const QSignalBlocker block(Stdtextbox1_);
-        Stdtextbox1_->setText(bytes(wizard_->fixedWidth().selectionBox()));
+        Stdtextbox1_->setText(qt(wizard_->fixedWidth().selectionBox()));
     });
 
     auto* hint = new framework::stdlabel(
@@ -542,14 +536,14 @@ void process_scrub_list::updatelistbox() {
     List1_->clear();
     if (page.hasLines()) {
         QStringList entries;
-        for (std::string_view window : page.updatelistbox()) entries.push_back(bytes(window));
+        for (std::string_view window : page.updatelistbox()) entries.push_back(qt(window));
         List1_->addItems(entries);
         if (page.selitem() >= 1 && page.selitem() <= List1_->count())
             List1_->setCurrentRow(page.selitem() - 1);
     }
     List1_->setUpdatesEnabled(true);
     const QSignalBlocker blockBox(Stdtextbox1_);
-    Stdtextbox1_->setText(page.hasLines() ? bytes(page.selectionBox()) : QString());
+    Stdtextbox1_->setText(page.hasLines() ? qt(page.selectionBox()) : QString());
 }
 
 void process_scrub_list::fillFieldList() {

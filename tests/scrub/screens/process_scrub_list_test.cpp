@@ -174,8 +174,8 @@ void ProcessScrubListTest::pick(process_scrub_list* screen, const std::filesyste
 void ProcessScrubListTest::next(process_scrub_list* screen) {
     const int page = screen->currentPage();
     if (page == 3 && screen->wizard().fixedWidth().fields().empty()) {
-        QVERIFY(screen->wizard().fixedWidth().fieldDefinition(1, 10).save("NAME"));
-        QVERIFY(screen->wizard().fixedWidth().fieldDefinition(11, 14).save("PHONE"));
+        QVERIFY(screen->wizard().fixedWidth().fieldDefinition(1, 10)->save("NAME"));
+        QVERIFY(screen->wizard().fixedWidth().fieldDefinition(11, 14)->save("PHONE"));
         screen->refresh();
     }
     if (page == 4 && !screen->wizard().page4NextEnabled()) click(screen, 4, "btnSelectAll");
