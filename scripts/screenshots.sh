@@ -59,7 +59,8 @@ window() {
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "no window named '$1' appeared" >&2
+  echo "no window named '$1' appeared (the screen then: $out/failure.png)" >&2
+  import -window root "$out/failure.png" 2>/dev/null || true
   return 1
 }
 
