@@ -11,6 +11,9 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeImportNationalCommand());
     commands.push_back(makeLoadCommand());
     commands.push_back(makeScrubCommand());
+    commands.push_back(makeLookUpCommand());
+    commands.push_back(makeStatsCommand());
+    commands.push_back(makeSettingsCommand());
     return commands;
 }
 

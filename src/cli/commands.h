@@ -13,5 +13,8 @@ std::unique_ptr<Command> makeImportTableCommand();
 std::unique_ptr<Command> makeImportNationalCommand();
 std::unique_ptr<Command> makeLoadCommand();
 std::unique_ptr<Command> makeScrubCommand();
+std::unique_ptr<Command> makeLookUpCommand();
+std::unique_ptr<Command> makeStatsCommand();
+std::unique_ptr<Command> makeSettingsCommand();
 
 }  // namespace norvane::cli
