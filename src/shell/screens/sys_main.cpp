@@ -15,6 +15,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "scrub/screens/look_up_number.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about.h"
@@ -194,9 +195,15 @@ void sys_main::press(Button which) {
             screen.exec();
             break;
         }
+        case Button::LookUp: {
+            // Beside the menu, which stays usable; the window ends itself on Close.
+            auto* lookUp = new scrub::look_up_number(this);
+            lookUp->setAttribute(Qt::WA_DeleteOnClose);
+            lookUp->show();
+            break;
+        }
         case Button::ScrubList:
         case Button::CompanyList:
-        case Button::LookUp:
         case Button::ImportState:
             notAvailable(which);
             break;
