@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the look-up. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -125,6 +125,22 @@ key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
 key alt+c
+
+# The single number look-up: the notice of an empty national list, then a number the company
+# list holds (put there from the command line while the program runs).
+printf 'areacode,phone,name,dateadded\n"718","5554444","Sample",\n' >"$work/company.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-table COMPDATA "$work/company.csv" >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+g
+notice="$(window "System Message...")"
+shoot "$notice" look_up_notice framed
+key Return
+lookup="$(window "Look Up Single Numbers")"
+xdotool windowactivate --sync "$lookup" 2>/dev/null || true
+xdotool type --delay 40 "7185554444"
+key alt+l
+shoot "$lookup" look_up_number framed
+key Escape
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

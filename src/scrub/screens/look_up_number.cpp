@@ -59,6 +59,10 @@ void look_up_number::build() {
     txtPhoneNumber_->setFixedWidth(txtPhoneNumber_->fontMetrics().horizontalAdvance("00000000") +
                                    24);
     phoneLabel->setBuddy(txtAreaCode_);
+    // A full area code moves on to the number, so a whole number is typed in one go.
+    connect(txtAreaCode_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() == 3 && txtAreaCode_->cursorPosition() == 3) txtPhoneNumber_->setFocus();
+    });
     for (QLineEdit* box :
          {static_cast<QLineEdit*>(txtAreaCode_), static_cast<QLineEdit*>(txtPhoneNumber_)})
         connect(box, &QLineEdit::textChanged, this, [this] { showAnswer(LookUpAnswer::Cleared); });

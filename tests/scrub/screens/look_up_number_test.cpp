@@ -48,6 +48,7 @@ class LookUpNumberTest : public QObject {
     void answers();
     void typingClearsTheAnswer();
     void openingNoticeWithoutNationalData();
+    void aWholeNumberIsTypedInOneGo();
     void escapeCloses();
     void menuButtonOpensItBesideTheMenu();
 
@@ -205,6 +206,17 @@ void LookUpNumberTest::openingNoticeWithoutNationalData() {
     screen.lookUp();
     QCOMPARE(prompter_.requests().size(), std::size_t(2));
     QCOMPARE(prompter_.last().title, std::string("Data Entry Error!"));
+}
+
+void LookUpNumberTest::aWholeNumberIsTypedInOneGo() {
+    look_up_number screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.findChild<QLineEdit*>("txtAreaCode")->setFocus();
+    for (char digit : std::string("2125551234"))  // each key to the box that has the focus
+        QTest::keyClick(QApplication::focusWidget(), digit);
+    QCOMPARE(screen.findChild<QLineEdit*>("txtAreaCode")->text(), QString("212"));
+    QCOMPARE(screen.findChild<QLineEdit*>("txtPhoneNumber")->text(), QString("555-1234"));
 }
 
 void LookUpNumberTest::escapeCloses() {
