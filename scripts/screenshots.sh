@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen, the look-up. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the look-up, the settings screen. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -141,6 +141,17 @@ xdotool type --delay 40 "7185554444"
 key alt+l
 shoot "$lookup" look_up_number framed
 key Escape
+
+# The settings screen, with national statistics for three area codes (one a no-sell zone).
+printf 'type,areacode,count,exclude,lastupdate\n"NDNC","201",1234567,F,01/15/2026 01:05:09 PM\n"NDNC","212",987654,T,02/01/2026 09:30:00 AM\n"NDNC","305",12,F,12/31/2025 11:59:59 PM\n' >"$work/acstats.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-table ACSTATS "$work/acstats.csv" >/dev/null
+"$build/src/cli/norvane-cli" --workdir "$work" settings --set "registered=Acme Dialers Inc." \
+  organization=ORG-2041 san=SAN-77881 sanexpires=09/30/2026 >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+i
+settings="$(window "Norvane System Information")"
+shoot "$settings" system_information framed
+key alt+c
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

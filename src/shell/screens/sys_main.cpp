@@ -19,6 +19,7 @@
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about.h"
+#include "shell/screens/sys_system.h"
 
 namespace norvane::shell {
 namespace {
@@ -185,11 +186,13 @@ void sys_main::press(Button which) {
         case Button::Quit:
             close();
             break;
-        case Button::SystemInformation:
+        case Button::SystemInformation: {
+            sys_system screen(true, this);
+            screen.exec();
             // The settings screen may change what the labels show.
-            notAvailable(which);
             setcaption();
             break;
+        }
         case Button::ImportNational: {
             imports::import_ndnc_list screen(this);
             screen.exec();
