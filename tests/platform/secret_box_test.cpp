@@ -34,7 +34,10 @@ TEST_F(SecretBoxTest, SecretsComeBackAndTheStoredFormHidesThemAndTheirLength) {
         std::string stored = box->protect(clear);
         EXPECT_TRUE(isProtected(stored)) << stored;
         EXPECT_EQ(stored.size(), protectedSize(clear.size()));
-        EXPECT_EQ(stored.find(clear), std::string::npos);
+        // (A very short text may turn up in base64 by chance.)
+        if (clear.size() >= 8) {
+            EXPECT_EQ(stored.find(clear), std::string::npos);
+        }
         EXPECT_NE(box->protect(clear), stored);  // a fresh nonce each time
         auto back = box->unprotect(stored);
         ASSERT_TRUE(back.isOk()) << back.status().message();

@@ -14,6 +14,7 @@
 #include "framework/widgets/control_bar.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
+#include "framework/widgets/std_controls.h"
 #include "framework/widgets/std_label.h"
 #include "framework/widgets/std_text_box.h"
 #include "framework/widgets/xhyper_label.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr const char* kInstructions =
     "The Norvane System Information screen is a convenient place to store all of your DNC "
     "Registry user ids and passwords...";
-// The store's number for a record that another user changed since it was read.
-constexpr int kUpdateConflict = 1585;
 
 class ScreenButton : public framework::_stdbtn {
   public:
@@ -60,40 +59,6 @@ std::string dateEntry(const QString& text) {
 
 }  // namespace
 
-// The screen's Save and Close buttons, where the standard controls tell about each edit.
-class SystemControlBar : public QWidget, public framework::ControlBar {
-  public:
-    SystemControlBar(sys_system& screen, QWidget* parent) : QWidget(parent), screen_(screen) {
-        setObjectName(framework::kControlBarName);
-        savebutton = new ScreenButton(
-            "\\<Save", [this] { screen_.save(); }, this);
-        savebutton->setObjectName("savebutton");
-        savebutton->setToolTip("Click to save changes...");
-        savebutton->setEnabled(false);
-        savebutton->setAutoDefault(false);
-        exitbutton = new ScreenButton(
-            "\\<Close", [this] { screen_.closeScreen(); }, this);
-        exitbutton->setObjectName("exitbutton");
-        exitbutton->setToolTip("Click to exit this screen...");
-        exitbutton->setAutoDefault(false);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(savebutton);
-        row->addWidget(exitbutton);
-    }
-    // Save becomes enabled at the first edit and stays so until a save.
-    bool navupdate() override {
-        const bool changed = screen_.hasChanges();
-        if (!savebutton->isEnabled() && changed) savebutton->setEnabled(true);
-        return changed;
-    }
-    QPushButton* savebutton = nullptr;
-    QPushButton* exitbutton = nullptr;
-
-  private:
-    sys_system& screen_;
-};
-
 void SelectingSpinBox::focusInEvent(QFocusEvent* event) {
     QSpinBox::focusInEvent(event);
     QTimer::singleShot(0, this, [this] {
@@ -114,6 +79,14 @@ sys_system::~sys_system() = default;
 int sys_system::exec() {
     if (!opened_) return QDialog::Rejected;
     return stdform::exec();
+}
+
+bool sys_system::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (button && button->isEnabled() && !button->isVisibleTo(this)) button->setEnabled(false);
+    }
+    return stdform::eventFilter(watched, event);
 }
 
 QString sys_system::downloadAddress() {
@@ -144,24 +117,33 @@ void sys_system::build() {
         // The masked boxes offer no copying of what they hold.
         password->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    connect(txtRpassword_, &QLineEdit::textEdited, this,
-            [this] { keepStoredPassword_[0] = false; });
-    connect(txtDpassword_, &QLineEdit::textEdited, this,
-            [this] { keepStoredPassword_[1] = false; });
-    // Each keystroke in these boxes tells the bar; every box tells it when left.
-    for (auto* box : {txtOrganization_, txtRpassword_, txtDpassword_, txtSan_, txtSanexpires_})
-        connect(box, &QLineEdit::textEdited, this, [box] { framework::tellBar(box); });
+    // Every box writes into the buffered record as it is typed into. A password is held there
+    // in the clear only until Save or Close protects it; nothing is written before.
+    for (auto [field, box] : {std::pair{"registered", txtRegistered_},
+                              {"organization", txtOrganization_},
+                              {"rpassword", txtRpassword_},
+                              {"dpassword", txtDpassword_},
+                              {"san", txtSan_},
+                              {"sanexpires", txtSanexpires_}}) {
+        connect(box, &QLineEdit::textEdited, this, [this, field, box](const QString& text) {
+            edit(field, box == txtSanexpires_ ? dateEntry(text) : text.toStdString());
+            // Each keystroke in these boxes tells the bar; every box tells it when left.
+            if (box != txtRegistered_) framework::tellBar(box);
+        });
+    }
 
-    auto spinBox = [this](const char* name) {
+    auto spinBox = [this](const char* name, const char* field) {
         auto* box = new SelectingSpinBox(this);
         box->setObjectName(name);
         box->setRange(kMinDays, kMaxDays);
-        box->setAccelerated(false);
-        connect(box, &QSpinBox::valueChanged, this, [box] { framework::tellBar(box); });
+        connect(box, &QSpinBox::valueChanged, this, [this, box, field](int value) {
+            edit(field, std::to_string(value));
+            framework::tellBar(box);
+        });
         return box;
     };
-    spnNotifydays_ = spinBox("spnNotifydays");
-    spnComplydays_ = spinBox("spnComplydays");
+    spnNotifydays_ = spinBox("spnNotifydays", "notifydays");
+    spnComplydays_ = spinBox("spnComplydays", "complydays");
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
@@ -236,7 +218,18 @@ void sys_system::build() {
         new framework::xhyperlabel("Access DNC Registry Downloads", downloadAddress(), this);
     lnkDownloads_->setObjectName("lnkDownloads");
 
-    stdcontrols1_ = new SystemControlBar(*this, this);
+    stdcontrols1_ = new framework::stdcontrols(this);
+    for (auto hidden : {framework::stdcontrols::Button::Add, framework::stdcontrols::Button::Delete,
+                        framework::stdcontrols::Button::Undo}) {
+        stdcontrols1_->hideButton(hidden);
+        stdcontrols1_->button(hidden)->setAutoDefault(false);
+        stdcontrols1_->button(hidden)->setDefault(false);
+        // The bar enables Undo with Save; here it stays disabled.
+        stdcontrols1_->button(hidden)->installEventFilter(this);
+    }
+    stdcontrols1_->setCaption(framework::stdcontrols::Button::Exit, "\\<Close");
+    stdcontrols1_->setClick(framework::stdcontrols::Button::Save, [this] { save(); });
+    stdcontrols1_->setClick(framework::stdcontrols::Button::Exit, [this] { closeScreen(); });
 
     auto* left = new QVBoxLayout;
     left->setSpacing(12);
@@ -281,11 +274,52 @@ void sys_system::build() {
 }
 
 void sys_system::load() {
-    if (!loadRecord()) return;
     auto session = this->session();
-    listComplyDays_ = spnComplydays_->value();
+    if (!session.isOk()) {
+        Utilities.msgbox(session.status().message(), "SYSERROR");
+        return;
+    }
+    const store::TableDef& def = store::systemTable();
+    const auto at = [&](std::string_view field) {
+        return static_cast<std::size_t>(def.fieldIndex(field));
+    };
+    auto buffered = (*session)->buffered("SYSTEM", store::Buffering::Row);
+    Status ready = buffered.isOk() ? (*buffered)->setOrder("sysid") : buffered.status();
+    if (ready.isOk()) {
+        system_ = *buffered;
+        // The record whose sysid is 1 (records marked deleted are hidden).
+        std::optional<std::size_t> found;
+        for (std::size_t row = 0; row < system_->rowCount() && !found && ready.isOk(); ++row) {
+            auto record = system_->row(row);
+            if (!record.isOk())
+                ready = record.status();
+            else if (std::get<std::int64_t>(record->values[at("sysid")]) == 1)
+                found = row;
+        }
+        if (ready.isOk() && found) {
+            ready = system_->go(*found);
+        } else if (ready.isOk() && system_->rowCount() == 0) {
+            // A new record among the buffered edits: Save stores it.
+            ready = system_->appendBlank();
+            const SystemRecord fresh = newSystemRecord();
+            for (std::string_view field : {"sysid", "complydays", "notifydays", "registered"})
+                if (ready.isOk()) ready = system_->setValue(field, fresh.get(field));
+        } else if (ready.isOk()) {
+            ready = Status::notFound("The system record (sysid 1) is missing.");
+        }
+    }
+    auto current =
+        ready.isOk() ? system_->row(*system_->currentRow()) : Result<store::Record>(ready);
+    if (!current.isOk()) {
+        Utilities.msgbox(current.status().message(), "SYSERROR");
+        system_ = nullptr;
+        return;
+    }
+    stdcontrols1_->setCalias("system", *session);
+
+    listComplyDays_ = std::get<std::int64_t>(current->values[at("complydays")]);
     auto statistics = readNdncStatistics(**session, listComplyDays_);
-    (void)(*session)->closeAll();
+    (void)(*session)->close("ACSTATS");
     if (!statistics.isOk()) {
         Utilities.msgbox(statistics.status().message(), "SYSERROR");
         return;
@@ -293,130 +327,79 @@ void sys_system::load() {
     statistics_ = std::move(*statistics);
     for (const std::string& line : ndncStatisticsLines(statistics_))
         lstStatistics_->addItem(qt(line));
+
+    refresh();
+    // A password sealed under another user's key (or damaged) cannot be shown.
+    std::string problem;
+    for (std::string_view field : {"rpassword", "dpassword"}) {
+        const auto& held = std::get<std::string>(current->values[at(field)]);
+        if (!platform::isProtected(held) || !problem.empty()) continue;
+        auto box = platform::SecretBox::open();
+        auto clear = box.isOk() ? box->unprotect(held) : Result<std::string>(box.status());
+        if (!clear.isOk()) problem = clear.status().message();
+    }
+    if (!problem.empty())
+        Utilities.msgbox(
+            problem + "\r\rThe password is kept as it is stored unless you type a new one.",
+            "SYSINFO");
     opened_ = true;
+    stdcontrols1_->navupdate();
     txtRegistered_->setFocus();
 }
 
-bool sys_system::loadRecord() {
-    auto session = this->session();
-    if (!session.isOk()) {
-        Utilities.msgbox(session.status().message(), "SYSERROR");
-        return false;
+void sys_system::refresh() {
+    if (!system_ || !system_->currentRow()) {
+        stdform::refresh();
+        return;
     }
-    auto read = readSystemRecord(**session);
-    (void)(*session)->closeAll();
-    if (!read.isOk()) {
-        Utilities.msgbox(read.status().message(), "SYSERROR");
-        return false;
+    auto record = system_->row(*system_->currentRow());
+    if (!record.isOk()) {
+        Utilities.msgbox(record.status().message(), "SYSERROR");
+        return;
     }
-    keepStoredPassword_ = {};
-    loading_ = true;
-    newRecord_ = !*read;
-    record_ = *read ? std::move(**read) : newSystemRecord();
-
-    const auto text = [&](std::string_view field) {
-        return qt(std::get<std::string>(record_.get(field)));
+    const store::TableDef& def = store::systemTable();
+    const auto value = [&](std::string_view field) -> const store::Value& {
+        return record->values[static_cast<std::size_t>(def.fieldIndex(field))];
     };
+    const auto text = [&](std::string_view field) {
+        return qt(std::get<std::string>(value(field)));
+    };
+    loading_ = true;
     txtRegistered_->setText(text("registered"));
     txtOrganization_->setText(text("organization"));
     txtSan_->setText(text("san"));
-    txtSanexpires_->setText(
-        qt(store::formatDate(std::get<store::Date>(record_.get("sanexpires")))));
+    txtSanexpires_->setText(qt(store::formatDate(std::get<store::Date>(value("sanexpires")))));
     // The boxes' limits are the screen's; a stored count outside them shows at the nearest end.
-    spnNotifydays_->setValue(static_cast<int>(std::get<std::int64_t>(record_.get("notifydays"))));
-    spnComplydays_->setValue(static_cast<int>(std::get<std::int64_t>(record_.get("complydays"))));
-
+    spnNotifydays_->setValue(static_cast<int>(std::get<std::int64_t>(value("notifydays"))));
+    spnComplydays_->setValue(static_cast<int>(std::get<std::int64_t>(value("complydays"))));
     std::optional<platform::SecretBox> box;
-    std::string problem;
-    int index = 0;
     for (auto [field, widget] :
-         {std::pair{"rpassword", txtRpassword_}, {"dpassword", txtDpassword_}}) {
-        const std::string& stored = std::get<std::string>(record_.get(field));
-        std::string shown = stored;
-        if (platform::isProtected(stored)) {
-            if (!box && problem.empty()) {
-                auto opened = platform::SecretBox::open();
-                if (opened.isOk())
+         {std::pair{"rpassword", txtRpassword_}, std::pair{"dpassword", txtDpassword_}}) {
+        const std::string& held = std::get<std::string>(value(field));
+        std::string shown = held;
+        if (platform::isProtected(held)) {
+            shown.clear();
+            if (!box) {
+                if (auto opened = platform::SecretBox::open(); opened.isOk())
                     box.emplace(std::move(*opened));
-                else
-                    problem = opened.status().message();
             }
-            auto clear = box ? box->unprotect(stored) : Result<std::string>(Status::error(problem));
-            if (clear.isOk()) {
-                shown = std::move(*clear);
-            } else {
-                shown.clear();
-                keepStoredPassword_[static_cast<std::size_t>(index)] = true;
-                if (problem.empty()) problem = clear.status().message();
+            // A value the user's key cannot open shows empty and stays as stored.
+            if (box) {
+                if (auto clear = box->unprotect(held); clear.isOk()) shown = std::move(*clear);
             }
         }
         widget->setText(qt(shown));
-        ++index;
     }
-    if (!problem.empty())
-        Utilities.msgbox(problem +
-                             "\r\rThe password is kept as it is stored unless you type a "
-                             "new one.",
-                         "SYSINFO");
-
-    loadedValues_ = shownValues();
     loading_ = false;
-    stdcontrols1_->navupdate();
-    return true;
+    stdform::refresh();
 }
 
-std::string sys_system::shownValues() const {
-    std::string values;
-    for (const SettingField& field : settingFields()) {
-        QWidget* box = boxOf(field.name);
-        if (auto* spin = qobject_cast<QSpinBox*>(box))
-            values += std::to_string(spin->value());
-        else
-            values += static_cast<QLineEdit*>(box)->text().toStdString();
-        values += '\x1f';
-    }
-    return values;
-}
-
-bool sys_system::hasChanges() const {
-    if (loading_) return false;  // the boxes are being filled from the record
-    return newRecord_ || shownValues() != loadedValues_;
-}
-
-QWidget* sys_system::boxOf(std::string_view field) const {
-    if (field == "registered") return txtRegistered_;
-    if (field == "organization") return txtOrganization_;
-    if (field == "rpassword") return txtRpassword_;
-    if (field == "dpassword") return txtDpassword_;
-    if (field == "san") return txtSan_;
-    if (field == "sanexpires") return txtSanexpires_;
-    if (field == "notifydays") return spnNotifydays_;
-    return spnComplydays_;
-}
-
-std::optional<SystemRecord> sys_system::edited() {
-    SystemRecord record = record_;
-    for (const SettingField& field : settingFields()) {
-        QWidget* box = boxOf(field.name);
-        std::string text;
-        if (auto* spin = qobject_cast<QSpinBox*>(box))
-            text = std::to_string(spin->value());
-        else if (field.kind == SettingKind::Date)
-            text = dateEntry(static_cast<QLineEdit*>(box)->text());
-        else
-            text = static_cast<QLineEdit*>(box)->text().toStdString();
-        const std::size_t password = field.name == "rpassword" ? 0 : 1;
-        if (field.kind == SettingKind::Password && keepStoredPassword_[password] && text.empty())
-            continue;
-        auto value = parseSetting(field, text);
-        if (!value.isOk()) {
-            Utilities.msgbox(value.status().message(), "DATAERROR");
-            box->setFocus();
-            return std::nullopt;
-        }
-        record.set(field.name, std::move(*value));
-    }
-    return record;
+void sys_system::edit(std::string_view field, const std::string& text) {
+    if (loading_ || !system_) return;
+    auto value = parseSetting(*settingField(field), text);
+    // A date is taken once it is whole; Save refuses one that is not a date.
+    if (!value.isOk()) return;
+    (void)system_->setValue(field, std::move(*value));
 }
 
 bool sys_system::daysPass() {
@@ -427,60 +410,51 @@ bool sys_system::daysPass() {
     return false;
 }
 
-bool sys_system::save() {
-    if (!daysPass()) return false;
-    auto record = edited();
-    if (!record) return false;
-    if (!commit(*record)) return false;
-    Utilities.msgbox("Data has been saved.", "DATAINFO");
+bool sys_system::datePasses() {
+    auto date = parseSetting(*settingField("sanexpires"), dateEntry(txtSanexpires_->text()));
+    if (date.isOk()) return true;
+    Utilities.msgbox(date.status().message(), "DATAERROR");
+    txtSanexpires_->setFocus();
+    return false;
+}
+
+bool sys_system::protectPasswords() {
+    if (!system_ || !system_->currentRow()) return true;
+    auto record = system_->row(*system_->currentRow());
+    if (!record.isOk()) return true;
+    std::optional<platform::SecretBox> box;
+    for (std::string_view field : {"rpassword", "dpassword"}) {
+        const auto& held = std::get<std::string>(
+            record->values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]);
+        if (held.empty() || platform::isProtected(held)) continue;
+        if (!box) {
+            auto opened = platform::SecretBox::open();
+            if (!opened.isOk()) {
+                Utilities.msgbox(
+                    opened.status().message() + "\r\rThe passwords are not saved in the clear.",
+                    "SYSERROR");
+                return false;
+            }
+            box.emplace(std::move(*opened));
+        }
+        (void)system_->setValue(field, storedPassword(*box, held));
+    }
     return true;
 }
 
-bool sys_system::commit(SystemRecord record) {
-    auto session = this->session();
-    Status saved = session.isOk() ? Status::ok() : session.status();
-    if (saved.isOk() && !newRecord_) {
-        // Only over the record as it was read: another user's change meanwhile is not overwritten.
-        auto current = readSystemRecord(**session);
-        if (!current.isOk())
-            saved = current.status();
-        else if (!*current || (*current)->values != record_.values)
-            saved = Status::busy("Record has been modified by another user.");
-    }
-    if (saved.isOk()) saved = saveSystemRecord(**session, record);
-    if (session.isOk()) (void)(*session)->closeAll();
-    if (!saved.isOk()) {
-        const int number = saved.code() == Status::Code::Busy ? kUpdateConflict : 0;
-        Utilities.msgbox("Error #" + std::to_string(number) + " - " + saved.message() +
-                             "\r\rThere was an error saving the data.\rAll changes have been "
-                             "undone and the data restored.\r\rDouble check your input and retry.",
-                         "DATAERROR");
-        loadRecord();  // the record as it stands now
-        return false;
-    }
-    record_ = std::move(record);
-    newRecord_ = false;
-    keepStoredPassword_ = {};
-    loadedValues_ = shownValues();
-    stdcontrols1_->savebutton->setEnabled(false);
-    return true;
+void sys_system::save() {
+    if (!daysPass() || !datePasses() || !protectPasswords()) return;
+    stdcontrols1_->saveClick();
+    // A refused save leaves Save enabled: the record is read again, so the screen shows what
+    // the table holds now (another user's change) and the next save goes over that.
+    if (stdcontrols1_->savebutton()->isEnabled() && system_) (void)system_->requery();
+    refresh();
 }
 
 void sys_system::closeScreen() {
     if (!daysPass()) return;
-    if (hasChanges() || stdcontrols1_->savebutton->isEnabled()) {
-        if (Utilities.msgbox("Do you want to save your changes?", "QUESTION") ==
-            framework::box::kAnswerYes) {
-            // An entry the rules refuse keeps the screen open; a failed save, reported, closes it.
-            auto record = edited();
-            if (!record) return;
-            commit(std::move(*record));
-        } else if (Utilities.msgbox("Are you sure you want to discard changes?", "BIGQUESTION") !=
-                   framework::box::kAnswerYes) {
-            return;
-        }
-    }
-    accept();
+    if (system_ && store::chkchg(*system_) && (!datePasses() || !protectPasswords())) return;
+    stdcontrols1_->exitClick();
 }
 
 void sys_system::printStatistics() {

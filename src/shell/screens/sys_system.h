@@ -2,9 +2,10 @@
 // sys_system: the modal screen "Norvane System Information". It edits the system record (the
 // company, the registry account and its two passwords, the two day counts of the alerts), shows
 // the national list's statistics per area code and prints them, links to the registry's
-// download page and opens the no-sell zones screen. The passwords are shown masked and stored
-// protected (shell/system_settings.h); Save and Close first check that Alert Days does not
-// exceed Compliance Days.
+// download page and opens the no-sell zones screen. The record is edited in the buffer of the
+// screen's control bar (alias `system`: Save and Close); the passwords are shown masked and
+// stored protected (shell/system_settings.h); Save and Close first check that Alert Days does
+// not exceed Compliance Days.
 
 #include <QSpinBox>
 #include <array>
@@ -19,6 +20,7 @@ class QLineEdit;
 
 namespace norvane::framework {
 class _stdbtn;
+class stdcontrols;
 class stdtextbox;
 class xhyperlabel;
 }  // namespace norvane::framework
@@ -35,8 +37,6 @@ class SelectingSpinBox : public QSpinBox {
     void focusInEvent(QFocusEvent* event) override;
 };
 
-class SystemControlBar;
-
 class sys_system : public framework::stdform {
     Q_OBJECT
   public:
@@ -49,45 +49,40 @@ class sys_system : public framework::stdform {
     bool opened() const { return opened_; }
     int exec() override;
 
-    // Whether the boxes hold what was not saved yet (a new record counts).
-    bool hasChanges() const;
-    // The Save button: checks the day counts and the entries, saves and says so; true when saved.
-    bool save();
-    // The Close button: checks the day counts, asks about unsaved changes, and closes.
+    // Save: the day counts and the expiry date are checked, the passwords protected, and then
+    // the control bar saves.
+    void save();
+    // Close: the day counts are checked (and, with changes pending, the expiry date), the
+    // passwords protected, and then the control bar closes with its save prompt.
     void closeScreen();
     // "Print NDNC Statistics": the report of the list's rows in the report output.
     void printStatistics();
     // "Select 'No-Sell' Zones".
     void openNoSell();
+    // Shows the system record as the buffer holds it.
+    void refresh() override;
 
     // Where the link label goes (the registry's download page).
     static QString downloadAddress();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void build();
-    // The record and the statistics list, when the screen opens.
     void load();
-    // The record into the boxes; false (the message shown) when it cannot be read.
-    bool loadRecord();
-    // Writes the record over the one read; a failure is reported and the boxes show the record
-    // as it stands.
-    bool commit(SystemRecord record);
-    // The record with the boxes' values; a refused entry is shown as DATAERROR and puts the focus
-    // on its box.
-    std::optional<SystemRecord> edited();
-    // The day counts' check of Save and Close; the message and the focus on Alert Days on refusal.
+    // Puts a box's value into the buffered record.
+    void edit(std::string_view field, const std::string& text);
     bool daysPass();
-    QWidget* boxOf(std::string_view field) const;
-    std::string shownValues() const;
+    // A typed expiry date that is no date is refused (DATAERROR, focus on the box).
+    bool datePasses();
+    // Replaces each password held in the clear in the buffer with its protected form; false (the
+    // message shown) when the user's key cannot be opened.
+    bool protectPasswords();
 
     bool opened_ = false;
     bool loading_ = false;
-    SystemRecord record_;  // as read (or new)
-    bool newRecord_ = false;
-    std::string loadedValues_;
-    // A stored password that cannot be opened with the user's key is written back as it was,
-    // unless a new one is typed.
-    std::array<bool, 2> keepStoredPassword_{};
+    store::BufferedTable* system_ = nullptr;
     std::int64_t listComplyDays_ = kDefaultComplyDays;
     NdncStatistics statistics_;
 
@@ -103,7 +98,7 @@ class sys_system : public framework::stdform {
     framework::_stdbtn* cmdPrint_ = nullptr;
     framework::_stdbtn* cmdNoSell_ = nullptr;
     framework::xhyperlabel* lnkDownloads_ = nullptr;
-    SystemControlBar* stdcontrols1_ = nullptr;
+    framework::stdcontrols* stdcontrols1_ = nullptr;
 };
 
 }  // namespace norvane::shell

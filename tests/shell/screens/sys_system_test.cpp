@@ -64,6 +64,14 @@ class SysSystemTest : public QObject {
     QLineEdit* box(sys_system& s, const char* name) { return s.findChild<QLineEdit*>(name); }
     QSpinBox* spin(sys_system& s, const char* name) { return s.findChild<QSpinBox*>(name); }
     QPushButton* button(sys_system& s, const char* name) { return s.findChild<QPushButton*>(name); }
+    // Types `text` over what the box holds, as a person does.
+    void type(sys_system& s, const char* name, const QString& text) {
+        QLineEdit* edit = box(s, name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
 
     testing::TempDir dir_;
     framework::ScriptedPrompter prompter_;
@@ -134,6 +142,11 @@ void SysSystemTest::boxesAndLimits() {
     QCOMPARE(button(screen, "cmdPrint")->text(), QString("&Print NDNC Statistics"));
     QCOMPARE(button(screen, "cmdNoSell")->text(), QString("Select 'No-Sell' &Zones"));
     QCOMPARE(button(screen, "exitbutton")->text(), QString("&Close"));
+    for (const char* hidden : {"addbutton", "deletebutton", "undobutton"}) {
+        QVERIFY2(!button(screen, hidden)->isVisibleTo(&screen), hidden);
+        QVERIFY2(!button(screen, hidden)->isEnabled(), hidden);
+        QVERIFY2(!button(screen, hidden)->isDefault(), hidden);
+    }
     QVERIFY(screen.findChild<QWidget*>("stdcontrols1"));
     QVERIFY(!(screen.findChild<QListWidget*>("lstStatistics")->focusPolicy() & Qt::TabFocus));
     for (const char* label : {"lblAreaCd", "lblLastUpdate", "lblCount", "lblUpdateBefore"})
@@ -166,7 +179,8 @@ void SysSystemTest::withoutARecordTheScreenStartsANewOne() {
     QCOMPARE(spin(screen, "spnComplydays")->value(), 31);
     QCOMPARE(spin(screen, "spnNotifydays")->value(), 7);
     QVERIFY(button(screen, "savebutton")->isEnabled());  // the new record is a pending change
-    QVERIFY(screen.save());
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.last().text, std::string("Data has been saved."));
     QCOMPARE(systemText(dataDir(), "registered"), std::string("YOUR COMPANY NAME"));
     QCOMPARE(systemText(dataDir(), "sysid"), std::string("1"));
 }
@@ -244,7 +258,8 @@ void SysSystemTest::aClearPasswordIsShownMaskedAndSavedProtected() {
     QCOMPARE(box(screen, "txtDpassword")->text(), QString("Sealed-2"));
     QVERIFY(prompter_.requests().empty());
     spin(screen, "spnNotifydays")->setValue(6);  // the next save, of another field
-    QVERIFY(screen.save());
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.last().text, std::string("Data has been saved."));
     const std::string stored = systemText(dataDir(), "rpassword");
     QVERIFY(platform::isProtected(stored));
     QCOMPARE(*protectedPw->unprotect(stored), std::string("Old-Clear-1"));
@@ -256,9 +271,11 @@ void SysSystemTest::aClearPasswordIsShownMaskedAndSavedProtected() {
 
 void SysSystemTest::aChangeByAnotherUserIsNotOverwritten() {
     sys_system screen;
-    box(screen, "txtOrganization")->setText("MINE");
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    type(screen, "txtOrganization", "MINE");
     setSystemField(dataDir(), "organization", std::string("THEIRS"));  // meanwhile
-    QVERIFY(!screen.save());
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
     QCOMPARE(prompter_.last().title, std::string("Data Entry Error!"));
     const std::string text = prompter_.last().text;
     QVERIFY2(text.rfind("Error #1585 - ", 0) == 0, text.c_str());
@@ -267,6 +284,11 @@ void SysSystemTest::aChangeByAnotherUserIsNotOverwritten() {
             std::string::npos);
     QCOMPARE(systemText(dataDir(), "organization"), std::string("THEIRS"));
     QCOMPARE(box(screen, "txtOrganization")->text(), QString("THEIRS"));
+    // The next save goes over the record as it stands now.
+    type(screen, "txtOrganization", "MINE");
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.last().text, std::string("Data has been saved."));
+    QCOMPARE(systemText(dataDir(), "organization"), std::string("MINE"));
 }
 
 void SysSystemTest::closeAsksAboutUnsavedChanges() {
@@ -284,7 +306,7 @@ void SysSystemTest::closeAsksAboutUnsavedChanges() {
         sys_system screen;
         screen.show();
         QVERIFY(QTest::qWaitForWindowActive(&screen));
-        box(screen, "txtOrganization")->setText("NEW");
+        type(screen, "txtOrganization", "NEW");
         prompter_.answers() = c.answers;
         QTest::mouseClick(button(screen, "exitbutton"), Qt::LeftButton);
         QCOMPARE(prompter_.requests().front().text,
