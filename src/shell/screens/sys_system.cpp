@@ -178,32 +178,37 @@ void sys_system::build() {
     lstStatistics_->setFocusPolicy(Qt::ClickFocus);  // the Tab key skips it
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lstStatistics_->setFont(fixed);
-    const int cell = QFontMetrics(fixed).horizontalAdvance('0');
+    // Where the n-th character of a line starts, measured on the whole run of characters so
+    // that the fractions of a character's width add up as they do in the list.
+    const QFontMetrics pitch(fixed);
+    const auto at = [&pitch](int n) { return pitch.horizontalAdvance(QString(n, '0')); };
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     columns->setContentsMargins(lstStatistics_->frameWidth() + 3, 0, 0, 0);
     struct ColumnLabel {
         const char* caption;
         const char* name;
-        int chars;
+        int from, to;
         Qt::Alignment align;
     };
     // Over the characters of a line: 0-7 the area code, 8-29 the stamp, 30-43 the count (right
-    // aligned), 44-56 the update-before date (at its right).
+    // aligned), 47-56 the update-before date.
     for (const ColumnLabel& c :
-         {ColumnLabel{"AreaCd", "lblAreaCd", 8, Qt::AlignLeft},
-          ColumnLabel{"Last Update", "lblLastUpdate", 22, Qt::AlignLeft},
-          ColumnLabel{"Count", "lblCount", 14, Qt::AlignRight},
-          ColumnLabel{"Update Before", "lblUpdateBefore", 13, Qt::AlignRight}}) {
+         {ColumnLabel{"AreaCd", "lblAreaCd", 0, 8, Qt::AlignLeft},
+          ColumnLabel{"Last Update", "lblLastUpdate", 8, 30, Qt::AlignLeft},
+          ColumnLabel{"Count", "lblCount", 30, 44, Qt::AlignRight},
+          ColumnLabel{"Update Before", "lblUpdateBefore", 44, 60, Qt::AlignLeft}}) {
         auto* label = new framework::stdlabel(c.caption, this);
         label->setObjectName(c.name);
         label->setFont(fixed);
-        label->setFixedWidth(cell * c.chars);
+        label->setFixedWidth(at(c.to) - at(c.from));
+        // The last caption is wider than its dates: it stands two characters in, over them.
+        if (c.from == 44) label->setIndent(at(2));
         label->setAlignment(c.align | Qt::AlignVCenter);
         columns->addWidget(label);
     }
     columns->addStretch(1);
-    lstStatistics_->setMinimumWidth(cell * 62 + 30);
+    lstStatistics_->setMinimumWidth(at(62) + 30);
     lstStatistics_->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 9);
 
     cmdPrint_ = new ScreenButton(
