@@ -457,8 +457,9 @@ void sys_system::save() {
 }
 
 void sys_system::closeScreen() {
-    if (!daysPass()) return;
-    if (system_ && store::chkchg(*system_) && (!datePasses() || !protectPasswords())) return;
+    // A typed expiry that is no date is not dropped unseen.
+    if (!daysPass() || !datePasses()) return;
+    if (system_ && store::chkchg(*system_) && !protectPasswords()) return;
     stdcontrols1_->exitClick();
 }
 

@@ -52,8 +52,8 @@ class sys_system : public framework::stdform {
     // Save: the day counts and the expiry date are checked, the passwords protected, and then
     // the control bar saves.
     void save();
-    // Close: the day counts are checked (and, with changes pending, the expiry date), the
-    // passwords protected, and then the control bar closes with its save prompt.
+    // Close: the day counts and the expiry date are checked, the passwords protected, and then
+    // the control bar closes with its save prompt.
     void closeScreen();
     // "Print NDNC Statistics": the report of the list's rows in the report output.
     void printStatistics();

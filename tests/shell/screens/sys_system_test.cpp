@@ -54,6 +54,8 @@ class SysSystemTest : public QObject {
     void typingEnablesSaveAndSaveSaysSo();
     void aClearPasswordIsShownMaskedAndSavedProtected();
     void aChangeByAnotherUserIsNotOverwritten();
+    void aPasswordSealedByAnotherUserIsKeptAsStored();
+    void anExpiryThatIsNoDateIsRefused();
     void closeAsksAboutUnsavedChanges();
     void printShowsTheReport();
     void linkOpensTheDownloadPage();
@@ -289,6 +291,48 @@ void SysSystemTest::aChangeByAnotherUserIsNotOverwritten() {
     QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
     QCOMPARE(prompter_.last().text, std::string("Data has been saved."));
     QCOMPARE(systemText(dataDir(), "organization"), std::string("MINE"));
+}
+
+void SysSystemTest::aPasswordSealedByAnotherUserIsKeptAsStored() {
+    auto theirs = platform::SecretBox::open(dir_ / "other-user" / "secret.key");
+    QVERIFY(theirs.isOk());
+    const std::string sealed = theirs->protect("Their-Pw");
+    setSystemField(dataDir(), "dpassword", sealed);
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("System Message..."));
+    QVERIFY(prompter_.last().text.find("another user") != std::string::npos);
+    QCOMPARE(box(screen, "txtDpassword")->text(), QString());
+    type(screen, "txtOrganization", "ORG");
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(systemText(dataDir(), "organization"), std::string("ORG"));
+    QCOMPARE(systemText(dataDir(), "dpassword"), sealed);
+}
+
+void SysSystemTest::anExpiryThatIsNoDateIsRefused() {
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    type(screen, "txtSan", "SAN-1");
+    type(screen, "txtSanexpires", "02302027");  // shown as 02/30/2027
+    QCOMPARE(box(screen, "txtSanexpires")->text(), QString("02/30/2027"));
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.last().title, std::string("Data Entry Error!"));
+    QVERIFY(prompter_.last().text.find("SAN Expiration Date") != std::string::npos);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box(screen, "txtSanexpires")));
+    QCOMPARE(systemText(dataDir(), "sanexpires"), std::string());
+    QCOMPARE(systemText(dataDir(), "san"), std::string());
+    // Close refuses it too, with or without other changes.
+    prompter_.clear();
+    QTest::mouseClick(button(screen, "exitbutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("Data Entry Error!"));
+    QVERIFY(screen.isVisible());
+    type(screen, "txtSanexpires", "02282027");
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(systemText(dataDir(), "sanexpires"), std::string("02/28/2027"));
 }
 
 void SysSystemTest::closeAsksAboutUnsavedChanges() {
