@@ -59,7 +59,7 @@ QProgressBar {
 }
 QProgressBar::chunk { background: #1a5fb4; border-radius: 4px; }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
-QMessageBox QLabel#qt_msgbox_label { min-width: 260px; }
+QMessageBox QDialogButtonBox { min-width: 320px; }
 QToolTip { color: #1f2933; background: #ffffff; border: 1px solid #c4cad3; padding: 4px; }
 )";
 
