@@ -13,5 +13,7 @@ std::unique_ptr<Command> makeImportTableCommand();
 std::unique_ptr<Command> makeImportNationalCommand();
 std::unique_ptr<Command> makeLoadCommand();
 std::unique_ptr<Command> makeScrubCommand();
+std::unique_ptr<Command> makeImportCompanyCommand();
+std::unique_ptr<Command> makeNosellCommand();
 
 }  // namespace norvane::cli
