@@ -1,6 +1,7 @@
 #include "framework/widgets/buffered_table_model.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace norvane::framework {
 namespace {
@@ -133,6 +134,28 @@ QWidget* FieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         if (field.type == store::FieldType::Date) line->setMaxLength(10);
     }
     return editor;
+}
+
+}  // namespace norvane::framework
+
+namespace norvane::framework {
+
+bool FieldDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                const QStyleOptionViewItem& option, const QModelIndex& index) {
+    bool checkable = index.flags().testFlag(Qt::ItemIsUserCheckable);
+    if (checkable && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            return false;
+        bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    if (checkable &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        // The second press of a double click is taken as a plain press, so that each release
+        // ticks or clears once.
+        return event->type() == QEvent::MouseButtonDblClick;
+    return GridRowDelegate::editorEvent(event, model, option, index);
 }
 
 }  // namespace norvane::framework

@@ -63,13 +63,15 @@ class BufferedTableModel : public QAbstractTableModel {
 };
 
 // The standard grid's delegate for the model's columns: a text editor takes no more characters
-// than the field holds.
+// than the field holds, and a click anywhere in a check box column's cell ticks or clears it.
 class FieldDelegate : public GridRowDelegate {
     Q_OBJECT
   public:
     FieldDelegate(_stdgrid* grid, int editorMargin) : GridRowDelegate(grid, editorMargin) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 };
 
 }  // namespace norvane::framework

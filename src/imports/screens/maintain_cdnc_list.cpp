@@ -78,9 +78,6 @@ void maintain_cdnc_list::build() {
     grid_->setMinimumSize(660, 360);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { sortBy(column); });
-    connect(grid_, &framework::_stdgrid::rowColChanged, this, [this] { rowColChanged(); });
-    connect(model_, &framework::BufferedTableModel::edited, this,
-            [this] { stdcontrols1_->navupdate(); });
 
     searchLabel_ =
         new framework::stdlabel(qt(kCompanyColumns[kCompanyOpeningColumn].searchLabel), this);
@@ -107,6 +104,12 @@ void maintain_cdnc_list::build() {
     stdcontrols1_ = new framework::stdcontrols(this);
     stdcontrols1_->setCaption(framework::stdcontrols::Button::Exit, "\\<Close");
     stdcontrols1_->setClick(framework::stdcontrols::Button::Add, [this] { add(); });
+    // The count shows what is stored, so it is shown again after a save.
+    stdcontrols1_->setClick(framework::stdcontrols::Button::Save, [this] {
+        stdcontrols1_->saveClick();
+        refresh();
+    });
+    binding_ = new framework::GridBinding(grid_, model_, stdcontrols1_, [this] { refresh(); });
     importbutton_ = new ScreenButton(
         "\\<Import", [this] { openImport(); }, this);
     importbutton_->setObjectName("importbutton");
@@ -134,46 +137,13 @@ void maintain_cdnc_list::build() {
     resize(720, 520);
 }
 
-void maintain_cdnc_list::showCurrent(int column) {
-    const QSignalBlocker quiet(grid_->selectionModel());
-    if (column < 0) column = std::max(grid_->currentIndex().column(), 0);
-    if (auto row = table_->currentRow()) {
-        QModelIndex index = model_->index(static_cast<int>(*row), column);
-        grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        grid_->scrollTo(index);
-    } else {
-        grid_->selectionModel()->clearCurrentIndex();
-    }
-}
-
 void maintain_cdnc_list::refresh() {
     if (!table_) return;
-    syncing_ = true;
-    if (model_->sync()) showCurrent();
-    QModelIndex current = grid_->currentIndex();
-    auto row = table_->currentRow();
-    if (!row != !current.isValid() || (row && static_cast<int>(*row) != current.row()))
-        showCurrent();
-    syncing_ = false;
+    binding_->refreshGrid();
     auto count = table_->recordCount();
     cdnc_records_->setText(count.isOk() ? qt(cdncCountText(*count)) : QString());
-    grid_->highlightCurrent();
     stdcontrols1_->navupdate();
     stdform::refresh();
-}
-
-void maintain_cdnc_list::rowColChanged() {
-    if (syncing_) return;
-    QModelIndex current = grid_->currentIndex();
-    if (current.isValid() && table_->currentRow() != static_cast<std::size_t>(current.row())) {
-        Status moved = table_->go(static_cast<std::size_t>(current.row()));
-        if (!moved.isOk()) stdcontrols1_->reportCommitFailure(moved);
-        syncing_ = true;
-        model_->sync();
-        showCurrent(current.column());
-        syncing_ = false;
-    }
-    refresh();
 }
 
 void maintain_cdnc_list::sortBy(int column) {
@@ -186,15 +156,15 @@ void maintain_cdnc_list::sortBy(int column) {
     }
     searchLabel_->setText(qt(kCompanyColumns[static_cast<std::size_t>(column)].searchLabel));
     model_->reload();
-    showCurrent(0);
+    binding_->showCurrent(0);
     refresh();
 }
 
 void maintain_cdnc_list::search() {
     auto found = searchCompanyList(*table_, Stdtextbox1_->text().toStdString());
     if (!found.isOk()) stdcontrols1_->reportCommitFailure(found.status());
-    model_->sync();
-    showCurrent(0);
+    binding_->refreshGrid();
+    binding_->showCurrent(0);
     refresh();
     grid_->setFocus(Qt::OtherFocusReason);
 }
@@ -203,8 +173,8 @@ void maintain_cdnc_list::add() {
     stdcontrols1_->addClick();
     if (!table_->isAppended()) return;  // the row left could not be committed
     (void)fillAddedEntry(*table_, today());
-    model_->sync();
-    showCurrent(0);
+    binding_->refreshGrid();
+    binding_->showCurrent(0);
     refresh();
     grid_->setFocus(Qt::OtherFocusReason);
 }
@@ -224,7 +194,7 @@ void maintain_cdnc_list::openImport() {
     Status reloaded = table_->setOrder(table_->order());
     if (!reloaded.isOk()) Utilities.msgbox(reloaded.message(), "SYSERROR");
     model_->reload();
-    showCurrent(0);
+    binding_->showCurrent(0);
     refresh();
 }
 

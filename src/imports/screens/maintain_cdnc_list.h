@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include "framework/widgets/buffered_table_model.h"
+#include "framework/widgets/grid_binding.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_controls.h"
 #include "framework/widgets/std_form.h"
@@ -44,9 +45,6 @@ class maintain_cdnc_list : public framework::stdform {
   private:
     void build();
     void add();
-    void rowColChanged();
-    // Puts the grid's current cell on the table's current row (column kept unless given).
-    void showCurrent(int column = -1);
 
     store::BufferedTable* table_ = nullptr;
     framework::BufferedTableModel* model_ = nullptr;
@@ -56,7 +54,7 @@ class maintain_cdnc_list : public framework::stdform {
     framework::stdlabel* cdnc_records_ = nullptr;
     framework::stdcontrols* stdcontrols1_ = nullptr;
     framework::_stdbtn* importbutton_ = nullptr;
-    bool syncing_ = false;
+    framework::GridBinding* binding_ = nullptr;
 };
 
 }  // namespace norvane::imports
