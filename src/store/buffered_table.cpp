@@ -65,6 +65,7 @@ Status BufferedTable::reload(std::int64_t keep) {
         recnos->insert(recnos->begin(), appended.begin(), appended.end());
     view_ = std::move(*recnos);
     pages_.clear();
+    ++viewVersion_;
     current_ = keep != 0 ? rowOf(keep) : std::nullopt;
     if (!current_ && !view_.empty()) current_ = 0;
     return Status::ok();
@@ -223,6 +224,7 @@ Status BufferedTable::appendBlank() {
     std::size_t at = order_.empty() ? view_.size() : 0;
     view_.insert(view_.begin() + static_cast<std::ptrdiff_t>(at), recno);
     pages_.clear();
+    ++viewVersion_;
     current_ = at;
     return Status::ok();
 }
@@ -282,6 +284,7 @@ Status BufferedTable::refuse(int number, std::string message) {
 Status BufferedTable::commitRecord(std::int64_t recno) {
     auto it = pending_.find(recno);
     if (it == pending_.end()) return Status::ok();
+    lastError_ = CommitError{};
     Pending& pending = it->second;
     auto failed = [&](const Status& status) {
         if (status.code() == Status::Code::Busy) return refuse(kErrorRecordInUse, status.message());
@@ -297,12 +300,7 @@ Status BufferedTable::commitRecord(std::int64_t recno) {
         if (pending.edited.deleted) {
             // A record deleted before it was ever written leaves nothing behind.
             pending_.erase(it);
-            if (auto row = rowOf(recno)) {
-                view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(*row));
-                if (current_ && *current_ > *row) --*current_;
-                if (current_ && *current_ >= view_.size())
-                    current_ = view_.empty() ? std::nullopt : std::optional(view_.size() - 1);
-            }
+            if (auto row = rowOf(recno)) removeRow(*row);
             pages_.clear();
             return Status::ok();
         }
@@ -310,6 +308,7 @@ Status BufferedTable::commitRecord(std::int64_t recno) {
         if (!appended.isOk()) return failed(appended.status());
         kept = *appended;
         if (auto row = rowOf(recno)) view_[*row] = kept;
+        ++viewVersion_;
         reorder = !order_.empty();
     } else {
         auto written = table_.updateIfUnchanged(pending.asRead, pending.edited);
@@ -328,12 +327,7 @@ Status BufferedTable::commitRecord(std::int64_t recno) {
         if (pending.edited.deleted && hidesDeleted()) {
             pending_.erase(it);
             pages_.clear();
-            if (auto row = rowOf(recno)) {
-                view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(*row));
-                if (current_ && *current_ > *row) --*current_;
-                if (current_ && *current_ >= view_.size())
-                    current_ = view_.empty() ? std::nullopt : std::optional(view_.size() - 1);
-            }
+            if (auto row = rowOf(recno)) removeRow(*row);
             return Status::ok();
         }
     }
@@ -366,10 +360,20 @@ void BufferedTable::revert() {
     if (!appended) return;
     view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
     pages_.clear();
+    ++viewVersion_;
     if (view_.empty())
         current_.reset();
     else
         current_ = std::min(at, view_.size() - 1);
+}
+
+void BufferedTable::removeRow(std::size_t row) {
+    view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(row));
+    pages_.clear();
+    ++viewVersion_;
+    if (current_ && *current_ > row) --*current_;
+    if (current_ && *current_ >= view_.size())
+        current_ = view_.empty() ? std::nullopt : std::optional(view_.size() - 1);
 }
 
 void BufferedTable::revertAll() {
@@ -380,6 +384,7 @@ void BufferedTable::revertAll() {
     if (!any) return;
     std::erase_if(view_, [](std::int64_t recno) { return recno < 0; });
     pages_.clear();
+    ++viewVersion_;
     current_ = keep > 0 ? rowOf(keep) : std::nullopt;
     if (!current_ && !view_.empty()) current_ = 0;
 }

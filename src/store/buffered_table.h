@@ -78,6 +78,9 @@ class BufferedTable {
     Result<Record> row(std::size_t row);
     std::int64_t recnoAt(std::size_t row) const { return view_[row]; }
     std::optional<std::size_t> rowOf(std::int64_t recno) const;
+    // Changes whenever rows enter, leave or move in the view, so that a grid knows to lay its
+    // rows out again.
+    std::uint64_t viewVersion() const { return viewVersion_; }
 
     // The current row; none when the pointer stands past the last row (a search that found
     // nothing, an empty view).
@@ -142,6 +145,7 @@ class BufferedTable {
     const Pending* currentPending() const;
     Result<Pending*> pendingForCurrent();
     Status reload(std::int64_t keep);
+    void removeRow(std::size_t row);
     bool hidesDeleted() const { return !environment_.showDeleted; }
 
     SqlTable& table_;
@@ -152,6 +156,7 @@ class BufferedTable {
     std::optional<std::size_t> current_;
     std::map<std::int64_t, Pending> pending_;
     std::int64_t nextAppended_ = -1;
+    std::uint64_t viewVersion_ = 0;
     CommitError lastError_;
     // Pages of rows read from the table, by page number of the view.
     std::unordered_map<std::size_t, std::vector<Record>> pages_;

@@ -243,6 +243,11 @@ Status SqlTable::markDeleted(std::int64_t recno, bool deleted) {
     return stmt->run();
 }
 
+Status SqlTable::markAllDeleted() {
+    return connection_.exec(
+        fmt::format("UPDATE {} SET _deleted = 1 WHERE _deleted = 0", qualified()));
+}
+
 Result<std::optional<std::int64_t>> SqlTable::seek(std::string_view tag, std::string_view key,
                                                    bool includeDeleted) {
     const IndexDef* index = def_.index(tag);

@@ -64,6 +64,8 @@ class SqlTable final : public TableAccess {
     Result<std::optional<Record>> read(std::int64_t recno);
     Status update(std::int64_t recno, std::string_view field, const Value& value);
     Status markDeleted(std::int64_t recno, bool deleted = true);
+    // Marks every record deleted.
+    Status markAllDeleted();
     // The first record, in the tag's order, whose key equals `key`.
     Result<std::optional<std::int64_t>> seek(std::string_view tag, std::string_view key,
                                              bool includeDeleted);

@@ -98,6 +98,13 @@ bool stdcontrols::navupdate() {
     return pending;
 }
 
+void stdcontrols::reportCommitFailure(const Status& status) {
+    if (store::BufferedTable* bound = table())
+        reportRefused(*bound, status);
+    else
+        utilities().msgbox(status.message(), "DATAERROR");
+}
+
 void stdcontrols::reportRefused(store::BufferedTable& bound, const Status& status) {
     int number = bound.lastError().number;
     std::string message = bound.lastError().message;

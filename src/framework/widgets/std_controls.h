@@ -63,6 +63,11 @@ class stdcontrols : public QWidget, public ControlBar {
     // or removes the mark of a record already marked.
     void recorddelete();
 
+    // The failed-commit report, for a commit the screen started (a move to another row, a new
+    // order): reverts the current record's pending changes and shows the store's error number
+    // and text with the failed-save explanation.
+    void reportCommitFailure(const Status& status);
+
     // The class behaviour of the buttons.
     void addClick();
     void deleteClick();

@@ -15,6 +15,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "imports/screens/maintain_cdnc_list.h"
 #include "scrub/screens/look_up_number.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
@@ -205,8 +206,12 @@ void sys_main::press(Button which) {
             lookUp->show();
             break;
         }
+        case Button::CompanyList: {
+            imports::maintain_cdnc_list screen(this);
+            screen.exec();
+            break;
+        }
         case Button::ScrubList:
-        case Button::CompanyList:
         case Button::ImportState:
             notAvailable(which);
             break;

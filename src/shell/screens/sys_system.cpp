@@ -20,6 +20,7 @@
 #include "framework/widgets/xhyper_label.h"
 #include "platform/ini_file.h"
 #include "platform/secret_box.h"
+#include "shell/screens/sys_system_nosell.h"
 
 namespace norvane::shell {
 namespace {
@@ -468,7 +469,8 @@ void sys_system::printStatistics() {
 }
 
 void sys_system::openNoSell() {
-    Utilities.msgbox("\"Select 'No-Sell' Zones\" is not available yet.", "SYSINFO");
+    sys_system_nosell screen(this);
+    screen.exec();
 }
 
 }  // namespace norvane::shell

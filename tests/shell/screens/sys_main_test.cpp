@@ -117,8 +117,6 @@ void SysMainTest::accessKeysPressTheButtons_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("notice");
     QTest::newRow("Alt+L") << int(Qt::Key_L) << "\"Scrub A Call List\" is not available yet.";
-    QTest::newRow("Alt+C") << int(Qt::Key_C)
-                           << "\"Maintain Company DNC List\" is not available yet.";
     QTest::newRow("Alt+S") << int(Qt::Key_S) << "\"Import State DNC Lists\" is not available yet.";
 }
 

@@ -15,6 +15,7 @@
 #include "platform/secret_box.h"
 #include "shell/screens/sys_main.h"
 #include "shell/screens/sys_system.h"
+#include "shell/screens/sys_system_nosell.h"
 #include "shell/startup.h"
 #include "shell/system_settings.h"
 #include "store/data_session.h"
@@ -59,6 +60,7 @@ class SysSystemTest : public QObject {
     void closeAsksAboutUnsavedChanges();
     void printShowsTheReport();
     void linkOpensTheDownloadPage();
+    void noSellButtonOpensTheZonesScreen();
     void menuButtonOpensTheScreen();
 
   private:
@@ -390,6 +392,21 @@ void SysSystemTest::linkOpensTheDownloadPage() {
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(shell_.requests().size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(shell_.requests()[0].target), link->cjumptarget());
+}
+
+void SysSystemTest::noSellButtonOpensTheZonesScreen() {
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QString title;
+    testing::ModalWatch<shell::sys_system_nosell> watch([&](shell::sys_system_nosell* zones) {
+        title = zones->windowTitle();
+        zones->reject();
+    });
+    QTest::mouseClick(button(screen, "cmdNoSell"), Qt::LeftButton);  // waits for it to close
+    QVERIFY(watch.seen());
+    QCOMPARE(title, QString("Select No-Sell Zones..."));
+    QVERIFY(screen.isVisible());
 }
 
 void SysSystemTest::menuButtonOpensTheScreen() {
