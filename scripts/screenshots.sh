@@ -151,6 +151,11 @@ xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+i
 settings="$(window "Norvane System Information")"
 shoot "$settings" system_information framed
+# Its no-sell button opens the no-sell zones over it.
+key alt+z
+zones="$(window "Select No-Sell Zones...")"
+shoot "$zones" system_nosell framed
+key alt+x
 key alt+c
 
 # Quit ends the program.
