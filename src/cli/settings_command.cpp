@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 
 #include "cli/commands.h"
 #include "shell/system_settings.h"
@@ -10,8 +11,9 @@
 namespace norvane::cli {
 namespace {
 
-// One line of standard input; on a terminal it is typed without echo.
-std::string readSecretLine() {
+// One line of standard input; on a terminal it is typed without echo. nullopt when the input
+// ends before a line does (nothing was given: the password is left alone).
+std::optional<std::string> readSecretLine() {
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -21,11 +23,12 @@ std::string readSecretLine() {
         std::cerr << "Password: " << std::flush;
     }
     std::string line;
-    std::getline(std::cin, line);
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::cerr << "\n";
     }
+    if (!read) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -56,8 +59,13 @@ class SettingsCommand final : public Command {
         if (args[0] == "--password") {
             if (args.size() != 2)
                 return context.fail("--password needs rpassword or dpassword.", "DATAERROR");
-            const std::string clear = readSecretLine();
-            Status set = shell::setPassword(**session, args[1], clear);
+            const std::optional<std::string> clear = readSecretLine();
+            if (!clear)
+                return context.fail(
+                    "No password was given on standard input (an empty line "
+                    "clears it).",
+                    "DATAERROR");
+            Status set = shell::setPassword(**session, args[1], *clear);
             if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
             return 0;
         }

@@ -71,6 +71,11 @@ TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     EXPECT_NE(
         cliWithInput({"settings", "--password", "rpassword"}, std::string(16, 'x') + "\n").status,
         0);
+    // No input at all leaves the password alone; an empty line clears it.
+    EXPECT_NE(cliWithInput({"settings", "--password", "rpassword"}, "").status, 0);
+    EXPECT_NE(cli({"settings"}).out.find("rpassword=set"), std::string::npos);
+    ASSERT_EQ(cliWithInput({"settings", "--password", "dpassword"}, "x\n").status, 0);
+    ASSERT_EQ(cliWithInput({"settings", "--password", "dpassword"}, "\n").status, 0);
     auto shown = cli({"settings"});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out,
