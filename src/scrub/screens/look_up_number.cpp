@@ -1,5 +1,6 @@
 #include "scrub/screens/look_up_number.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,7 +84,13 @@ void look_up_number::build() {
     btnLookUp_->setAutoDefault(false);
     btnLookUp_->setDefault(true);
     btnClose_ = new ScreenButton(
-        "\\<Close", [this] { close(); }, this);
+        "\\<Close",
+        [this] {
+            closing_ = true;
+            close();
+            closing_ = false;
+        },
+        this);
     btnClose_->setObjectName("btnClose");
     btnClose_->setAutoDefault(false);
     btnClose_->setFocusPolicy(Qt::ClickFocus);  // the Tab key skips it
@@ -146,6 +153,15 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
             txtResults_->setStyleSheet(colourSheet(kDoNotCallColour));
             break;
     }
+}
+
+void look_up_number::closeEvent(QCloseEvent* event) {
+    // The title bar's close box does nothing (some window managers draw one all the same).
+    if (!closing_) {
+        event->ignore();
+        return;
+    }
+    stdform::closeEvent(event);
 }
 
 void look_up_number::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,8 @@ class look_up_number : public framework::stdform {
   protected:
     // Escape presses Close.
     void keyPressEvent(QKeyEvent* event) override;
+    // Only Close closes the window.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build();
@@ -49,6 +51,7 @@ class look_up_number : public framework::stdform {
     framework::_stdbtn* btnLookUp_ = nullptr;
     framework::_stdbtn* btnClose_ = nullptr;
     LookUpAnswer answer_ = LookUpAnswer::Cleared;
+    bool closing_ = false;
 };
 
 }  // namespace norvane::scrub

@@ -49,7 +49,7 @@ class LookUpNumberTest : public QObject {
     void typingClearsTheAnswer();
     void openingNoticeWithoutNationalData();
     void aWholeNumberIsTypedInOneGo();
-    void escapeCloses();
+    void onlyCloseAndEscapeClose();
     void menuButtonOpensItBesideTheMenu();
 
   private:
@@ -219,10 +219,13 @@ void LookUpNumberTest::aWholeNumberIsTypedInOneGo() {
     QCOMPARE(screen.findChild<QLineEdit*>("txtPhoneNumber")->text(), QString("555-1234"));
 }
 
-void LookUpNumberTest::escapeCloses() {
+void LookUpNumberTest::onlyCloseAndEscapeClose() {
     look_up_number screen;
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
+    // The title bar's close box (a close request from the window system) does nothing.
+    QVERIFY(!screen.close());
+    QVERIFY(screen.isVisible());
     QTest::keyClick(screen.findChild<QLineEdit*>("txtAreaCode"), Qt::Key_Escape);
     QTRY_VERIFY(!screen.isVisible());
 }
