@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen, the compliance alert's question and its report in
-# the print preview (and a page of the report as PDF). The pictures are for people to look at; they are not committed.
-# dedication panel, the national import screen, long message boxes, a disabled check box and the
-# progress window. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the scrub wizard, the compliance alert's question
+# and its report in the print preview (and a page of the report as PDF), long message boxes, a
+# disabled check box, the progress window, the look-up and the settings screen. The pictures are
+# for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -99,13 +99,6 @@ shoot "$splash" splash
 menu="$(window "Norvane")"
 sleep 0.5
 shoot "$menu" main_menu framed
-
-# A button whose screen is not there yet tells so in a message box.
-xdotool windowactivate --sync "$menu" 2>/dev/null || true
-key alt+i
-box="$(window "System Message...")"
-shoot "$box" message_box framed
-key Return
 
 # About, then the dedication panel behind its picture.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
@@ -256,6 +249,36 @@ echo "$out/progress_window.png"
 box="$(window "System Message...")"
 key Return
 xdotool windowactivate --sync "$national" 2>/dev/null || true
+# The single number look-up: the notice of an empty national list, then a number the company
+# list holds (put there from the command line while the program runs).
+printf 'areacode,phone,name,dateadded\n"718","5554444","Sample",\n' >"$work/company.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-table COMPDATA "$work/company.csv" >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+g
+notice="$(window "System Message...")"
+shoot "$notice" look_up_notice framed
+key Return
+lookup="$(window "Look Up Single Numbers")"
+xdotool windowactivate --sync "$lookup" 2>/dev/null || true
+xdotool type --delay 40 "7185554444"
+key alt+l
+shoot "$lookup" look_up_number framed
+key Escape
+
+# The settings screen, with national statistics for three area codes (one a no-sell zone).
+printf 'type,areacode,count,exclude,lastupdate\n"NDNC","201",1234567,F,01/15/2026 01:05:09 PM\n"NDNC","212",987654,T,02/01/2026 09:30:00 AM\n"NDNC","305",12,F,12/31/2025 11:59:59 PM\n' >"$work/acstats.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-table ACSTATS "$work/acstats.csv" >/dev/null
+"$build/src/cli/norvane-cli" --workdir "$work" settings --set "registered=Acme Dialers Inc." \
+  organization=ORG-2041 san=SAN-77881 sanexpires=09/30/2026 >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+i
+settings="$(window "Norvane System Information")"
+shoot "$settings" system_information framed
+# Its no-sell button opens the no-sell zones over it.
+key alt+z
+zones="$(window "Select No-Sell Zones...")"
+shoot "$zones" system_nosell framed
+key alt+x
 key alt+c
 
 # Quit ends the program.

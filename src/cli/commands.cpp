@@ -13,6 +13,11 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeScrubCommand());
     commands.push_back(makeAlertsCommand());
     commands.push_back(makeReportCommand());
+    commands.push_back(makeLookUpCommand());
+    commands.push_back(makeStatsCommand());
+    commands.push_back(makeSettingsCommand());
+    commands.push_back(makeImportCompanyCommand());
+    commands.push_back(makeNosellCommand());
     return commands;
 }
 

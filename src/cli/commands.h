@@ -15,5 +15,10 @@ std::unique_ptr<Command> makeLoadCommand();
 std::unique_ptr<Command> makeScrubCommand();
 std::unique_ptr<Command> makeAlertsCommand();
 std::unique_ptr<Command> makeReportCommand();
+std::unique_ptr<Command> makeLookUpCommand();
+std::unique_ptr<Command> makeStatsCommand();
+std::unique_ptr<Command> makeSettingsCommand();
+std::unique_ptr<Command> makeImportCompanyCommand();
+std::unique_ptr<Command> makeNosellCommand();
 
 }  // namespace norvane::cli

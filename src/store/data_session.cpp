@@ -101,6 +101,28 @@ Result<NationalTable*> DataSession::useNational(OpenMode mode) {
     return static_cast<NationalTable*>((*open)->access.get());
 }
 
+Result<BufferedTable*> DataSession::buffered(std::string_view table, Buffering buffering) {
+    auto open = openTable(table, OpenMode::Shared);
+    if (!open.isOk()) return open.status();
+    OpenTable& held = **open;
+    if (held.buffered) return held.buffered.get();
+    auto* sql = dynamic_cast<SqlTable*>(held.access.get());
+    if (!sql)
+        return Status::invalid(fmt::format("Table {} cannot be edited record by record.", table));
+    if (buffering == Buffering::Table && !environment_.multiLocks)
+        return Status::invalid(fmt::format(
+            "Table {} can be buffered as a whole only with multi-record locking on.", table));
+    held.buffered = std::make_unique<BufferedTable>(*sql, environment_, buffering);
+    return held.buffered.get();
+}
+
+BufferedTable* DataSession::bufferedTable(std::string_view table) const {
+    const TableDef* def = findTable(table);
+    if (!def) return nullptr;
+    auto it = tables_.find(def->name);
+    return it == tables_.end() ? nullptr : it->second.buffered.get();
+}
+
 bool DataSession::isOpen(std::string_view table) const {
     const TableDef* def = findTable(table);
     return def && tables_.find(def->name) != tables_.end();

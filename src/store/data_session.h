@@ -16,6 +16,7 @@
 #include "platform/sqlite/connection.h"
 #include "platform/status.h"
 #include "platform/table_lock.h"
+#include "store/buffered_table.h"
 #include "store/environment.h"
 #include "store/national_table.h"
 #include "store/table.h"
@@ -47,6 +48,13 @@ class DataSession {
     Result<SqlTable*> useTable(std::string_view table, OpenMode mode = OpenMode::Shared);
     Result<NationalTable*> useNational(OpenMode mode = OpenMode::Shared);
     bool isOpen(std::string_view table) const;
+    // The table buffered for editing (opened shared when not yet open), kept by the session until
+    // the table closes, so that the screens of one session share it under the table's name. The
+    // buffering is set when the table is first buffered; table buffering needs the session's
+    // multi-record locking on. Pending changes are dropped when the table closes.
+    Result<BufferedTable*> buffered(std::string_view table, Buffering buffering = Buffering::Row);
+    // The buffered table of that name, or nullptr when the session buffers no such table.
+    BufferedTable* bufferedTable(std::string_view table) const;
     // Writes what the table holds in memory and closes it.
     Status close(std::string_view table);
     Status closeAll();
@@ -66,6 +74,7 @@ class DataSession {
         const TableDef* def = nullptr;
         platform::TableLock lock;
         std::unique_ptr<TableAccess> access;
+        std::unique_ptr<BufferedTable> buffered;
     };
 
     DataSession(std::filesystem::path dataDir, sqlite::Connection connection,

@@ -8,6 +8,9 @@ struct Environment {
     bool exactCompare = false;
     // On: records marked for deletion are still seen by commands, until a step hides them.
     bool showDeleted = true;
+    // The multi-record locking setting: on, a table may be buffered as a whole (table buffering
+    // holds pending changes of many records at once).
+    bool multiLocks = false;
 };
 
 // The environment the start-up sets for its own work and for work outside a screen.

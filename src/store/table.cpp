@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace norvane::store {
 namespace {
 
@@ -241,6 +243,11 @@ Status SqlTable::markDeleted(std::int64_t recno, bool deleted) {
     return stmt->run();
 }
 
+Status SqlTable::markAllDeleted() {
+    return connection_.exec(
+        fmt::format("UPDATE {} SET _deleted = 1 WHERE _deleted = 0", qualified()));
+}
+
 Result<std::optional<std::int64_t>> SqlTable::seek(std::string_view tag, std::string_view key,
                                                    bool includeDeleted) {
     const IndexDef* index = def_.index(tag);
@@ -286,6 +293,160 @@ Status SqlTable::pack() {
         "DROP TABLE temp.norvane_pack;",
         qualified())));
     return connection_.vacuum(def_.name);
+}
+
+}  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+constexpr std::size_t kReadManyBatch = 128;
+
+// The field a key names when the key is that one field alone.
+const FieldDef* soleField(const TableDef& def, std::string_view keyExpression) {
+    int index = def.fieldIndex(keyExpression);
+    return index < 0 ? nullptr : &def.fields[static_cast<std::size_t>(index)];
+}
+
+// A date key is searched as eight digits, year, month, day; it is stored as YYYY-MM-DD, which
+// orders the same way. The digits of a prefix become the stored form's prefix; any other text
+// begins no date key.
+std::optional<std::string> storedDatePrefix(std::string_view digits) {
+    if (digits.size() > 8) return std::nullopt;
+    std::string stored;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return std::nullopt;
+        if (i == 4 || i == 6) stored += '-';
+        stored += digits[i];
+    }
+    return stored;
+}
+
+}  // namespace
+
+Record SqlTable::readRecord(const sqlite::Statement& stmt) const {
+    Record record;
+    record.recno = stmt.columnInt(0);
+    record.deleted = stmt.columnInt(1) != 0;
+    record.values.reserve(def_.fields.size());
+    for (std::size_t i = 0; i < def_.fields.size(); ++i)
+        record.values.push_back(readValue(stmt, static_cast<int>(i) + 2, def_.fields[i]));
+    return record;
+}
+
+Result<std::vector<std::int64_t>> SqlTable::recnosInOrder(std::string_view tag,
+                                                          bool includeDeleted) {
+    std::string order = "_recno";
+    if (!tag.empty()) {
+        const IndexDef* index = def_.index(tag);
+        if (!index)
+            return Status::invalid(fmt::format("Table {} has no index {}.", def_.name, tag));
+        order = fmt::format("{}, _recno", index->keyExpression);
+    }
+    auto stmt = connection_.prepare(fmt::format("SELECT _recno FROM {} {} ORDER BY {}", qualified(),
+                                                includeDeleted ? "" : "WHERE _deleted = 0", order));
+    if (!stmt.isOk()) return stmt.status();
+    std::vector<std::int64_t> recnos;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        recnos.push_back(stmt->columnInt(0));
+    }
+    return recnos;
+}
+
+Result<std::optional<std::int64_t>> SqlTable::seekPrefix(std::string_view tag,
+                                                         std::string_view prefix,
+                                                         bool includeDeleted) {
+    const IndexDef* index = def_.index(tag);
+    if (!index) return Status::invalid(fmt::format("Table {} has no index {}.", def_.name, tag));
+    std::string stored(prefix);
+    if (const FieldDef* field = soleField(def_, index->keyExpression);
+        field && field->type == FieldType::Date) {
+        auto datePrefix = storedDatePrefix(prefix);
+        if (!datePrefix) return std::optional<std::int64_t>();
+        stored = *datePrefix;
+    }
+    // Every key that begins with the prefix lies in [prefix, prefix + 0xFF): a range the index
+    // answers without reading the keys past it.
+    std::string bound = stored + '\xFF';
+    auto stmt = connection_.prepare(fmt::format(
+        "SELECT _recno FROM {0} WHERE ({1}) >= ?1 AND ({1}) < ?2 {2} ORDER BY {1}, _recno LIMIT 1",
+        qualified(), index->keyExpression, includeDeleted ? "" : "AND _deleted = 0"));
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, std::string_view(stored)).bind(2, std::string_view(bound));
+    auto row = stmt->step();
+    if (!row.isOk()) return row.status();
+    std::optional<std::int64_t> recno;
+    if (*row) recno = stmt->columnInt(0);
+    stmt->reset();
+    return recno;
+}
+
+Result<std::vector<Record>> SqlTable::readMany(std::span<const std::int64_t> recnos) {
+    if (!readManyStmt_) {
+        std::string sql = fmt::format("SELECT _recno, _deleted{} FROM {} WHERE _recno IN (?",
+                                      columnList(def_), qualified());
+        for (std::size_t i = 1; i < kReadManyBatch; ++i) sql += ", ?";
+        sql += ")";
+        auto stmt = connection_.prepare(sql);
+        if (!stmt.isOk()) return stmt.status();
+        readManyStmt_.emplace(std::move(*stmt));
+    }
+    std::vector<Record> found;
+    found.reserve(recnos.size());
+    for (std::size_t start = 0; start < recnos.size(); start += kReadManyBatch) {
+        std::size_t count = std::min(kReadManyBatch, recnos.size() - start);
+        for (std::size_t i = 0; i < kReadManyBatch; ++i)
+            readManyStmt_->bind(static_cast<int>(i) + 1,
+                                i < count ? recnos[start + i] : std::int64_t{0});
+        std::vector<Record> batch;
+        for (;;) {
+            auto row = readManyStmt_->step();
+            if (!row.isOk()) return row.status();
+            if (!*row) break;
+            batch.push_back(readRecord(*readManyStmt_));
+        }
+        readManyStmt_->reset();
+        std::sort(batch.begin(), batch.end(),
+                  [](const Record& a, const Record& b) { return a.recno < b.recno; });
+        for (std::size_t i = 0; i < count; ++i) {
+            auto it = std::lower_bound(
+                batch.begin(), batch.end(), recnos[start + i],
+                [](const Record& record, std::int64_t recno) { return record.recno < recno; });
+            if (it != batch.end() && it->recno == recnos[start + i]) found.push_back(*it);
+        }
+    }
+    return found;
+}
+
+Result<bool> SqlTable::updateIfUnchanged(const Record& asRead, const Record& edited) {
+    if (asRead.values.size() != def_.fields.size() || edited.values.size() != def_.fields.size())
+        return Status::invalid(
+            fmt::format("A record of table {} has {} fields.", def_.name, def_.fields.size()));
+    std::string set = "_deleted = ?";
+    std::string where = "_recno = ? AND _deleted = ?";
+    for (const auto& field : def_.fields) {
+        set += fmt::format(", \"{}\" = ?", field.name);
+        where += fmt::format(" AND \"{}\" = ?", field.name);
+    }
+    auto stmt =
+        connection_.prepare(fmt::format("UPDATE {} SET {} WHERE {}", qualified(), set, where));
+    if (!stmt.isOk()) return stmt.status();
+    int n = static_cast<int>(def_.fields.size());
+    stmt->bind(1, std::int64_t{edited.deleted ? 1 : 0});
+    stmt->bind(n + 2, asRead.recno);
+    stmt->bind(n + 3, std::int64_t{asRead.deleted ? 1 : 0});
+    for (int i = 0; i < n; ++i) {
+        const FieldDef& field = def_.fields[static_cast<std::size_t>(i)];
+        NORVANE_RETURN_IF_ERROR(
+            bindValue(*stmt, i + 2, field, edited.values[static_cast<std::size_t>(i)]));
+        NORVANE_RETURN_IF_ERROR(
+            bindValue(*stmt, n + 4 + i, field, asRead.values[static_cast<std::size_t>(i)]));
+    }
+    NORVANE_RETURN_IF_ERROR(stmt->run());
+    return connection_.changes() == 1;
 }
 
 }  // namespace norvane::store

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,9 +64,25 @@ class SqlTable final : public TableAccess {
     Result<std::optional<Record>> read(std::int64_t recno);
     Status update(std::int64_t recno, std::string_view field, const Value& value);
     Status markDeleted(std::int64_t recno, bool deleted = true);
+    // Marks every record deleted.
+    Status markAllDeleted();
     // The first record, in the tag's order, whose key equals `key`.
     Result<std::optional<std::int64_t>> seek(std::string_view tag, std::string_view key,
                                              bool includeDeleted);
+
+    // The record numbers in the tag's order (record-number order for an empty tag).
+    Result<std::vector<std::int64_t>> recnosInOrder(std::string_view tag, bool includeDeleted);
+    // The first record, in the tag's order, whose key begins with `prefix` (every key begins with
+    // an empty prefix). A key over one date field is matched as the eight digits year, month,
+    // day.
+    Result<std::optional<std::int64_t>> seekPrefix(std::string_view tag, std::string_view prefix,
+                                                   bool includeDeleted);
+    // The records of these numbers, in the order asked; a number no record has is left out.
+    Result<std::vector<Record>> readMany(std::span<const std::int64_t> recnos);
+    // Writes `edited` over the record `asRead.recno` only where the record still holds every
+    // value and the deletion mark of `asRead`; false (nothing written) when it does not, or when
+    // the record is gone.
+    Result<bool> updateIfUnchanged(const Record& asRead, const Record& edited);
 
     // Creates the table and its indexes in its (empty) attached file.
     static Status create(sqlite::Connection& connection, const TableDef& def);
@@ -74,11 +91,13 @@ class SqlTable final : public TableAccess {
     Status bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,
                      const Value& value) const;
     Value readValue(const sqlite::Statement& stmt, int column, const FieldDef& field) const;
+    Record readRecord(const sqlite::Statement& stmt) const;
     std::string qualified() const;
 
     sqlite::Connection& connection_;
     const TableDef& def_;
     std::optional<sqlite::Statement> appendStmt_;
+    std::optional<sqlite::Statement> readManyStmt_;
 };
 
 }  // namespace norvane::store

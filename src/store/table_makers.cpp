@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/private_folder.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "store/data_session.h"
@@ -36,10 +37,7 @@ Status registerTable(const std::filesystem::path& folder, std::string_view name)
 // failure leaves the old table as it was.
 Status makeTableFile(const std::filesystem::path& folder, const TableDef& def) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return Status::io(
-            fmt::format("The folder {} cannot be created: {}", folder.string(), ec.message()));
+    NORVANE_RETURN_IF_ERROR(platform::createPrivateFolder(folder));
     auto target = tableFile(folder, def.name);
     platform::TableLock lock;
     if (std::filesystem::exists(target, ec)) {
@@ -110,10 +108,7 @@ Status makeTable(const std::filesystem::path& folder, std::string_view name) {
 
 Status createContainer(const std::filesystem::path& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return Status::io(
-            fmt::format("The folder {} cannot be created: {}", folder.string(), ec.message()));
+    NORVANE_RETURN_IF_ERROR(platform::createPrivateFolder(folder));
     auto target = containerFile(folder);
     auto building = target;
     building += ".new";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "framework/widgets/std_form.h"
+
 namespace norvane::framework {
 namespace {
 
@@ -14,6 +16,15 @@ bool startsWith(const std::string& text, std::string_view word) {
 }
 
 }  // namespace
+
+bool FormUtilities::chkchg(const std::string& alias) {
+    auto* form = qobject_cast<stdform*>(form_);
+    if (!form) return false;
+    auto session = form->session();
+    if (!session.isOk()) return false;
+    store::BufferedTable* table = (*session)->bufferedTable(alias);
+    return table && store::chkchg(*table);
+}
 
 void FormUtilities::setmouse(const std::string& state) {
     if (!form_) return;

@@ -25,6 +25,10 @@ class FormUtilities : public utilities {
     // other word changes nothing. The form's own pointer is not touched.
     void setmouse(const std::string& state = "NORMAL");
 
+    // The pending-change test of the table buffered under `alias` in the form's data session
+    // (store::chkchg); false when the form buffers no such table.
+    bool chkchg(const std::string& alias);
+
   private:
     QWidget* form_;
     // The pointers the controls had when the hourglass went up (nullopt: the default one).

@@ -25,6 +25,9 @@ stdform::stdform(QWidget* parent) : tform(parent ? parent : mainWindow()), Utili
 }
 
 stdform::~stdform() {
+    // The controls go before the session: a control bar or a grid may still reach the tables
+    // it shows while it is taken down.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     if (session_) (void)session_->closeAll();
 }
 

@@ -15,10 +15,13 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "imports/screens/maintain_cdnc_list.h"
+#include "scrub/screens/look_up_number.h"
 #include "scrub/screens/process_scrub_list.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about.h"
+#include "shell/screens/sys_system.h"
 
 namespace norvane::shell {
 namespace {
@@ -185,11 +188,13 @@ void sys_main::press(Button which) {
         case Button::Quit:
             close();
             break;
-        case Button::SystemInformation:
+        case Button::SystemInformation: {
+            sys_system screen(true, this);
+            screen.exec();
             // The settings screen may change what the labels show.
-            notAvailable(which);
             setcaption();
             break;
+        }
         case Button::ImportNational: {
             imports::import_ndnc_list screen(this);
             screen.exec();
@@ -204,8 +209,18 @@ void sys_main::press(Button which) {
                 screen->deleteLater();
             break;
         }
-        case Button::CompanyList:
-        case Button::LookUp:
+        case Button::LookUp: {
+            // Beside the menu, which stays usable; the window ends itself on Close.
+            auto* lookUp = new scrub::look_up_number(this);
+            lookUp->setAttribute(Qt::WA_DeleteOnClose);
+            lookUp->show();
+            break;
+        }
+        case Button::CompanyList: {
+            imports::maintain_cdnc_list screen(this);
+            screen.exec();
+            break;
+        }
         case Button::ImportState:
             notAvailable(which);
             break;

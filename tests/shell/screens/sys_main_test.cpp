@@ -116,10 +116,6 @@ void SysMainTest::buttonsCaptionsAndOrder() {
 void SysMainTest::accessKeysPressTheButtons_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("Alt+I") << int(Qt::Key_I) << "\"System Information\" is not available yet.";
-    QTest::newRow("Alt+C") << int(Qt::Key_C)
-                           << "\"Maintain Company DNC List\" is not available yet.";
-    QTest::newRow("Alt+G") << int(Qt::Key_G) << "\"Look Up Single Numbers\" is not available yet.";
     QTest::newRow("Alt+S") << int(Qt::Key_S) << "\"Import State DNC Lists\" is not available yet.";
 }
 

@@ -1,0 +1,209 @@
+#include "imports/company_import.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "framework/ports.h"
+#include "platform/formats/code_pages.h"
+
+namespace norvane::imports {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (byte >= 0xC2 && byte <= 0xDF)
+            extra = 1;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            extra = 2;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            extra = 3;
+        else if (byte >= 0x80)
+            return false;
+        if (extra > text.size() - i - 1) return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string fromWindows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            formats::appendUtf8(out, formats::kCp1252[byte - 0x80]);
+    }
+    return out;
+}
+
+// The first `width` characters of a UTF-8 text.
+std::string cut(std::string_view text, int width) {
+    std::size_t i = 0;
+    for (int chars = 0; i < text.size() && chars < width; ++chars) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::vector<std::string> splitFields(std::string_view line, std::size_t wanted) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (fields.size() < wanted && i <= line.size()) {
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) close = line.size();
+            field = std::string(line.substr(i + 1, close - i - 1));
+            // Anything between the closing quote and the next comma is not part of the value.
+            i = line.find(',', close);
+        } else {
+            std::size_t comma = line.find(',', i);
+            field = std::string(
+                line.substr(i, comma == std::string_view::npos ? line.npos : comma - i));
+            i = comma;
+        }
+        fields.push_back(std::move(field));
+        if (i == std::string_view::npos) break;
+        ++i;
+    }
+    fields.resize(wanted);
+    return fields;
+}
+
+std::string upperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// month/day/year: one or two digits each for the month and the day, four for the year.
+std::optional<store::Date> parseAddedDate(std::string_view text) {
+    text = store::trim(text);
+    int parts[3] = {0, 0, 0};
+    const std::size_t most[3] = {2, 2, 4};
+    std::size_t pos = 0;
+    for (int part = 0; part < 3; ++part) {
+        std::size_t digits = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < most[part]) {
+            parts[part] = parts[part] * 10 + (text[pos] - '0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || (part == 2 && digits != 4)) return std::nullopt;
+        if (part < 2 && (pos >= text.size() || text[pos++] != '/')) return std::nullopt;
+    }
+    store::Date date{parts[2], parts[0], parts[1]};
+    if (pos != text.size() || !store::isValidDate(date)) return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
+CompanyEntry parseCompanyLine(std::string_view line) {
+    const store::TableDef& def = store::compdataTable();
+    auto fields = splitFields(line, 4);
+    CompanyEntry entry;
+    entry.areacode = cut(fields[0], def.fields[0].width);
+    entry.phone = cut(fields[1], def.fields[1].width);
+    entry.name = cut(fields[2], def.fields[2].width);
+    if (auto date = parseAddedDate(fields[3])) entry.dateadded = *date;
+    return entry;
+}
+
+Result<std::int64_t> importCompanyFile(store::DataSession& session,
+                                       const std::filesystem::path& file, bool clear) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Status::io("The file " + file.string() + " cannot be read.");
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    if (in.bad()) return Status::io("The file " + file.string() + " cannot be read.");
+    std::string text = whole.str();
+    if (std::string_view(text).starts_with(kBom))
+        text.erase(0, kBom.size());
+    else if (!isValidUtf8(text))
+        text = fromWindows1252(text);
+
+    auto table = session.useTable("COMPDATA");
+    if (!table.isOk()) return table.status();
+    NORVANE_RETURN_IF_ERROR(session.begin());
+    auto fail = [&](const Status& status) -> Result<std::int64_t> {
+        session.rollback();
+        return status;
+    };
+    if (clear) {
+        Status cleared = (*table)->markAllDeleted();
+        if (!cleared.isOk()) return fail(cleared);
+    }
+    std::int64_t added = 0;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        if (end == std::string_view::npos)
+            rest = {};
+        else
+            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
+        if (line.empty()) continue;
+        CompanyEntry entry = parseCompanyLine(line);
+        Status appended = (*table)->append({std::move(entry.areacode), std::move(entry.phone),
+                                            std::move(entry.name), entry.dateadded});
+        if (!appended.isOk()) return fail(appended);
+        ++added;
+    }
+    Status committed = session.commit();
+    if (!committed.isOk()) return committed;
+    return added;
+}
+
+bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
+    added_ = 0;
+    std::string name(store::trim(fileName));
+    if (name.empty()) {
+        utilities_.msgbox("You must select a file before the import process can begin!",
+                          "DATAERROR");
+        return false;
+    }
+    framework::ports().status->show("Checking for valid filenames...");
+    if (statusPause_.count() > 0) std::this_thread::sleep_for(statusPause_);
+    framework::ports().status->clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) {
+        utilities_.msgbox(upperAscii(name) +
+                              " does not exist in the default NDNC path!\r\rPlease select "
+                              "another file...",
+                          "DATAERROR");
+        return false;
+    }
+    if (clear &&
+        utilities_.msgbox("You have indicated that you want to clear the Company DNC table before "
+                          "importing the selected file.\rIf you proceed, all company DNC data will "
+                          "be deleted!\r\rAre you sure you want to continue?",
+                          "BIGQUESTION") != framework::box::kAnswerYes)
+        return false;
+    if (busy_) busy_->setBusy(true);
+    framework::ports().status->show("Importing data...Please wait...");
+    auto added = importCompanyFile(session_, name, clear);
+    framework::ports().status->clear();
+    if (busy_) busy_->setBusy(false);
+    if (!added.isOk()) {
+        utilities_.msgbox("The company list was not imported; the list is as it was before.\r\r" +
+                              added.status().message(),
+                          "SYSERROR");
+        return false;
+    }
+    added_ = *added;
+    return true;
+}
+
+}  // namespace norvane::imports

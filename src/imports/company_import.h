@@ -1,0 +1,68 @@
+#pragma once
+// The company list import: a comma-separated file appended to COMPDATA, and the import button of
+// the screen maintain_cdnc_list_import.
+//
+// The file has no header line and one entry a line: area code, local number, name, date added
+// (month/day/year with four digits). A field in double quotes is taken without them (a comma
+// inside the quotes belongs to the field); a value longer than its field is cut; missing fields
+// stay empty; extra fields are ignored. Nothing is validated: every line becomes a row as read,
+// duplicates included, and a date that is no date leaves Date Added empty. The text is UTF-8
+// when it starts with a UTF-8 byte order mark or is valid UTF-8, else Windows-1252.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "framework/utilities.h"
+#include "imports/national_import.h"
+#include "platform/status.h"
+#include "store/data_session.h"
+
+namespace norvane::imports {
+
+struct CompanyEntry {
+    std::string areacode;
+    std::string phone;
+    std::string name;
+    store::Date dateadded;
+};
+
+// One line of the file (UTF-8, without its line end).
+CompanyEntry parseCompanyLine(std::string_view line);
+
+// Appends every line of the file to COMPDATA as a new row, after marking every row deleted when
+// `clear` is set, in one transaction of the session: a failure part-way leaves COMPDATA as it
+// was. An empty line adds nothing. Returns the number of rows appended.
+Result<std::int64_t> importCompanyFile(store::DataSession& session,
+                                       const std::filesystem::path& file, bool clear);
+
+// The import button: checks the file name, asks before clearing, and imports with the hourglass
+// and the status message up.
+class CompanyImport {
+  public:
+    CompanyImport(store::DataSession& session, framework::utilities& utilities,
+                  BusyPointer* busy = nullptr)
+        : session_(session), utilities_(utilities), busy_(busy) {}
+
+    // How long "Checking for valid filenames..." stands (half a second; none on the command line
+    // and in tests).
+    void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
+
+    // True when the file was imported (the screen then closes); false when the import stopped
+    // at a check, a declined question or a failure, all reported (the screen then puts the focus
+    // in the file name box).
+    bool importbutton(const std::string& fileName, bool clear);
+    // The rows the last import appended.
+    std::int64_t added() const { return added_; }
+
+  private:
+    store::DataSession& session_;
+    framework::utilities& utilities_;
+    BusyPointer* busy_;
+    std::chrono::milliseconds statusPause_{500};
+    std::int64_t added_ = 0;
+};
+
+}  // namespace norvane::imports

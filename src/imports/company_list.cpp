@@ -1,0 +1,38 @@
+#include "imports/company_list.h"
+
+#include <ctime>
+
+namespace norvane::imports {
+
+Status sortCompanyList(store::BufferedTable& table, std::size_t column) {
+    if (column >= kCompanyColumns.size()) return Status::invalid("The list has no such column.");
+    return table.setOrder(kCompanyColumns[column].order);
+}
+
+Result<bool> searchCompanyList(store::BufferedTable& table, std::string_view text) {
+    return table.seekPrefix(store::trim(text));
+}
+
+std::string cdncCountText(std::int64_t count) {
+    if (count <= 0) return {};
+    std::string digits = std::to_string(count);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+store::Date today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return store::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+Status fillAddedEntry(store::BufferedTable& table, const store::Date& date) {
+    return table.setValue("dateadded", date);
+}
+
+}  // namespace norvane::imports

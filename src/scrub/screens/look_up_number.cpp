@@ -1,0 +1,176 @@
+#include "scrub/screens/look_up_number.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "framework/widgets/std_button.h"
+#include "framework/widgets/std_label.h"
+#include "framework/widgets/std_text_box.h"
+
+namespace norvane::scrub {
+namespace {
+
+class ScreenButton : public framework::_stdbtn {
+  public:
+    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
+        : _stdbtn(caption, parent), click_(std::move(click)) {}
+    void onclick(const QVariant&) override { click_(); }
+
+  private:
+    std::function<void()> click_;
+};
+
+QString colourSheet(const QColor& colour) {
+    return QString("QLineEdit { background: rgb(%1, %2, %3); color: #000000; font-weight: bold; }")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
+}
+
+}  // namespace
+
+look_up_number::look_up_number(QWidget* parent) : stdform(parent) {
+    setObjectName("look_up_number");
+    setWindowTitle("Look Up Single Numbers");
+    setModal(false);
+    lookUpOpeningNotice(dataFolder(), Utilities);
+    build();
+    showAnswer(LookUpAnswer::Cleared);
+    txtAreaCode_->setFocus();
+}
+
+void look_up_number::build() {
+    auto* phoneLabel = new framework::stdlabel("Phone Number:", this);
+    phoneLabel->setObjectName("lblPhoneNumber");
+    txtAreaCode_ = new framework::stdtextbox(this);
+    txtAreaCode_->setObjectName("txtAreaCode");
+    // Digits only; the positions not typed are blanks.
+    txtAreaCode_->setInputMask("999");
+    txtAreaCode_->setFixedWidth(txtAreaCode_->fontMetrics().horizontalAdvance("0000") + 24);
+    txtPhoneNumber_ = new framework::stdtextbox(this);
+    txtPhoneNumber_->setObjectName("txtPhoneNumber");
+    // The dash is shown only; the value is the seven digits.
+    txtPhoneNumber_->setInputMask("999-9999");
+    txtPhoneNumber_->setFixedWidth(txtPhoneNumber_->fontMetrics().horizontalAdvance("00000000") +
+                                   24);
+    phoneLabel->setBuddy(txtAreaCode_);
+    // A full area code moves on to the number, so a whole number is typed in one go.
+    connect(txtAreaCode_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() == 3 && txtAreaCode_->cursorPosition() == 3) txtPhoneNumber_->setFocus();
+    });
+    for (QLineEdit* box :
+         {static_cast<QLineEdit*>(txtAreaCode_), static_cast<QLineEdit*>(txtPhoneNumber_)})
+        connect(box, &QLineEdit::textChanged, this, [this] { showAnswer(LookUpAnswer::Cleared); });
+
+    auto* resultsLabel = new framework::stdlabel("DNC Results:", this);
+    resultsLabel->setObjectName("lblResults");
+    txtResults_ = new QLineEdit(this);
+    txtResults_->setObjectName("txtResults");
+    txtResults_->setReadOnly(true);
+    txtResults_->setFocusPolicy(Qt::NoFocus);
+    txtResults_->setAlignment(Qt::AlignCenter);
+    txtResults_->setMinimumWidth(txtResults_->fontMetrics().horizontalAdvance("DO NOT CALL!") * 2);
+    resultsLabel->setBuddy(txtResults_);
+
+    btnLookUp_ = new ScreenButton(
+        "\\<Look Up", [this] { lookUp(); }, this);
+    btnLookUp_->setObjectName("btnLookUp");
+    btnLookUp_->setAutoDefault(false);
+    btnLookUp_->setDefault(true);
+    btnClose_ = new ScreenButton(
+        "\\<Close",
+        [this] {
+            closing_ = true;
+            close();
+            closing_ = false;
+        },
+        this);
+    btnClose_->setObjectName("btnClose");
+    btnClose_->setAutoDefault(false);
+    btnClose_->setFocusPolicy(Qt::ClickFocus);  // the Tab key skips it
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(12);
+    auto* phone = new QHBoxLayout;
+    phone->setSpacing(6);
+    phone->addWidget(txtAreaCode_);
+    phone->addWidget(txtPhoneNumber_);
+    phone->addStretch(1);
+    grid->addWidget(phoneLabel, 0, 0);
+    grid->addLayout(phone, 0, 1);
+    grid->addWidget(resultsLabel, 1, 0);
+    grid->addWidget(txtResults_, 1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnLookUp_);
+    buttons->addWidget(btnClose_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(22, 20, 22, 16);
+    layout->setSpacing(18);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    setTabOrder(txtAreaCode_, txtPhoneNumber_);
+    setTabOrder(txtPhoneNumber_, btnLookUp_);
+    adjustSize();
+    setFixedSize(size());
+}
+
+void look_up_number::lookUp() {
+    auto session = this->session();
+    if (!session.isOk()) {
+        Utilities.msgbox(session.status().message(), "SYSERROR");
+    } else if (auto answer =
+                   scrub::lookUp(**session, entryValue(txtAreaCode_->text().toStdString(), 3),
+                                 entryValue(txtPhoneNumber_->text().toStdString(), 7), Utilities)) {
+        showAnswer(*answer);
+    }
+    txtAreaCode_->setFocus();
+}
+
+void look_up_number::showAnswer(LookUpAnswer answer) {
+    answer_ = answer;
+    switch (answer) {
+        case LookUpAnswer::Cleared:
+            txtResults_->clear();
+            txtResults_->setStyleSheet(colourSheet(kClearedColour));
+            break;
+        case LookUpAnswer::Good:
+            txtResults_->setText(QString::fromUtf8(kGoodNumber.data(), kGoodNumber.size()));
+            txtResults_->setStyleSheet(colourSheet(kGoodColour));
+            break;
+        case LookUpAnswer::DoNotCall:
+            txtResults_->setText(QString::fromUtf8(kDoNotCall.data(), kDoNotCall.size()));
+            txtResults_->setStyleSheet(colourSheet(kDoNotCallColour));
+            break;
+    }
+}
+
+void look_up_number::closeEvent(QCloseEvent* event) {
+    // The title bar's close box does nothing (some window managers draw one all the same).
+    if (!closing_) {
+        event->ignore();
+        return;
+    }
+    stdform::closeEvent(event);
+}
+
+void look_up_number::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        btnClose_->onclick();
+        return;
+    }
+    stdform::keyPressEvent(event);
+}
+
+}  // namespace norvane::scrub

@@ -1,0 +1,57 @@
+#pragma once
+// look_up_number: the window "Look Up Single Numbers". The user types an area code and a
+// seven-digit number and presses Look Up; the answer box shows "Good Number!" on green or
+// "DO NOT CALL!" on red. The window does not block the main menu and has no close box; Close
+// (or Escape) closes it. The rules are scrub/lookup.h's; the screen holds no table open between
+// two look-ups.
+
+#include <QColor>
+#include <QString>
+
+#include "framework/widgets/std_form.h"
+#include "scrub/lookup.h"
+
+class QLineEdit;
+
+namespace norvane::framework {
+class _stdbtn;
+class stdtextbox;
+}  // namespace norvane::framework
+
+namespace norvane::scrub {
+
+inline const QColor kClearedColour{192, 192, 192};
+inline const QColor kGoodColour{128, 255, 128};
+inline const QColor kDoNotCallColour{255, 128, 128};
+
+class look_up_number : public framework::stdform {
+    Q_OBJECT
+  public:
+    // Shows the opening notice when the national list holds no number, then builds the window.
+    explicit look_up_number(QWidget* parent = nullptr);
+
+    // The Look Up button.
+    void lookUp();
+    // The answer box in one of its three states.
+    void showAnswer(LookUpAnswer answer);
+    LookUpAnswer answer() const { return answer_; }
+
+  protected:
+    // Escape presses Close.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Only Close closes the window.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void build();
+
+    framework::stdtextbox* txtAreaCode_ = nullptr;
+    framework::stdtextbox* txtPhoneNumber_ = nullptr;
+    QLineEdit* txtResults_ = nullptr;
+    framework::_stdbtn* btnLookUp_ = nullptr;
+    framework::_stdbtn* btnClose_ = nullptr;
+    LookUpAnswer answer_ = LookUpAnswer::Cleared;
+    bool closing_ = false;
+};
+
+}  // namespace norvane::scrub

@@ -1,0 +1,224 @@
+#include "shell/system_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "store/schema.h"
+
+namespace norvane::shell {
+namespace {
+
+using enum SettingKind;
+
+constexpr std::array<SettingField, 8> kFields{{
+    {"registered", "Company Name", Text, 60},
+    {"organization", "Organization ID", Text, 20},
+    {"rpassword", "Representative Password", Password, 15},
+    {"dpassword", "Download Password", Password, 15},
+    {"san", "Acct Number (SAN)", Text, 15},
+    {"sanexpires", "SAN Expiration Date", Date, 0},
+    {"notifydays", "Alert Days", Days, 0},
+    {"complydays", "Compliance Days", Days, 0},
+}};
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool isPasswordField(std::string_view name) {
+    return name == "rpassword" || name == "dpassword";
+}
+
+std::string quoted(std::string_view label) {
+    return "\"" + std::string(label) + "\"";
+}
+
+}  // namespace
+
+std::span<const SettingField> settingFields() {
+    return kFields;
+}
+
+const SettingField* settingField(std::string_view name) {
+    for (const SettingField& field : kFields)
+        if (sameName(field.name, name)) return &field;
+    return nullptr;
+}
+
+std::size_t charCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+Result<store::Value> parseSetting(const SettingField& field, std::string_view text) {
+    switch (field.kind) {
+        case Text:
+        case Password: {
+            // Stored without trailing blanks, as every text field is.
+            const std::string_view value = store::trimRight(text);
+            if (charCount(value) > static_cast<std::size_t>(field.maxChars))
+                return Status::invalid(quoted(field.label) + " holds at most " +
+                                       std::to_string(field.maxChars) + " characters.");
+            return store::Value{std::string(value)};
+        }
+        case Date: {
+            const std::string_view value = store::trim(text);
+            auto date = store::parseDate(value);
+            if (!date || (!date->isBlank() && !store::isValidDate(*date)))
+                return Status::invalid(quoted(field.label) +
+                                       " must be a date as MM/DD/YYYY, or empty.");
+            return store::Value{*date};
+        }
+        case Days: {
+            const std::string_view value = store::trim(text);
+            int days = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), days);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                days < kMinDays || days > kMaxDays)
+                return Status::invalid(quoted(field.label) + " must be a whole number from " +
+                                       std::to_string(kMinDays) + " to " +
+                                       std::to_string(kMaxDays) + ".");
+            return store::Value{std::int64_t{days}};
+        }
+    }
+    return Status::invalid("Unknown setting.");
+}
+
+Status checkAlertDays(std::int64_t notifyDays, std::int64_t complyDays) {
+    if (notifyDays > complyDays) return Status::invalid(std::string(kAlertDaysMessage));
+    return Status::ok();
+}
+
+const store::Value& SystemRecord::get(std::string_view field) const {
+    return values.at(static_cast<std::size_t>(store::systemTable().fieldIndex(field)));
+}
+
+void SystemRecord::set(std::string_view field, store::Value value) {
+    values.at(static_cast<std::size_t>(store::systemTable().fieldIndex(field))) = std::move(value);
+}
+
+Result<std::optional<SystemRecord>> readSystemRecord(store::DataSession& session) {
+    auto table = session.useTable("SYSTEM");
+    if (!table.isOk()) return table.status();
+    std::optional<SystemRecord> found;
+    const int sysid = store::systemTable().fieldIndex("sysid");
+    Status scanned = (*table)->scan({false, "sysid"}, [&](const store::Record& record) {
+        if (std::get<std::int64_t>(record.values[static_cast<std::size_t>(sysid)]) != 1)
+            return true;
+        found = SystemRecord{record.recno, record.values};
+        return false;
+    });
+    if (!scanned.isOk()) return scanned;
+    return found;
+}
+
+SystemRecord newSystemRecord() {
+    SystemRecord record;
+    for (const store::FieldDef& field : store::systemTable().fields)
+        record.values.push_back(store::blankValue(field.type));
+    record.set("sysid", std::int64_t{1});
+    record.set("registered", std::string(kDefaultCompanyName));
+    record.set("complydays", std::int64_t{kDefaultComplyDays});
+    record.set("notifydays", std::int64_t{kDefaultNotifyDays});
+    return record;
+}
+
+std::string storedPassword(const platform::SecretBox& box, std::string_view value) {
+    if (value.empty() || platform::isProtected(value)) return std::string(value);
+    return box.protect(value);
+}
+
+Status saveSystemRecord(store::DataSession& session, SystemRecord& record) {
+    std::optional<platform::SecretBox> box;
+    for (std::string_view field : {"rpassword", "dpassword"}) {
+        const auto& value = std::get<std::string>(record.get(field));
+        if (value.empty() || platform::isProtected(value)) continue;
+        if (!box) {
+            auto opened = platform::SecretBox::open();
+            if (!opened.isOk()) return opened.status();
+            box.emplace(std::move(*opened));
+        }
+        record.set(field, storedPassword(*box, value));
+    }
+    auto table = session.useTable("SYSTEM");
+    if (!table.isOk()) return table.status();
+    NORVANE_RETURN_IF_ERROR(session.begin());
+    Status written;
+    if (record.recno == 0) {
+        auto recno = (*table)->appendRecord(record.values);
+        if (recno.isOk())
+            record.recno = *recno;
+        else
+            written = recno.status();
+    } else {
+        const auto& fields = store::systemTable().fields;
+        for (std::size_t i = 0; i < fields.size() && written.isOk(); ++i)
+            written = (*table)->update(record.recno, fields[i].name, record.values[i]);
+    }
+    if (!written.isOk()) {
+        session.rollback();
+        return written;
+    }
+    return session.commit();
+}
+
+Status applySettings(store::DataSession& session, std::span<const std::string> assignments) {
+    auto read = readSystemRecord(session);
+    if (!read.isOk()) return read.status();
+    SystemRecord record = *read ? std::move(**read) : newSystemRecord();
+    for (const std::string& assignment : assignments) {
+        const std::size_t equals = assignment.find('=');
+        if (equals == std::string::npos)
+            return Status::invalid("A setting is written FIELD=VALUE: " + assignment);
+        const std::string_view name = std::string_view(assignment).substr(0, equals);
+        const SettingField* field = settingField(name);
+        if (!field) return Status::invalid("There is no setting named " + std::string(name) + ".");
+        if (field->kind == Password)
+            return Status::invalid("A password is set with --password " + std::string(field->name) +
+                                   ", which reads it from standard input.");
+        auto value = parseSetting(*field, std::string_view(assignment).substr(equals + 1));
+        if (!value.isOk()) return value.status();
+        record.set(field->name, std::move(*value));
+    }
+    NORVANE_RETURN_IF_ERROR(checkAlertDays(std::get<std::int64_t>(record.get("notifydays")),
+                                           std::get<std::int64_t>(record.get("complydays"))));
+    return saveSystemRecord(session, record);
+}
+
+Status setPassword(store::DataSession& session, std::string_view field, std::string_view clear) {
+    const SettingField* setting = settingField(field);
+    if (!setting || setting->kind != Password)
+        return Status::invalid("There is no password named " + std::string(field) +
+                               " (rpassword or dpassword).");
+    auto value = parseSetting(*setting, clear);
+    if (!value.isOk()) return value.status();
+    auto read = readSystemRecord(session);
+    if (!read.isOk()) return read.status();
+    SystemRecord record = *read ? std::move(**read) : newSystemRecord();
+    record.set(setting->name, std::move(*value));
+    return saveSystemRecord(session, record);
+}
+
+Result<std::vector<std::string>> describeSystemRecord(store::DataSession& session) {
+    auto read = readSystemRecord(session);
+    if (!read.isOk()) return read.status();
+    if (!*read) return Status::notFound("There is no system record.");
+    std::vector<std::string> lines;
+    const auto& fields = store::systemTable().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const store::Value& value = (*read)->values[i];
+        std::string shown = isPasswordField(fields[i].name)
+                                ? (std::get<std::string>(value).empty() ? "not set" : "set")
+                                : store::toText(value);
+        lines.push_back(std::string(fields[i].name) + "=" + shown);
+    }
+    return lines;
+}
+
+}  // namespace norvane::shell

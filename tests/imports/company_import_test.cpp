@@ -1,0 +1,225 @@
+// The company list: its import file's lines, the import in one transaction, the import button's
+// checks and questions, the list's search and count rules, and norvane-cli import-company.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli_run.h"
+#include "import_fixture.h"
+#include "imports/company_import.h"
+#include "imports/company_list.h"
+#include "store/data_session.h"
+
+namespace norvane::imports {
+namespace {
+
+using testing::ImportTest;
+
+class CompanyImportTest : public ImportTest {
+  protected:
+    std::unique_ptr<store::DataSession> session() {
+        return std::move(*store::DataSession::open(dataDir()));
+    }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) {
+        auto path = importDir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // Every COMPDATA row in record order as "areacode|phone|name|date|D" (D: marked deleted).
+    std::vector<std::string> rows() {
+        auto s = session();
+        std::vector<std::string> out;
+        EXPECT_TRUE((*s->useTable("COMPDATA"))
+                        ->scan({true, ""},
+                               [&](const store::Record& r) {
+                                   out.push_back(std::get<std::string>(r.values[0]) + "|" +
+                                                 std::get<std::string>(r.values[1]) + "|" +
+                                                 std::get<std::string>(r.values[2]) + "|" +
+                                                 store::toText(r.values[3]) +
+                                                 (r.deleted ? "|D" : ""));
+                                   return true;
+                               })
+                        .isOk());
+        return out;
+    }
+};
+
+TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
+    struct Case {
+        std::string line;
+        CompanyEntry entry;
+    };
+    std::string longName(120, 'n');
+    for (const Case& c : std::vector<Case>{
+             {"201,5551234,Smith,01/05/2024", {"201", "5551234", "Smith", {2024, 1, 5}}},
+             {"\"201\",\"5551234\",\"Smith, John\",\"12/31/2023\"",
+              {"201", "5551234", "Smith, John", {2023, 12, 31}}},
+             // Stored as read: a dash, a blank, too many digits are cut, never checked.
+             {"2012,555-12345,Jones", {"201", "555-123", "Jones", {}}},
+             {"201, 5551234, Lee, 1/5/2024", {"201", " 555123", " Lee", {2024, 1, 5}}},
+             {"201,5551234," + longName, {"201", "5551234", std::string(100, 'n'), {}}},
+             {"201", {"201", "", "", {}}},
+             {"201,5551234,Smith,02/30/2024,extra,more", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,1/5/2024", {"201", "5551234", "Smith", {2024, 1, 5}}},
+             {"201,5551234,Smith,1/5/24", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,2024-01-05", {"201", "5551234", "Smith", {}}},
+             {",,,", {"", "", "", {}}},
+             // A name of 100 characters outside ASCII is cut by characters, not bytes.
+             {"201,5551234," +
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 101; ++i) s += "\xC3\xA9";
+                      return s;
+                  }(),
+              {"201",
+               "5551234",
+               [] {
+                   std::string s;
+                   for (int i = 0; i < 100; ++i) s += "\xC3\xA9";
+                   return s;
+               }(),
+               {}}},
+         }) {
+        CompanyEntry got = parseCompanyLine(c.line);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(got.areacode, c.entry.areacode);
+        EXPECT_EQ(got.phone, c.entry.phone);
+        EXPECT_EQ(got.name, c.entry.name);
+        EXPECT_EQ(got.dateadded, c.entry.dateadded);
+    }
+}
+
+TEST(CompanyList, CountShowsThousandsAndBlankForNone) {
+    for (auto [count, text] : {std::pair{0, ""},
+                               {1, "1"},
+                               {999, "999"},
+                               {1000, "1,000"},
+                               {2000000, "2,000,000"},
+                               {1234567, "1,234,567"}})
+        EXPECT_EQ(cdncCountText(count), text);
+}
+
+TEST_F(CompanyImportTest, ClearMarksTheOldRowsAndAppendsEveryLineDuplicatesIncluded) {
+    write("first.csv", "201,5551234,Old,01/02/2020\r\n");
+    auto s = session();
+    ASSERT_TRUE(importCompanyFile(*s, importDir_ / "first.csv", false).isOk());
+    auto file =
+        write("list.txt", "305,5550001,Ann\n305,5550001,Ann\r\n\n212,5550002,Bob,03/04/2024");
+    auto added = importCompanyFile(*s, file, true);
+    ASSERT_TRUE(added.isOk()) << added.status().message();
+    EXPECT_EQ(*added, 3);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Old|01/02/2020|D", "305|5550001|Ann|",
+                                                "305|5550001|Ann|", "212|5550002|Bob|03/04/2024"}));
+}
+
+TEST_F(CompanyImportTest, Windows1252TextIsReadAsSuch) {
+    auto s = session();
+    ASSERT_TRUE(importCompanyFile(*s, write("w.csv", "201,5551234,Jos\xE9\n"), false).isOk());
+    ASSERT_TRUE(importCompanyFile(*s,
+                                  write("u.csv",
+                                        "\xEF\xBB\xBF"
+                                        "201,5551235,Jos\xC3\xA9\n"),
+                                  false)
+                    .isOk());
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"201|5551234|Jos\xC3\xA9|", "201|5551235|Jos\xC3\xA9|"}));
+}
+
+TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
+    auto s = session();
+    ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5551234,Kept\n"), false).isOk());
+    // The store refuses the third line, as a full disk would.
+    ASSERT_TRUE(s->connection()
+                    .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON COMPDATA.COMPDATA WHEN "
+                          "NEW.name = 'Boom' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .isOk());
+    auto failed =
+        importCompanyFile(*s, write("b.csv", "305,1,A\n305,2,B\n305,3,Boom\n305,4,C\n"), true);
+    ASSERT_FALSE(failed.isOk());
+    EXPECT_NE(failed.status().message().find("disk full"), std::string::npos);
+    EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
+}
+
+TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {
+    auto s = session();
+    CompanyImport button(*s, utilities_);
+    button.setStatusPause(std::chrono::milliseconds(0));
+    auto file = write("list.csv", "201,5551234,Ann\n");
+    ASSERT_TRUE(importCompanyFile(*s, file, false).isOk());
+
+    EXPECT_FALSE(button.importbutton("   ", false));
+    EXPECT_FALSE(button.importbutton(" " + (importDir_ / "missing.csv").string() + " ", false));
+    prompter_.answers() = {framework::box::kAnswerNo};
+    EXPECT_FALSE(button.importbutton(file.string(), true));
+    std::string upper = (importDir_ / "MISSING.CSV").string();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{
+                  "Data Entry Error!: You must select a file before the import process can begin!",
+                  "Data Entry Error!: " + upper +
+                      " does not exist in the default NDNC path!\r\rPlease select another file...",
+                  "Procedure Request...: You have indicated that you want to clear the Company "
+                  "DNC table before importing the selected file.\rIf you proceed, all company DNC "
+                  "data will be deleted!\r\rAre you sure you want to continue?"}));
+    EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Ann|"});
+
+    prompter_.answers() = {framework::box::kAnswerYes};
+    EXPECT_TRUE(button.importbutton(file.string(), true));
+    EXPECT_EQ(button.added(), 1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Ann||D", "201|5551234|Ann|"}));
+    std::vector<std::string> shown;
+    for (const auto& event : status_.events())
+        if (event.kind == framework::StatusEvent::Kind::Show) shown.push_back(event.text);
+    EXPECT_EQ(shown.back(), "Importing data...Please wait...");
+}
+
+TEST_F(CompanyImportTest, ListSearchTrimsAndAddGetsTheDate) {
+    auto s = session();
+    ASSERT_TRUE(importCompanyFile(*s,
+                                  write("l.csv",
+                                        "201,5551234,Baker,05/06/2021\n"
+                                        "212,5550000,Adams,07/08/2022\n"),
+                                  false)
+                    .isOk());
+    auto* table = *s->buffered("COMPDATA");
+    ASSERT_TRUE(sortCompanyList(*table, 3).isOk());  // Date Added
+    EXPECT_EQ(table->order(), "dateadded");
+    EXPECT_TRUE(*searchCompanyList(*table, "  2022 "));
+    EXPECT_EQ(table->currentRecno(), 2);
+    EXPECT_FALSE(*searchCompanyList(*table, "2023"));
+    EXPECT_FALSE(table->currentRow().has_value());
+
+    ASSERT_TRUE(table->appendBlank().isOk());
+    ASSERT_TRUE(fillAddedEntry(*table, today()).isOk());
+    ASSERT_TRUE(table->commit().isOk());
+    EXPECT_EQ(store::toText(table->row(*table->currentRow())->values[3]),
+              store::formatDate(today()));
+}
+
+TEST_F(CompanyImportTest, CliImportsAndClearsOnlyWithYes) {
+    auto file = write("c.csv", "201,5551234,Ann,01/02/2024\n305,5550000,Bob\n");
+    auto run = norvane::testing::runCliIn(dir_.path(), {"import-company", file.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2 entries added to the company list.\n");
+
+    auto declined =
+        norvane::testing::runCliIn(dir_.path(), {"import-company", file.string(), "--clear"});
+    EXPECT_NE(declined.status, 0);
+    EXPECT_NE(declined.err.find("If you proceed, all company DNC data will be deleted!"),
+              std::string::npos);
+    EXPECT_EQ(rows().size(), 2u);
+
+    auto cleared = norvane::testing::runCliIn(
+        dir_.path(), {"--yes", "import-company", file.string(), "--clear"});
+    EXPECT_EQ(cleared.status, 0) << cleared.err;
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"201|5551234|Ann|01/02/2024|D", "305|5550000|Bob||D",
+                                        "201|5551234|Ann|01/02/2024", "305|5550000|Bob|"}));
+
+    auto missing = norvane::testing::runCliIn(dir_.path(), {"import-company", "nofile.csv"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.err.find("NOFILE.CSV does not exist"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace norvane::imports
