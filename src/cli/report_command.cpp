@@ -6,6 +6,7 @@
 #include "framework/widgets/report/report_pdf.h"
 #include "shell/clock.h"
 #include "shell/compliance_alerts.h"
+#include "shell/dnc_statistics.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -21,7 +22,7 @@ struct NamedReport {
     Builder build;
 };
 const NamedReport kReports[] = {
-    {"dnc-statistics", nullptr},    // shell::vyxdnc_statistics (shell/dnc_statistics.h)
+    {"dnc-statistics", &shell::vyxdnc_statistics},
     {"state-statistics", nullptr},  // imports::vyxstate_statistics (imports/state_statistics.h)
     {"dnc-alerts", &shell::vyxdnc_alerts},
     {"state-alerts", &shell::vyxstate_alerts},

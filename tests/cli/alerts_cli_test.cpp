@@ -134,7 +134,6 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"report", "dnc-statistics"}, "dnc-statistics: report not available."},
         {{"report", "state-statistics"}, "state-statistics: report not available."},
         {{"report", "sales"}, "There is no report named sales; the reports are dnc-statistics"},
         {{"report"}, "report needs the name of one report"},
@@ -145,6 +144,11 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
         EXPECT_EQ(refusal.status, 1) << c.message;
         EXPECT_THAT(refusal.err, HasSubstr(c.message));
     }
+
+    CliRun statistics = cli({"report", "dnc-statistics", "--now", kNow});
+    ASSERT_EQ(statistics.status, 0) << statistics.err;
+    EXPECT_THAT(statistics.out, HasSubstr("Norvane NDNC Statistics"));
+    EXPECT_THAT(statistics.out, HasSubstr("\n213 "));
 }
 
 TEST_F(AlertsCliTest, WritesAReportAsPdfOnTheChosenPaper) {
