@@ -67,8 +67,13 @@ class SqlTable final : public TableAccess {
     Result<std::optional<std::int64_t>> seek(std::string_view tag, std::string_view key,
                                              bool includeDeleted);
 
+    // Drops each index of the definition and builds it anew, in the listed order.
+    Status rebuildIndexes();
+
     // Creates the table and its indexes in its (empty) attached file.
     static Status create(sqlite::Connection& connection, const TableDef& def);
+    // The CREATE INDEX statement of one index of the table.
+    static std::string indexStatement(const TableDef& def, const IndexDef& index);
 
   private:
     Status bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,

@@ -67,6 +67,7 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order, as each of them lands.
+    if (!runStructureCheck(state_, utilities)) return false;
     return true;
 }
 
