@@ -155,7 +155,8 @@ Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& 
     std::string targets, values;
     for (const FieldDef& field : def.fields) {
         if (!has(field.name)) continue;  // a new field keeps its blank value
-        std::string from = fmt::format("{}.\"{}\"", kCarrySchema, field.name);
+        // The SELECT reads one table, so its column names need no qualifier.
+        std::string from = fmt::format("\"{}\"", field.name);
         std::string value;
         switch (field.type) {
             case FieldType::Character:
@@ -175,8 +176,8 @@ Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& 
     if (targets.empty()) return Status::ok();
     std::string sql = fmt::format("INSERT INTO \"{0}\".\"{0}\" ({1}) SELECT {2} FROM {3}.\"{0}\"",
                                   def.name, targets, values, kCarrySchema);
-    if (has("_deleted")) sql += fmt::format(" WHERE {}._deleted = 0", kCarrySchema);
-    if (has("_recno")) sql += fmt::format(" ORDER BY {}._recno", kCarrySchema);
+    if (has("_deleted")) sql += " WHERE _deleted = 0";
+    if (has("_recno")) sql += " ORDER BY _recno";
     return connection.execAtomically(sql);
 }
 
@@ -403,7 +404,11 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
     ::close(fd);
     std::string_view firstLine = content;
     firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
-    if (trim(firstLine) == settings.programVersion) return true;
+    while (!firstLine.empty() && (firstLine.front() == ' ' || firstLine.front() == '\t'))
+        firstLine.remove_prefix(1);
+    while (!firstLine.empty() && (firstLine.back() == ' ' || firstLine.back() == '\t'))
+        firstLine.remove_suffix(1);
+    if (firstLine == settings.programVersion) return true;
 
     int answer = utilities.messagebox(
         "Application version change detected...\r\rNorvane needs to update data "
