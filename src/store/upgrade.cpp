@@ -18,6 +18,7 @@
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
+#include "store/repair.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
 #include "store/value.h"
@@ -52,26 +53,6 @@ Status sync(const fs::path& path, bool folder) {
         return Status::io(
             fmt::format("{} cannot be written to disk: {}", path.string(), std::strerror(error)));
     return Status::ok();
-}
-
-// Every table file of the data folder and its container, held for exclusive use.
-Result<std::vector<platform::TableLock>> holdAll(const fs::path& dataDir) {
-    std::vector<platform::TableLock> held;
-    std::error_code ec;
-    auto take = [&](const fs::path& file, const std::string& name) -> Status {
-        if (!fs::exists(file, ec)) return Status::ok();
-        auto lock = platform::TableLock::acquire(file, name, platform::LockMode::Exclusive);
-        if (!lock.isOk()) return lock.status();
-        held.push_back(std::move(*lock));
-        return Status::ok();
-    };
-    if (Status s = take(containerFile(dataDir), std::string(kContainerName)); !s.isOk())
-        return Status::busy(
-            "Other users have the program open.\rPlease ask all users to exit the program and "
-            "try again.");
-    for (const TableDef* def : allTables())
-        NORVANE_RETURN_IF_ERROR(take(tableFile(dataDir, def->name), std::string(def->name)));
-    return held;
 }
 
 Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options) {
@@ -266,8 +247,11 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     if (!fs::is_directory(dataDir, ec))
         return Status::notFound(
             fmt::format("The data folder {} does not exist.", dataDir.string()));
-    auto held = holdAll(dataDir);
-    if (!held.isOk()) return held.status();
+    auto held = DatabaseHold::acquire(dataDir);
+    if (!held.isOk())
+        return Status::busy(
+            "Other users have the program open.\rPlease ask all users to exit the program and "
+            "try again.");
     step(options, UpgradeStep::Held);
 
     NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options));
@@ -317,7 +301,7 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
         (void)sync(workDir, true);
     }
     step(options, UpgradeStep::Placed);
-    held->clear();
+    held->release();
     fs::remove_all(aside, ec);
     fs::remove_all(ready, ec);
     step(options, UpgradeStep::Done);
