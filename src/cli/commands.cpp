@@ -11,6 +11,11 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeImportNationalCommand());
     commands.push_back(makeLoadCommand());
     commands.push_back(makeScrubCommand());
+    commands.push_back(makeRebuildIndexesCommand());
+    commands.push_back(makeValidateCommand());
+    commands.push_back(makeUpdateStructureCommand());
+    commands.push_back(makeRecreateCommand());
+    commands.push_back(makeUpgradeCommand());
     return commands;
 }
 

@@ -13,5 +13,10 @@ std::unique_ptr<Command> makeImportTableCommand();
 std::unique_ptr<Command> makeImportNationalCommand();
 std::unique_ptr<Command> makeLoadCommand();
 std::unique_ptr<Command> makeScrubCommand();
+std::unique_ptr<Command> makeRebuildIndexesCommand();
+std::unique_ptr<Command> makeValidateCommand();
+std::unique_ptr<Command> makeUpdateStructureCommand();
+std::unique_ptr<Command> makeRecreateCommand();
+std::unique_ptr<Command> makeUpgradeCommand();
 
 }  // namespace norvane::cli
