@@ -29,9 +29,9 @@ TableTransfer::TableTransfer(fs::path dataDir, framework::utilities& utilities)
 bool TableTransfer::open() {
     auto names = store::containerTables(dataDir_);
     if (!names.isOk()) {
-        utilities_.msgbox("The tables of the database cannot be listed:\r" +
-                              names.status().message(),
-                          "SYSERROR");
+        utilities_.msgbox(
+            "The tables of the database cannot be listed:\r" + names.status().message(),
+            "SYSERROR");
         return false;
     }
     items_.clear();
@@ -108,9 +108,9 @@ void TableTransfer::runExport() {
         auto written = exportTable(**session, items_[i], out);
         (void)(*session)->close(items_[i]);
         if (!written.isOk()) {
-            utilities_.msgbox(fmt::format("{} could not be exported:\r{}", items_[i],
-                                          written.status().message()),
-                              "SYSERROR");
+            utilities_.msgbox(
+                fmt::format("{} could not be exported:\r{}", items_[i], written.status().message()),
+                "SYSERROR");
             continue;
         }
         ++exported;
@@ -123,8 +123,8 @@ void TableTransfer::runExport() {
 void TableTransfer::runImport() {
     auto& progress = *framework::ports().progress;
     progress.open("Importing Data...");
-    std::size_t at = static_cast<std::size_t>(
-        std::find(selected.begin(), selected.end(), true) - selected.begin());
+    std::size_t at = static_cast<std::size_t>(std::find(selected.begin(), selected.end(), true) -
+                                              selected.begin());
     const std::string& item = items_[at];
     progress.update(0, "File: " + item);
     auto fail = [&](const std::string& why) {
@@ -137,12 +137,12 @@ void TableTransfer::runImport() {
     if (!table.isOk()) return fail(table.status().message());
     auto records = (*table)->recordCount();
     if (!records.isOk()) return fail(records.status().message());
-    bool clear = *records > 0 &&
-                 utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
-                                               "data!\r\rDo you want clear this file before "
-                                               "importing?",
-                                               item),
-                                   "BIGQUESTION") == framework::box::kAnswerYes;
+    bool clear =
+        *records > 0 && utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
+                                                      "data!\r\rDo you want clear this file before "
+                                                      "importing?",
+                                                      item),
+                                          "BIGQUESTION") == framework::box::kAnswerYes;
     auto added = importTable(**session, item, folder() / std::string(store::trim(file)), clear);
     if (!added.isOk()) return fail(added.status().message());
     (void)(*session)->closeAll();
@@ -156,8 +156,8 @@ void TableTransfer::fileChosen(const fs::path& chosen) {
     if (!chosenFolder.empty() && chosenFolder.back() != fs::path::preferred_separator)
         chosenFolder += fs::path::preferred_separator;
     std::error_code ec;
-    bool same = !store::trim(path).empty() &&
-                fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
+    bool same =
+        !store::trim(path).empty() && fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
     if (!same) path = chosenFolder;
     file = chosen.filename().string();
 }

@@ -67,7 +67,12 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order, as each of them lands.
-    if (!runStructureCheck(state_, utilities)) return false;
+    if (!runStructureCheck(state_, utilities)) {
+        // The program ends without the later steps: the menu goes with it.
+        framework::stdform::setMainWindow(nullptr);
+        menu_.reset();
+        return false;
+    }
     return true;
 }
 

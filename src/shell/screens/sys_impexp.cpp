@@ -133,10 +133,12 @@ void sys_impexp::build() {
     cmdFile_->setAutoDefault(false);
     cmdFile_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
 
-    cmdProcess_ = new ScreenButton("\\<Export", [this] { process(); }, this);
+    cmdProcess_ = new ScreenButton(
+        "\\<Export", [this] { process(); }, this);
     cmdProcess_->setObjectName("cmdProcess");
     cmdProcess_->setAutoDefault(false);
-    cmdCancel_ = new ScreenButton("\\<Cancel", [this] { reject(); }, this);
+    cmdCancel_ = new ScreenButton(
+        "\\<Cancel", [this] { reject(); }, this);
     cmdCancel_->setObjectName("cmdCancel");
     cmdCancel_->setAutoDefault(false);
 

@@ -43,8 +43,8 @@ struct ToolDef {
     const char* name;
 };
 constexpr ToolDef kTools[] = {
-    {"Validate Database", "optValidate"},         {"Rebuild Indexes", "optRebuild"},
-    {"Import/Export Data", "optImportExport"},    {"Update Structure", "optUpdate"},
+    {"Validate Database", "optValidate"},      {"Rebuild Indexes", "optRebuild"},
+    {"Import/Export Data", "optImportExport"}, {"Update Structure", "optUpdate"},
     {"Recreate Data Files", "optRecreate"},
 };
 
@@ -75,8 +75,7 @@ QStringList repair_notes::notes() const {
     return all;
 }
 
-sys_repair::sys_repair(QWidget* parent)
-    : stdform(parent), logic_(programWorkFolder(), Utilities) {
+sys_repair::sys_repair(QWidget* parent) : stdform(parent), logic_(programWorkFolder(), Utilities) {
     setObjectName("sys_repair");
     setWindowTitle("Repair Database");
     setModal(false);
@@ -113,13 +112,16 @@ void sys_repair::build() {
     lstObjects_->setObjectName("lstObjects");
     lstObjects_->setMinimumSize(220, 170);
 
-    auto* start = new ScreenButton("\\<Start", [this] { this->start(); }, this);
+    auto* start = new ScreenButton(
+        "\\<Start", [this] { this->start(); }, this);
     start->setObjectName("cmdStart");
     start->setAutoDefault(false);
-    auto* exit = new ScreenButton("E\\<xit", [this] { close(); }, this);
+    auto* exit = new ScreenButton(
+        "E\\<xit", [this] { close(); }, this);
     exit->setObjectName("cmdExit");
     exit->setAutoDefault(false);
-    auto* remote = new ScreenButton("\\<Remote Support", [this] { logic_.remoteSupport(); }, this);
+    auto* remote = new ScreenButton(
+        "\\<Remote Support", [this] { logic_.remoteSupport(); }, this);
     remote->setObjectName("cmdRemoteSupport");
     remote->setAutoDefault(false);
 
