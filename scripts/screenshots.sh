@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the repair screen and the import/export screen. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -125,6 +125,25 @@ key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
 key alt+c
+
+# The repair screen behind About's Repair button: as it opens, with the re-create tool chosen
+# (the object list enabled), and the import/export screen from its Import/Export tool.
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+a
+about="$(window "About QOR...")"
+key alt+r
+repair="$(window "Repair Database")"
+shoot "$repair" repair framed
+key Down Down Down Down
+shoot "$repair" repair_recreate framed
+key Up Up
+key alt+s
+impexp="$(window "Import/Export Data")"
+shoot "$impexp" import_export framed
+key alt+c  # the import/export screen; the repair screen closes after its tool
+sleep 0.3
+xdotool windowactivate --sync "$about" 2>/dev/null || true
+key alt+c  # About
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
