@@ -11,20 +11,6 @@
 #include "store/structure_update.h"
 
 namespace norvane::shell {
-namespace {
-
-// The hourglass for the life of the object.
-struct Busy {
-    const RepairViews& views;
-    explicit Busy(const RepairViews& v) : views(v) {
-        if (views.busy) views.busy(true);
-    }
-    ~Busy() {
-        if (views.busy) views.busy(false);
-    }
-};
-
-}  // namespace
 
 std::string remoteSupportAddress(const std::filesystem::path& workDir) {
     auto file = shippedFile("maker.ini", workDir);
@@ -69,7 +55,6 @@ void RepairTools::validate(const RepairViews& views) {
     std::filesystem::remove(report, ec);
     Result<store::Validation> found = Status::error("");
     {
-        Busy busy(views);
         framework::ports().status->show("VALIDATING NORVANE DATABASE");
         found = store::validateDatabase(folder_.dataDir());
         if (found.isOk()) {
@@ -94,7 +79,6 @@ void RepairTools::rebuildIndexes(const RepairViews& views) {
         utilities_.msgbox(store::kNotExclusive, "SYSINFO");
         return;
     }
-    Busy busy(views);
     auto failed = store::rebuildIndexes(folder_.dataDir(), {}, [&](const std::string& note) {
         if (views.note) views.note(note);
     });

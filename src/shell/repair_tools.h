@@ -27,8 +27,6 @@ struct RepairViews {
     std::function<void()> notesDone;
     // Opens the table import/export screen.
     std::function<void()> openImportExport;
-    // The hourglass on the screen while a tool runs.
-    std::function<void(bool busy)> busy;
 };
 
 class RepairTools {

@@ -260,6 +260,8 @@ TEST_F(UpgradeTest, ACrashAtAnyStepLeavesAWholeDataFolder) {
 
             auto note = recoverUpgrade(copy.path());
             ASSERT_TRUE(note.isOk()) << note.status().message();
+            // Only a crash between the two renames leaves no data folder; the recovery says so.
+            EXPECT_EQ(note->empty(), exchange || c.step != UpgradeStep::Swapped) << *note;
             for (const auto& entry : fs::directory_iterator(copy.path()))
                 EXPECT_EQ(entry.path().filename().string().rfind("data-upgrade-", 0),
                           std::string::npos)

@@ -181,7 +181,6 @@ RepairViews sys_repair::views() {
         sys_impexp screen(this);
         screen.exec();
     };
-    views.busy = [this](bool busy) { Utilities.setmouse(busy ? "WAIT" : "NORMAL"); };
     return views;
 }
 
@@ -190,8 +189,11 @@ void sys_repair::start() {
     std::string item;
     if (auto* current = lstObjects_->currentItem(); current && current->isSelected())
         item = current->text().toStdString();
-    if (!logic_.run(tool, item, views())) return;
-    close();
+    // The hourglass on the screen's controls while the tool runs.
+    Utilities.setmouse("WAIT");
+    bool ran = logic_.run(tool, item, views());
+    Utilities.setmouse("NORMAL");
+    if (ran) close();
 }
 
 void sys_repair::keyPressEvent(QKeyEvent* event) {
