@@ -239,6 +239,18 @@ bool exchange(const fs::path& a, const fs::path& b) {
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
+// The version file held for exclusive use while an upgrade runs or a recovery looks at its
+// leftovers, so that a program starting beside a running upgrade leaves its folders alone.
+Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
+    fs::path file = workDir / kVersionFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+    auto lock = platform::TableLock::acquire(file, kVersionFileName, platform::LockMode::Exclusive);
+    if (!lock.isOk() && lock.status().code() == Status::Code::Busy)
+        return Status::busy("Another user is updating the data structures right now.");
+    return lock;
+}
+
 }  // namespace
 
 Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
@@ -247,6 +259,8 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     if (!fs::is_directory(dataDir, ec))
         return Status::notFound(
             fmt::format("The data folder {} does not exist.", dataDir.string()));
+    auto upgrading = holdUpgrade(workDir);
+    if (!upgrading.isOk()) return upgrading.status();
     auto held = DatabaseHold::acquire(dataDir);
     if (!held.isOk())
         return Status::busy(
@@ -317,6 +331,9 @@ Result<std::string> recoverUpgrade(const fs::path& workDir) {
             leftovers.push_back(entry.path());
     }
     if (leftovers.empty()) return std::string();
+    // The folders of an upgrade that another process is running now are not leftovers.
+    auto upgrading = holdUpgrade(workDir);
+    if (!upgrading.isOk()) return std::string();
     std::sort(leftovers.begin(), leftovers.end());
     const fs::path dataDir = workDir / kDataFolderName;
     std::string note;

@@ -124,6 +124,18 @@ TEST_F(UpgradeTest, TheVersionFileDecidesWhetherTheQuestionIsAsked) {
     }
 }
 
+TEST_F(UpgradeTest, AVersionFileThatCannotBeOpenedEndsTheCheckWithItsMessage) {
+    fs::create_directory(work() / kVersionFileName);  // a folder where the file should be
+    EXPECT_FALSE(dbc_convert(settings(), utilities_));
+    ASSERT_EQ(prompter_.requests().size(), 1u);
+    EXPECT_EQ(prompter_.last().title, "Fatal Error!");
+    EXPECT_EQ(prompter_.last().icon, framework::box::kIconStop);
+    EXPECT_EQ(prompter_.last().text,
+              "Unable to open Version File!\r\rError: Is a directory\r\rMake a note of the error "
+              "above and contact Technical Support: (503) 555-0142");
+    EXPECT_EQ(count("COMPDATA"), 3);
+}
+
 TEST_F(UpgradeTest, FirstStartWithoutVersionFileUpgradesOnceAndThenAsksNothing) {
     prompter_.answers() = {framework::box::kAnswerYes};
     ASSERT_TRUE(dbc_convert(settings(), utilities_));
@@ -222,6 +234,40 @@ TEST_F(UpgradeTest, AnotherUserOfTheProgramStopsTheUpgradeBeforeAnythingChanges)
     EXPECT_TRUE(leftovers().empty());
     holder.release();
     EXPECT_EQ(count("COMPDATA"), 3);
+}
+
+TEST_F(UpgradeTest, TheStartOfAnotherProgramLeavesARunningUpgradeAlone) {
+    // The other process stops inside its upgrade, the new folder half built.
+    int paused[2], resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(paused[0]);
+        close(resume[1]);
+        UpgradeOptions options;
+        options.onStep = [&](UpgradeStep at) {
+            if (at != UpgradeStep::Carrying) return;
+            char byte = 1;
+            (void)!write(paused[1], &byte, 1);
+            (void)!read(resume[0], &byte, 1);
+        };
+        _exit(updatedbc(work(), options).isOk() ? 0 : 1);
+    }
+    close(paused[1]);
+    close(resume[0]);
+    char byte = 0;
+    ASSERT_EQ(read(paused[0], &byte, 1), 1);
+    auto note = recoverUpgrade(work());
+    ASSERT_TRUE(note.isOk());
+    EXPECT_EQ(leftovers().size(), 1u);       // its folder is still there
+    EXPECT_FALSE(updatedbc(work()).isOk());  // and a second upgrade waits its turn
+    close(resume[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(count("COMPDATA"), 2);
 }
 
 // The child process runs the upgrade and dies at one step; the start-up's recovery then finds a
