@@ -310,7 +310,9 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
         if (ec) {
             std::error_code undo;
             fs::rename(aside, dataDir, undo);
-            return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
+            Status why = Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            // Without the old folder back in place the new one stays for the next start.
+            return undo ? why : fail(why);
         }
         (void)sync(workDir, true);
     }
