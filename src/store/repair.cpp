@@ -8,9 +8,9 @@
 
 #include "platform/sqlite/connection.h"
 #include "store/cdxbuilder.h"
-#include "store/column_spec.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
+#include "store/field_shape.h"
 #include "store/national_table.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -113,7 +113,7 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
         findings.problem("the record number is missing");
     if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
     for (const FieldDef& field : def.fields) {
-        ColumnSpec wanted = columnSpec(field);
+        FieldShape wanted = fieldShape(field);
         auto it = columns.find(upper(field.name));
         if (it == columns.end()) {
             findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));

@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "platform/sqlite/connection.h"
-#include "store/column_spec.h"
 #include "store/data_session.h"
+#include "store/field_shape.h"
 #include "store/schema.h"
 #include "store/table.h"
 #include "store/table_makers.h"
@@ -69,23 +69,23 @@ bool number(std::string_view text, int& out) {
     return true;
 }
 
-ColumnSpec specOf(const DescribedField& row) {
-    ColumnSpec spec;
-    spec.letter = row.fieldType;
+FieldShape shapeOf(const DescribedField& row) {
+    FieldShape shape;
+    shape.letter = row.fieldType;
     if (row.fieldType == 'C' || row.fieldType == 'N' || row.fieldType == 'F')
-        spec.width = row.fieldSize;
-    if (row.fieldType == 'N' || row.fieldType == 'F') spec.decimals = row.fieldDec;
-    spec.nullable = row.fieldNull;
-    spec.nocp = row.fieldNocp;
-    return spec;
+        shape.width = row.fieldSize;
+    if (row.fieldType == 'N' || row.fieldType == 'F') shape.decimals = row.fieldDec;
+    shape.nullable = row.fieldNull;
+    shape.nocp = row.fieldNocp;
+    return shape;
 }
 
-int storedSize(const ColumnSpec& spec) {
-    switch (spec.letter) {
+int storedSize(const FieldShape& shape) {
+    switch (shape.letter) {
         case 'C':
         case 'N':
         case 'F':
-            return spec.width;
+            return shape.width;
         case 'D':
         case 'T':
             return 8;
@@ -96,19 +96,19 @@ int storedSize(const ColumnSpec& spec) {
     }
 }
 
-// The value of an old column converted to a column of `spec`.
-std::string converted(const std::string& column, const ColumnSpec& spec) {
-    std::string blank(blankLiteral(spec.letter));
-    std::string value = spec.nullable ? column : fmt::format("coalesce({}, {})", column, blank);
-    switch (spec.letter) {
+// The value of an old column converted to a column of `shape`.
+std::string converted(const std::string& column, const FieldShape& shape) {
+    std::string blank(blankLiteral(shape.letter));
+    std::string value = shape.nullable ? column : fmt::format("coalesce({}, {})", column, blank);
+    switch (shape.letter) {
         case 'C':
-            return fmt::format("substr(rtrim(CAST({} AS TEXT)), 1, {})", value, spec.width);
+            return fmt::format("substr(rtrim(CAST({} AS TEXT)), 1, {})", value, shape.width);
         case 'I':
         case 'L':
             return fmt::format("CAST({} AS INTEGER)", value);
         case 'N':
         case 'F':
-            return fmt::format("round(CAST({} AS REAL), {})", value, spec.decimals);
+            return fmt::format("round(CAST({} AS REAL), {})", value, shape.decimals);
         default:
             return fmt::format("CAST({} AS TEXT)", value);
     }
@@ -119,7 +119,7 @@ struct StoredColumn {
     std::string declaration;
     bool notNull = false;
     bool key = false;
-    std::optional<ColumnSpec> added;  // added by this update
+    std::optional<FieldShape> added;  // added by this update
 };
 
 Result<std::vector<StoredColumn>> storedColumns(sqlite::Connection& connection,
@@ -151,7 +151,7 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
         return Status::io(fmt::format("The file of {} holds no such table.", def.name));
 
     std::string sql;
-    std::vector<std::pair<std::size_t, ColumnSpec>> changes;  // column index, new definition
+    std::vector<std::pair<std::size_t, FieldShape>> changes;  // column index, new definition
     int modified = 0, added = 0;
     for (const DescribedField* row : rows) {
         std::string name(trim(row->fieldName));
@@ -160,7 +160,7 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
                 fmt::format("{}: \"{}\" is not a field name", def.name, row->fieldName));
             continue;
         }
-        ColumnSpec wanted = specOf(*row);
+        FieldShape wanted = shapeOf(*row);
         auto it = std::find_if(columns->begin(), columns->end(),
                                [&](const StoredColumn& c) { return c.name == name; });
         if (it == columns->end()) {
@@ -296,12 +296,12 @@ std::vector<DescribedField> currentDescription() {
     std::vector<DescribedField> rows;
     for (const TableDef* def : allTables()) {
         for (const FieldDef& field : def->fields) {
-            ColumnSpec spec = columnSpec(field);
+            FieldShape shape = fieldShape(field);
             DescribedField row;
             row.dbcName = std::string(kContainerName);
             row.fieldName = std::string(field.name);
-            row.fieldType = spec.letter;
-            row.fieldSize = storedSize(spec);
+            row.fieldType = shape.letter;
+            row.fieldSize = storedSize(shape);
             row.tableName = std::string(def->name);
             rows.push_back(std::move(row));
         }
@@ -348,7 +348,7 @@ Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
             // Its storage is fixed: it answers to exactly the fields of its definition.
             for (const DescribedField* row : fields) {
                 int at = def->fieldIndex(trim(row->fieldName));
-                if (at < 0 || !(columnSpec(def->fields[at]) == specOf(*row)))
+                if (at < 0 || !(fieldShape(def->fields[at]) == shapeOf(*row)))
                     update.skipped.push_back(
                         fmt::format("DNCDATA: its storage cannot take the field {} as described",
                                     row->fieldName));

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "store/column_spec.h"
+#include "store/field_shape.h"
 
 namespace norvane::store {
 namespace {
@@ -46,7 +46,7 @@ Status SqlTable::create(sqlite::Connection& connection, const TableDef& def) {
         "DEFAULT 0",
         def.name);
     for (const auto& field : def.fields)
-        sql += fmt::format(", \"{}\" {}", field.name, columnDeclaration(columnSpec(field)));
+        sql += fmt::format(", \"{}\" {}", field.name, columnDeclaration(fieldShape(field)));
     sql += ");";
     for (const auto& index : def.indexes) sql += indexStatement(def, index) + ";";
     return connection.exec(sql);

@@ -1,4 +1,4 @@
-#include "store/column_spec.h"
+#include "store/field_shape.h"
 
 #include <cctype>
 
@@ -37,30 +37,30 @@ bool parseSize(std::string_view& text, int& width, int* decimals) {
 
 }  // namespace
 
-ColumnSpec columnSpec(const FieldDef& field) {
-    ColumnSpec spec;
+FieldShape fieldShape(const FieldDef& field) {
+    FieldShape shape;
     switch (field.type) {
         case FieldType::Character:
-            spec.letter = 'C';
-            spec.width = field.width;
+            shape.letter = 'C';
+            shape.width = field.width;
             break;
         case FieldType::Integer:
-            spec.letter = 'I';
+            shape.letter = 'I';
             break;
         case FieldType::Date:
-            spec.letter = 'D';
+            shape.letter = 'D';
             break;
         case FieldType::DateTime:
-            spec.letter = 'T';
+            shape.letter = 'T';
             break;
         case FieldType::Logical:
-            spec.letter = 'L';
+            shape.letter = 'L';
             break;
         case FieldType::Memo:
-            spec.letter = 'M';
+            shape.letter = 'M';
             break;
     }
-    return spec;
+    return shape;
 }
 
 std::string_view blankLiteral(char letter) {
@@ -75,11 +75,11 @@ std::string_view blankLiteral(char letter) {
     }
 }
 
-std::string columnDeclaration(const ColumnSpec& spec) {
+std::string columnDeclaration(const FieldShape& shape) {
     std::string type;
-    switch (spec.letter) {
+    switch (shape.letter) {
         case 'C':
-            type = fmt::format("CHARACTER({})", spec.width);
+            type = fmt::format("CHARACTER({})", shape.width);
             break;
         case 'I':
             type = "INTEGER";
@@ -97,60 +97,60 @@ std::string columnDeclaration(const ColumnSpec& spec) {
             type = "MEMO TEXT";
             break;
         case 'N':
-            type = fmt::format("NUMERIC({},{})", spec.width, spec.decimals);
+            type = fmt::format("NUMERIC({},{})", shape.width, shape.decimals);
             break;
         case 'F':
-            type = fmt::format("FLOAT({},{})", spec.width, spec.decimals);
+            type = fmt::format("FLOAT({},{})", shape.width, shape.decimals);
             break;
         default:
             type = "TEXT";
     }
-    if (spec.nocp) type += " NOCPTRANS";
-    if (!spec.nullable) type += fmt::format(" NOT NULL DEFAULT {}", blankLiteral(spec.letter));
+    if (shape.nocp) type += " NOCPTRANS";
+    if (!shape.nullable) type += fmt::format(" NOT NULL DEFAULT {}", blankLiteral(shape.letter));
     return type;
 }
 
-std::optional<ColumnSpec> parseColumnType(std::string_view declaredType, bool notNull) {
+std::optional<FieldShape> parseColumnType(std::string_view declaredType, bool notNull) {
     std::string type = upper(declaredType);
     std::string_view rest = type;
-    ColumnSpec spec;
-    spec.nullable = !notNull;
+    FieldShape shape;
+    shape.nullable = !notNull;
     auto take = [&](std::string_view word) {
         if (rest.substr(0, word.size()) != word) return false;
         rest.remove_prefix(word.size());
         return true;
     };
     if (take("CHARACTER")) {
-        spec.letter = 'C';
-        if (!parseSize(rest, spec.width, nullptr)) return std::nullopt;
+        shape.letter = 'C';
+        if (!parseSize(rest, shape.width, nullptr)) return std::nullopt;
     } else if (take("NUMERIC") || take("FLOAT")) {
-        spec.letter = type[0] == 'N' ? 'N' : 'F';
-        if (!parseSize(rest, spec.width, &spec.decimals)) return std::nullopt;
+        shape.letter = type[0] == 'N' ? 'N' : 'F';
+        if (!parseSize(rest, shape.width, &shape.decimals)) return std::nullopt;
     } else if (take("DATETIME TEXT")) {
-        spec.letter = 'T';
+        shape.letter = 'T';
     } else if (take("DATE TEXT")) {
-        spec.letter = 'D';
+        shape.letter = 'D';
     } else if (take("LOGICAL INTEGER")) {
-        spec.letter = 'L';
+        shape.letter = 'L';
     } else if (take("MEMO TEXT")) {
-        spec.letter = 'M';
+        shape.letter = 'M';
     } else if (take("INTEGER")) {
-        spec.letter = 'I';
+        shape.letter = 'I';
     } else {
         return std::nullopt;
     }
-    if (take(" NOCPTRANS")) spec.nocp = true;
+    if (take(" NOCPTRANS")) shape.nocp = true;
     if (!rest.empty()) return std::nullopt;
-    return spec;
+    return shape;
 }
 
-std::string describe(const ColumnSpec& spec) {
-    std::string text(1, spec.letter);
-    if (spec.letter == 'C') text += fmt::format("({})", spec.width);
-    if (spec.letter == 'N' || spec.letter == 'F')
-        text += fmt::format("({},{})", spec.width, spec.decimals);
-    if (spec.nullable) text += " null";
-    if (spec.nocp) text += " nocptrans";
+std::string describe(const FieldShape& shape) {
+    std::string text(1, shape.letter);
+    if (shape.letter == 'C') text += fmt::format("({})", shape.width);
+    if (shape.letter == 'N' || shape.letter == 'F')
+        text += fmt::format("({},{})", shape.width, shape.decimals);
+    if (shape.nullable) text += " null";
+    if (shape.nocp) text += " nocptrans";
     return text;
 }
 

@@ -13,23 +13,23 @@
 
 namespace norvane::store {
 
-struct ColumnSpec {
+struct FieldShape {
     char letter = 'C';  // C, I, D, T, L, M, N or F
     int width = 0;      // characters of C; digits of N and F
     int decimals = 0;   // N and F
     bool nullable = false;
     bool nocp = false;
-    bool operator==(const ColumnSpec&) const = default;
+    bool operator==(const FieldShape&) const = default;
 };
 
-ColumnSpec columnSpec(const FieldDef& field);
+FieldShape fieldShape(const FieldDef& field);
 // The column's type and constraints as CREATE TABLE takes them.
-std::string columnDeclaration(const ColumnSpec& spec);
+std::string columnDeclaration(const FieldShape& shape);
 // The blank value of the type as an SQL literal: '' or 0.
 std::string_view blankLiteral(char letter);
 // Reads a declared type back; nullopt for one this program does not write.
-std::optional<ColumnSpec> parseColumnType(std::string_view declaredType, bool notNull);
-// "C(60)", "I", "N(10,2)": the spec as people read it.
-std::string describe(const ColumnSpec& spec);
+std::optional<FieldShape> parseColumnType(std::string_view declaredType, bool notNull);
+// "C(60)", "I", "N(10,2)": the shape as people read it.
+std::string describe(const FieldShape& shape);
 
 }  // namespace norvane::store
