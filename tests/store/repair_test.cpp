@@ -230,6 +230,24 @@ TEST_F(RepairTest, AnotherUserOfTheProgramKeepsTheDatabaseFromExclusiveUse) {
     EXPECT_TRUE(DatabaseHold::acquire(dataDir_).isOk());
 }
 
+TEST_F(RepairTest, AfterTheDatabaseIsReCreatedTheOtherUsersOfTheNewOneCount) {
+    // This process holds the old container, as a running program does.
+    auto presence = platform::TableLock::acquire(containerFile(dataDir_), "norvane",
+                                                 platform::LockMode::Shared);
+    ASSERT_TRUE(presence.isOk());
+    ASSERT_TRUE(recreateObject("<<< Create All >>>", dataDir_).isOk());
+    platform::TableLock other;
+    testing::ProcessHolder holder([&] {
+        auto lock = platform::TableLock::acquire(containerFile(dataDir_), "norvane",
+                                                 platform::LockMode::Shared);
+        if (lock.isOk()) other = std::move(*lock);
+        return lock.isOk();
+    });
+    EXPECT_FALSE(DatabaseHold::acquire(dataDir_).isOk());
+    holder.release();
+    EXPECT_TRUE(DatabaseHold::acquire(dataDir_).isOk());
+}
+
 TEST_F(RepairTest, TheObjectListAndReCreatingOneItem) {
     EXPECT_EQ(repairObjects(),
               (std::vector<std::string>{"<<< Create All >>>", "FILE - Acstats", "FILE - Compdata",
