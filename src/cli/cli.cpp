@@ -88,6 +88,10 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         utilities.msgbox(startup.status().message(), "SYSERROR");
         return 1;
     }
+    // The start-up's hold on the data folder ends with the command.
+    struct Presence {
+        ~Presence() { shell::releasePresence(); }
+    } presence;
     if (command->checksStructure() && !shell::runStructureCheck(*startup, utilities)) {
         err << "norvane-cli: the data structures were not updated (answer with --yes to update "
                "them); "

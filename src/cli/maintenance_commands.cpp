@@ -119,7 +119,7 @@ class UpgradeCommand final : public Command {
     bool checksStructure() const override { return false; }
     int run(CliContext& context, std::span<const std::string> args) override {
         if (!args.empty()) return context.fail("upgrade takes no arguments.", "DATAERROR");
-        context.startup.presence.release();  // the upgrade holds the database itself
+        shell::releasePresence();  // the upgrade holds the database itself
         Status upgraded = store::updatedbc(context.startup.folder.root);
         if (!upgraded.isOk())
             return context.fail("The data structures could not be updated:\r" + upgraded.message() +

@@ -9,6 +9,7 @@
 #include "store/record_helpers.h"
 #include "store/repair.h"
 #include "store/structure_update.h"
+#include "store/value.h"
 
 namespace norvane::shell {
 
@@ -122,6 +123,8 @@ bool RepairTools::recreate(const std::string& item) {
         utilities_.msgbox("The file cannot be re-created:\r" + made.message(), "SYSERROR");
         return true;
     }
+    // A whole new database has a new container: this program holds that one now.
+    if (store::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
     // The program relies on the system record; a new SYSTEM table gets it at once.
     auto system = store::checksys(folder_.dataDir());
     if (!system.isOk()) utilities_.msgbox(system.status().message(), "SYSERROR");

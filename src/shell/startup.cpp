@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/table_lock.h"
 #include "platform/version_record.h"
 #include "shell/shipped_files.h"
 #include "store/data_session.h"
@@ -22,18 +23,31 @@ std::filesystem::path runningExecutable() {
     return ec ? std::filesystem::path("norvane") : file;
 }
 
-Result<platform::TableLock> holdPresence(const std::filesystem::path& dataDir) {
-    auto lock = platform::TableLock::acquire(store::containerFile(dataDir),
-                                             std::string(store::kContainerName),
-                                             platform::LockMode::Shared);
-    if (!lock.isOk() && lock.status().code() == Status::Code::Busy)
-        return Status::busy(
-            "The database is held for repair or update by another user.\rPlease try again when "
-            "that work has finished.");
+platform::TableLock& presence() {
+    static platform::TableLock lock;
     return lock;
 }
 
 }  // namespace
+
+Status holdPresence(const std::filesystem::path& dataDir) {
+    releasePresence();
+    auto lock = platform::TableLock::acquire(store::containerFile(dataDir),
+                                             std::string(store::kContainerName),
+                                             platform::LockMode::Shared);
+    if (!lock.isOk())
+        return lock.status().code() == Status::Code::Busy
+                   ? Status::busy(
+                         "The database is held for repair or update by another "
+                         "user.\rPlease try again when that work has finished.")
+                   : lock.status();
+    presence() = std::move(*lock);
+    return Status::ok();
+}
+
+void releasePresence() {
+    presence().release();
+}
 
 std::string programFileVersion() {
     const auto& executable = programExecutable();
@@ -50,12 +64,8 @@ bool runStructureCheck(StartupState& state, framework::utilities& utilities,
     settings.supportPhone = supportPhone(state.folder.root);
     settings.upgrade = options;
     bool usable = store::dbc_convert(settings, utilities);
-    if (usable) {
-        // An upgrade put a new container in place: hold that one.
-        state.presence.release();
-        auto presence = holdPresence(state.folder.dataDir());
-        if (presence.isOk()) state.presence = std::move(*presence);
-    }
+    // An upgrade put a new container in place: hold that one.
+    if (usable) (void)holdPresence(state.folder.dataDir());
     return usable;
 }
 
@@ -110,9 +120,7 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
             return Status::io(fmt::format("The version file cannot be written in {}: {}",
                                           workDir.string(), written.message()));
     }
-    auto presence = holdPresence(dataDir);
-    if (!presence.isOk()) return presence.status();
-    state.presence = std::move(*presence);
+    NORVANE_RETURN_IF_ERROR(holdPresence(dataDir));
 
     auto existed = store::checksys(dataDir);
     if (!existed.isOk()) return existed.status();

@@ -9,7 +9,6 @@
 #include "framework/utilities.h"
 #include "platform/sqlite/connection.h"
 #include "platform/status.h"
-#include "platform/table_lock.h"
 #include "store/environment.h"
 #include "store/upgrade.h"
 
@@ -34,10 +33,14 @@ struct StartupState {
     sqlite::MemoryLimits limits;
     bool systemRecordExisted = false;
     store::Environment environment;
-    // Held shared for the program's life, so that the repair tools and the upgrade see that
-    // this user has the program open.
-    platform::TableLock presence;
 };
+
+// The program's hold on its data folder: the container held shared for the program's life, so
+// that the repair tools and the upgrade of other users see that this one has the program open.
+// The start-up takes it; holdPresence() takes it anew after the container was replaced (an
+// upgrade, a re-creation of the whole database); releasePresence() lets go.
+Status holdPresence(const std::filesystem::path& dataDir);
+void releasePresence();
 
 // Runs the start-up's screenless steps in `workDir`, in this order: creates the settings file
 // with MEM_BUFFER when it is missing (an existing file is never rewritten; a file that cannot be

@@ -71,6 +71,7 @@ bool DesktopProgram::start() {
         // The program ends without the later steps: the menu goes with it.
         framework::stdform::setMainWindow(nullptr);
         menu_.reset();
+        releasePresence();
         return false;
     }
     return true;
@@ -99,6 +100,7 @@ int DesktopProgram::run() {
     framework::stdform::setMainWindow(nullptr);
     framework::stdform::setDataFolder({});
     setProgramExecutable({});
+    releasePresence();
     return status;
 }
 

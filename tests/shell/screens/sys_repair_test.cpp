@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "framework/ports.h"
@@ -19,6 +20,7 @@
 #include "platform/table_lock.h"
 #include "shell/screens/sys_impexp.h"
 #include "shell/screens/sys_repair.h"
+#include "shell/startup.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -69,6 +71,25 @@ class OtherUser {
     bool holding_ = false;
 };
 
+// Whether another process could take the container for exclusive use now. The child opens the
+// file afresh and locks the byte the table locks use (see platform/table_lock.cpp): what a
+// forked child inherits from this process's lock registry would share this process's locks.
+bool anotherCouldHoldItExclusively(const fs::path& container) {
+    pid_t child = fork();
+    if (child == 0) {
+        int fd = ::open(container.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x7fff0000;
+        lock.l_len = 1;
+        _exit(fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WEXITSTATUS(status) == 0;
+}
+
 void choose(sys_repair& screen, const char* option) {
     screen.findChild<QRadioButton*>(option)->click();
 }
@@ -96,6 +117,7 @@ class SysRepairTest : public QObject {
     void recreateAfterTheQuestion_data();
     void recreateAfterTheQuestion();
     void recreateWithoutAnItemKeepsTheScreenOpen();
+    void recreatingEverythingKeepsTheProgramsHoldOnTheNewDatabase();
     void importExportOpensItsScreen();
     void remoteSupportOpensThePage();
 
@@ -306,6 +328,21 @@ void SysRepairTest::recreateWithoutAnItemKeepsTheScreenOpen() {
     QCOMPARE(prompter_.last().title, std::string("Data Entry Error!"));
     QVERIFY(screen.isVisible());
     QCOMPARE(count("COMPDATA"), std::int64_t(2));
+}
+
+void SysRepairTest::recreatingEverythingKeepsTheProgramsHoldOnTheNewDatabase() {
+    QVERIFY(shell::holdPresence(data()).isOk());
+    prompter_.answers() = {framework::box::kAnswerYes};
+    sys_repair screen;
+    screen.show();
+    choose(screen, "optRecreate");
+    pickItem(screen, "<<< Create All >>>");
+    start(screen);
+    QCOMPARE(count("COMPDATA"), std::int64_t(0));
+    QCOMPARE(count("SYSTEM"), std::int64_t(1));  // the system record is back at once
+    QVERIFY(!anotherCouldHoldItExclusively(data() / "norvane.dbc"));
+    shell::releasePresence();
+    QVERIFY(anotherCouldHoldItExclusively(data() / "norvane.dbc"));
 }
 
 void SysRepairTest::importExportOpensItsScreen() {
