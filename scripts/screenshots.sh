@@ -3,7 +3,8 @@
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
 # dedication panel, the national import screen, the scrub wizard, the compliance alert's question
 # and its report in the print preview (and a page of the report as PDF), long message boxes, a
-# disabled check box, the progress window, the look-up and the settings screen. The pictures are
+# disabled check box, the progress window, the look-up, the settings
+# screen, the repair screen and the import/export screen. The pictures are
 # for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
@@ -280,6 +281,24 @@ zones="$(window "Select No-Sell Zones...")"
 shoot "$zones" system_nosell framed
 key alt+x
 key alt+c
+# The repair screen behind About's Repair button: as it opens, with the re-create tool chosen
+# (the object list enabled), and the import/export screen from its Import/Export tool.
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+a
+about="$(window "About QOR...")"
+key alt+r
+repair="$(window "Repair Database")"
+shoot "$repair" repair framed
+key Down Down Down Down
+shoot "$repair" repair_recreate framed
+key Up Up
+key alt+s
+impexp="$(window "Import/Export Data")"
+shoot "$impexp" import_export framed
+key alt+c  # the import/export screen; the repair screen closes after its tool
+sleep 0.3
+xdotool windowactivate --sync "$about" 2>/dev/null || true
+key alt+c  # About
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

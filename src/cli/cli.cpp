@@ -19,7 +19,8 @@ namespace {
 void printUsage(std::ostream& err, const std::vector<std::unique_ptr<Command>>& commands) {
     err << "usage: norvane-cli [--workdir DIR] [--yes] COMMAND ...\n\n"
            "  --workdir DIR  the working folder (default: the current folder)\n"
-           "  --yes          answer Yes to every question\n\ncommands:\n";
+           "  --yes          answer Yes to every question\n"
+           "  --version      print the program's file version\n\ncommands:\n";
     // A usage line is "ARGUMENTS  what it does": the description goes on a line of its own.
     for (const auto& command : commands) {
         std::string_view usage = command->usage();
@@ -63,6 +64,9 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             workDir = argv[++i];
         } else if (arg.rfind("--workdir=", 0) == 0) {
             workDir = arg.substr(10);
+        } else if (arg == "--version") {
+            out << shell::programFileVersion() << "\n";
+            return 0;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(out, commands);
             return 0;
@@ -99,6 +103,16 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {
         utilities.msgbox(startup.status().message(), "SYSERROR");
+        return 1;
+    }
+    // The start-up's hold on the data folder ends with the command.
+    struct Presence {
+        ~Presence() { shell::releasePresence(); }
+    } presence;
+    if (command->checksStructure() && !shell::runStructureCheck(*startup, utilities)) {
+        err << "norvane-cli: the data structures were not updated (answer with --yes to update "
+               "them); "
+            << command->name() << " did not run.\n";
         return 1;
     }
     CliContext context{std::move(*startup), out, utilities, &prompter};

@@ -38,6 +38,8 @@ class Command {
     // One line: the arguments and what the command does.
     virtual std::string_view usage() const = 0;
     virtual int run(CliContext& context, std::span<const std::string> args) = 0;
+    // Whether the structure check runs before the command (every command that opens the data).
+    virtual bool checksStructure() const { return true; }
 };
 
 std::vector<std::unique_ptr<Command>> allCommands();

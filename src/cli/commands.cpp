@@ -18,6 +18,11 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeSettingsCommand());
     commands.push_back(makeImportCompanyCommand());
     commands.push_back(makeNosellCommand());
+    commands.push_back(makeRebuildIndexesCommand());
+    commands.push_back(makeValidateCommand());
+    commands.push_back(makeUpdateStructureCommand());
+    commands.push_back(makeRecreateCommand());
+    commands.push_back(makeUpgradeCommand());
     return commands;
 }
 

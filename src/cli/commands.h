@@ -20,5 +20,10 @@ std::unique_ptr<Command> makeStatsCommand();
 std::unique_ptr<Command> makeSettingsCommand();
 std::unique_ptr<Command> makeImportCompanyCommand();
 std::unique_ptr<Command> makeNosellCommand();
+std::unique_ptr<Command> makeRebuildIndexesCommand();
+std::unique_ptr<Command> makeValidateCommand();
+std::unique_ptr<Command> makeUpdateStructureCommand();
+std::unique_ptr<Command> makeRecreateCommand();
+std::unique_ptr<Command> makeUpgradeCommand();
 
 }  // namespace norvane::cli

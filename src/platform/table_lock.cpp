@@ -1,6 +1,7 @@
 #include "platform/table_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,14 +49,22 @@ Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
                                      const std::string& tableName, LockMode mode) {
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(file, ec);
-    std::string key = (ec ? file : canonical).string();
+    const std::filesystem::path path = ec ? file : canonical;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Status::io(
+            fmt::format("Table {} cannot be opened: {}", tableName, std::strerror(errno)));
+    // Keyed by the file itself, not only its name: a table file replaced by another under the
+    // same name (a re-created table, an upgraded data folder) is a new file to lock, while the
+    // holds on the old one run out on their own.
+    struct stat info {};
+    std::string key = path.string();
+    if (::fstat(fd, &info) == 0)
+        key += fmt::format("#{}:{}", static_cast<unsigned long long>(info.st_dev),
+                           static_cast<unsigned long long>(info.st_ino));
     std::lock_guard guard(gMutex);
     auto it = gEntries.find(key);
     if (it == gEntries.end()) {
-        int fd = ::open(key.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return Status::io(
-                fmt::format("Table {} cannot be opened: {}", tableName, std::strerror(errno)));
         if (!setLock(fd, mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK)) {
             ::close(fd);
             return inUse(tableName, mode);
@@ -66,6 +75,7 @@ Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
         gEntries.emplace(key, entry);
         return TableLock(key, mode);
     }
+    ::close(fd);  // this process holds the file already, through the entry's descriptor
     Entry& entry = it->second;
     if (mode == LockMode::Exclusive && entry.exclusive == 0) {
         if (!setLock(entry.fd, F_WRLCK)) return inUse(tableName, mode);

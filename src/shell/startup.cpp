@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/table_lock.h"
+#include "platform/version_record.h"
+#include "shell/shipped_files.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -20,7 +23,51 @@ std::filesystem::path runningExecutable() {
     return ec ? std::filesystem::path("norvane") : file;
 }
 
+platform::TableLock& presence() {
+    static platform::TableLock lock;
+    return lock;
+}
+
 }  // namespace
+
+Status holdPresence(const std::filesystem::path& dataDir) {
+    releasePresence();
+    auto lock = platform::TableLock::acquire(store::containerFile(dataDir),
+                                             std::string(store::kContainerName),
+                                             platform::LockMode::Shared);
+    if (!lock.isOk())
+        return lock.status().code() == Status::Code::Busy
+                   ? Status::busy(
+                         "The database is held for repair or update by another "
+                         "user.\rPlease try again when that work has finished.")
+                   : lock.status();
+    presence() = std::move(*lock);
+    return Status::ok();
+}
+
+void releasePresence() {
+    presence().release();
+}
+
+std::string programFileVersion() {
+    const auto& executable = programExecutable();
+    if (!executable.empty())
+        if (auto record = platform::readVersionRecord(executable)) return record->fileVersion;
+    return platform::currentVersionRecord().fileVersion;
+}
+
+bool runStructureCheck(StartupState& state, framework::utilities& utilities,
+                       const store::UpgradeOptions& options) {
+    store::ConvertSettings settings;
+    settings.workDir = state.folder.root;
+    settings.programVersion = programFileVersion();
+    settings.supportPhone = supportPhone(state.folder.root);
+    settings.upgrade = options;
+    bool usable = store::dbc_convert(settings, utilities);
+    // An upgrade put a new container in place: hold that one.
+    if (usable) (void)holdPresence(state.folder.dataDir());
+    return usable;
+}
 
 const std::filesystem::path& programExecutable() {
     return executable();
@@ -56,13 +103,24 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 
     setProgramExecutable(runningExecutable());
 
+    auto recovered = store::recoverUpgrade(workDir);
+    if (!recovered.isOk()) return recovered.status();
+    if (!recovered->empty()) utilities.msgbox(*recovered, "SYSINFO");
+
     auto dataDir = state.folder.dataDir();
     bool empty =
         std::filesystem::is_directory(dataDir, ec) &&
         std::filesystem::directory_iterator(dataDir, ec) == std::filesystem::directory_iterator();
-    if (!std::filesystem::exists(dataDir, ec) || empty)
+    if (!std::filesystem::exists(dataDir, ec) || empty) {
         NORVANE_RETURN_IF_ERROR(
             store::dbcbuilder(store::kCreateAll, store::kContainerName, dataDir));
+        // New data has the structure of this version: the first structure check asks nothing.
+        Status written = store::writeVersionFile(workDir, programFileVersion());
+        if (!written.isOk())
+            return Status::io(fmt::format("The version file cannot be written in {}: {}",
+                                          workDir.string(), written.message()));
+    }
+    NORVANE_RETURN_IF_ERROR(holdPresence(dataDir));
 
     auto existed = store::checksys(dataDir);
     if (!existed.isOk()) return existed.status();

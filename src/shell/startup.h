@@ -10,6 +10,7 @@
 #include "platform/sqlite/connection.h"
 #include "platform/status.h"
 #include "store/environment.h"
+#include "store/upgrade.h"
 
 namespace norvane::shell {
 
@@ -34,14 +35,33 @@ struct StartupState {
     store::Environment environment;
 };
 
+// The program's hold on its data folder: the container held shared for the program's life, so
+// that the repair tools and the upgrade of other users see that this one has the program open.
+// The start-up takes it; holdPresence() takes it anew after the container was replaced (an
+// upgrade, a re-creation of the whole database); releasePresence() lets go.
+Status holdPresence(const std::filesystem::path& dataDir);
+void releasePresence();
+
 // Runs the start-up's screenless steps in `workDir`, in this order: creates the settings file
 // with MEM_BUFFER when it is missing (an existing file is never rewritten; a file that cannot be
 // created shows its message and the start-up goes on with the default caps); caps the engine's
-// memory from MEM_BUFFER; sets the program-wide executable; creates a data folder that does not
-// exist yet with the container and all seven tables; makes sure the system record exists; and
-// applies the start-up environment. Fails when the data folder cannot be made or read.
+// memory from MEM_BUFFER; sets the program-wide executable; puts back the data folder of an
+// upgrade that a crash cut short; creates a data folder that does not exist yet with the
+// container and all seven tables, and the version file with the program's version; holds the
+// data folder shared for the program's life (this fails while a repair tool holds it); makes sure
+// the system record exists; and applies the start-up environment. Fails when the data folder cannot
+// be made or read.
 Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
                                     framework::utilities& utilities);
+
+// The structure check of the start-up (`dbc_convert`) for the working folder: true when the data
+// may be used; false when the program must end (the message has been shown). After an upgrade
+// the start-up's hold on the data folder moves to the new one.
+bool runStructureCheck(StartupState& state, framework::utilities& utilities,
+                       const store::UpgradeOptions& options = {});
+
+// The program's file version, as the version file records it.
+std::string programFileVersion();
 
 // The number a settings value stands for: its leading digits after blanks; 0 when there are none.
 std::int64_t settingNumber(const std::string& text);

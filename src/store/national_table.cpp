@@ -644,3 +644,190 @@ Status NationalTable::pack() {
 }
 
 }  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+template <class Blocks>
+std::int64_t countBits(const Blocks& blocks) {
+    std::int64_t count = 0;
+    for (const std::uint64_t* words : blocks)
+        if (words)
+            for (std::size_t w = 0; w < AreaBits::kBlockWords; ++w)
+                count += std::popcount(words[w]);
+    return count;
+}
+
+}  // namespace
+
+Status NationalTable::appendArea(int areacode, const AreaBits& from) {
+    auto loaded = load(areacode);
+    if (!loaded.isOk()) return loaded.status();
+    AreaBits& bits = **loaded;
+    if (!bits.rewrite_) {
+        bits.rewrite_ = true;
+        std::vector<std::uint32_t>().swap(bits.changed_);
+    }
+    for (int block = 0; block < AreaBits::kBlocks; ++block) {
+        const std::uint64_t* source = from.blocks_[block];
+        if (!source) continue;
+        auto& words = bits.blocks_[block];
+        if (!words) words = pool_.allocate();
+        for (std::size_t w = 0; w < AreaBits::kBlockWords; ++w) {
+            std::uint64_t both = words[w] & source[w];
+            bits.live_ += std::popcount(source[w]);
+            for (; both; both &= both - 1) {
+                auto phone = static_cast<std::uint32_t>(block * AreaBits::kBlockNumbers + w * 64 +
+                                                        std::countr_zero(both));
+                ++bits.extraCopies_[phone];
+                bits.extraDirty_ = true;
+            }
+            words[w] |= source[w];
+        }
+        bits.dirtyBlocks_ |= 1u << block;
+    }
+    for (auto [phone, copies] : from.extraCopies_) {
+        bits.extraCopies_[phone] += copies;
+        bits.live_ += copies;
+        bits.extraDirty_ = true;
+    }
+    bits.dirty_ = true;
+    return Status::ok();
+}
+
+Status NationalTable::unload(int areacode) {
+    AreaBits* bits = loadedOrNull(areacode);
+    if (!bits) return Status::ok();
+    NORVANE_RETURN_IF_ERROR(inOneTransaction([&] { return flushArea(areacode, *bits); }));
+    forget(areacode);
+    return Status::ok();
+}
+
+namespace {
+
+// Every area code that any part of the table's storage mentions.
+Result<std::vector<int>> storedAreacodes(sqlite::Connection& connection, bool withDelta) {
+    std::string sql =
+        "SELECT areacode FROM \"DNCDATA\".areas UNION SELECT id / 10 FROM \"DNCDATA\".blocks "
+        "UNION SELECT number / 10000000 FROM \"DNCDATA\".extra";
+    if (withDelta) sql += " UNION SELECT id / 1000000 FROM \"DNCDATA\".delta";
+    auto stmt = connection.prepare(sql + " ORDER BY 1");
+    if (!stmt.isOk()) return stmt.status();
+    std::vector<int> areacodes;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        areacodes.push_back(static_cast<int>(stmt->columnInt(0)));
+    }
+    return areacodes;
+}
+
+}  // namespace
+
+Status NationalTable::rebuildKeys() {
+    NORVANE_RETURN_IF_ERROR(flush());
+    return inOneTransaction([&]() -> Status {
+        NORVANE_RETURN_IF_ERROR(foldAllDeltas());
+        auto hasDelta = hasDeltaTable();
+        if (!hasDelta.isOk()) return hasDelta.status();
+        auto areacodes = storedAreacodes(connection_, *hasDelta);
+        if (!areacodes.isOk()) return areacodes.status();
+        for (int areacode : *areacodes) {
+            // Rows no area code can own are dropped at the end.
+            if (areacode < 0 || areacode > 999) continue;
+            // Blocks whose area code has lost its row are read again too.
+            if (!loadedOrNull(areacode)) {
+                auto keep = connection_.prepare(
+                    "INSERT OR IGNORE INTO \"DNCDATA\".areas (areacode, live, deleted) VALUES (?, "
+                    "0, 0)");
+                if (!keep.isOk()) return keep.status();
+                keep->bind(1, std::int64_t{areacode});
+                NORVANE_RETURN_IF_ERROR(keep->run());
+            }
+            bool wasLoaded = loadedOrNull(areacode) != nullptr;
+            auto loaded = load(areacode);
+            if (!loaded.isOk()) return loaded.status();
+            AreaBits& bits = **loaded;
+            for (auto it = bits.extraCopies_.begin(); it != bits.extraCopies_.end();) {
+                if (!bits.test(it->first) || it->second == 0) {
+                    it = bits.extraCopies_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            std::int64_t live = countBits(bits.blocks_);
+            for (auto [phone, copies] : bits.extraCopies_) live += copies;
+            bits.live_ = live;
+            bits.rewrite_ = true;
+            bits.dirty_ = true;
+            bits.extraDirty_ = true;
+            for (int block = 0; block < AreaBits::kBlocks; ++block)
+                if (bits.blocks_[block] || (bits.storedBlocks_ & (1u << block)))
+                    bits.dirtyBlocks_ |= 1u << block;
+            NORVANE_RETURN_IF_ERROR(flushArea(areacode, bits));
+            if (!wasLoaded) forget(areacode);
+        }
+        return connection_.exec(
+            "DELETE FROM \"DNCDATA\".blocks WHERE id < 0 OR id > 9999;"
+            "DELETE FROM \"DNCDATA\".extra WHERE number < 0 OR number > 9999999999;"
+            "DELETE FROM \"DNCDATA\".areas WHERE live = 0 AND deleted = 0;");
+    });
+}
+
+Result<NationalTable::Check> NationalTable::check() {
+    NORVANE_RETURN_IF_ERROR(flush());
+    Check result;
+    for (const char* part : {"areas", "blocks", "extra"}) {
+        auto stmt = connection_.prepare(
+            "SELECT 1 FROM \"DNCDATA\".sqlite_master WHERE type = 'table' AND name = ?");
+        if (!stmt.isOk()) return stmt.status();
+        stmt->bind(1, std::string_view(part));
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) result.damage.push_back(fmt::format("the part \"{}\" is missing", part));
+    }
+    if (!result.damage.empty()) return result;
+    auto hasDelta = hasDeltaTable();
+    if (!hasDelta.isOk()) return hasDelta.status();
+    auto areacodes = storedAreacodes(connection_, *hasDelta);
+    if (!areacodes.isOk()) return areacodes.status();
+    {
+        auto orphans = connection_.prepare(
+            "SELECT DISTINCT id / 10 FROM \"DNCDATA\".blocks WHERE id / 10 NOT IN (SELECT areacode "
+            "FROM \"DNCDATA\".areas) ORDER BY 1");
+        if (!orphans.isOk()) return orphans.status();
+        for (;;) {
+            auto row = orphans->step();
+            if (!row.isOk()) return row.status();
+            if (!*row) break;
+            result.damage.push_back(
+                fmt::format("area code {:03} has stored numbers that the table does not count",
+                            orphans->columnInt(0)));
+        }
+    }
+    for (int areacode : *areacodes) {
+        if (areacode < 0 || areacode > 999) {
+            result.damage.push_back(fmt::format("rows for the impossible area code {}", areacode));
+            continue;
+        }
+        bool wasLoaded = loadedOrNull(areacode) != nullptr;
+        auto loaded = load(areacode);
+        if (!loaded.isOk()) {
+            result.damage.push_back(loaded.status().message());
+            continue;
+        }
+        const AreaBits& bits = **loaded;
+        AreaCheck area;
+        area.areacode = areacode;
+        area.recorded = bits.live_;
+        area.counted = countBits(bits.blocks_);
+        for (auto [phone, copies] : bits.extraCopies_)
+            if (bits.test(phone)) area.counted += copies;
+        result.areas.push_back(area);
+        if (!wasLoaded) forget(areacode);
+    }
+    return result;
+}
+
+}  // namespace norvane::store

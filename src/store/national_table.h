@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -117,6 +118,31 @@ class NationalTable final : public TableAccess {
     // The numbers of one area code for fast probing, or nullptr when it holds none. The pointer
     // stays valid until the area code is changed or the table is closed.
     Result<const AreaBits*> area(int areacode);
+
+    // Appends every record of another table's area code (`from`, as area() gives it): the
+    // numbers of its blocks and their further copies. Used by the upgrade to carry the list.
+    Status appendArea(int areacode, const AreaBits& from);
+    // Writes the area code's pending changes and drops it from memory.
+    Status unload(int areacode);
+
+    // Builds the table's keys anew from its blocks: each area code's count of records is counted
+    // again from its numbers and their copies, copies of numbers no longer held are dropped, and
+    // empty blocks removed. Pending changes and change runs are written and folded first.
+    Status rebuildKeys();
+
+    // What a check of the stored numbers found: per area code the count the table records and
+    // the count its numbers give; `damage` lists what could not be read.
+    struct AreaCheck {
+        int areacode = 0;
+        std::int64_t recorded = 0;
+        std::int64_t counted = 0;
+    };
+    struct Check {
+        std::vector<AreaCheck> areas;
+        std::vector<std::string> damage;
+    };
+    // Reads every area code's blocks, copies and change runs; changes nothing.
+    Result<Check> check();
 
     // Writes every pending change to the table file.
     Status flush();

@@ -4,18 +4,10 @@
 
 #include <algorithm>
 
+#include "store/field_shape.h"
+
 namespace norvane::store {
 namespace {
-
-std::string sqlType(FieldType type) {
-    switch (type) {
-        case FieldType::Integer:
-        case FieldType::Logical:
-            return "INTEGER NOT NULL DEFAULT 0";
-        default:
-            return "TEXT NOT NULL DEFAULT ''";
-    }
-}
 
 std::string columnList(const TableDef& def) {
     std::string list;
@@ -56,14 +48,24 @@ Status SqlTable::create(sqlite::Connection& connection, const TableDef& def) {
         "DEFAULT 0",
         def.name);
     for (const auto& field : def.fields)
-        sql += fmt::format(", \"{}\" {}", field.name, sqlType(field.type));
+        sql += fmt::format(", \"{}\" {}", field.name, columnDeclaration(fieldShape(field)));
     sql += ");";
-    for (const auto& index : def.indexes) {
-        sql += fmt::format("CREATE {}INDEX \"{}\".\"{}\" ON \"{}\" ({});",
-                           index.kind == IndexKind::Candidate ? "UNIQUE " : "", def.name, index.tag,
-                           def.name, index.keyExpression);
-    }
+    for (const auto& index : def.indexes) sql += indexStatement(def, index) + ";";
     return connection.exec(sql);
+}
+
+std::string SqlTable::indexStatement(const TableDef& def, const IndexDef& index) {
+    return fmt::format("CREATE {}INDEX \"{}\".\"{}\" ON \"{}\" ({})",
+                       index.kind == IndexKind::Candidate ? "UNIQUE " : "", def.name, index.tag,
+                       def.name, index.keyExpression);
+}
+
+Status SqlTable::rebuildIndexes() {
+    std::string sql;
+    for (const auto& index : def_.indexes)
+        sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";{};", def_.name, index.tag,
+                           indexStatement(def_, index));
+    return connection_.execAtomically(sql);
 }
 
 Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,

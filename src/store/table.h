@@ -83,9 +83,13 @@ class SqlTable final : public TableAccess {
     // value and the deletion mark of `asRead`; false (nothing written) when it does not, or when
     // the record is gone.
     Result<bool> updateIfUnchanged(const Record& asRead, const Record& edited);
+    // Drops each index of the definition and builds it anew, in the listed order.
+    Status rebuildIndexes();
 
     // Creates the table and its indexes in its (empty) attached file.
     static Status create(sqlite::Connection& connection, const TableDef& def);
+    // The CREATE INDEX statement of one index of the table.
+    static std::string indexStatement(const TableDef& def, const IndexDef& index);
 
   private:
     Status bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,

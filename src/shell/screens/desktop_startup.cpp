@@ -70,6 +70,13 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order, as each of them lands.
+    if (!runStructureCheck(state_, utilities)) {
+        // The program ends without the later steps: the menu goes with it.
+        framework::stdform::setMainWindow(nullptr);
+        menu_.reset();
+        releasePresence();
+        return false;
+    }
     // stateupdate runs here, before the alerts.
     raiseComplianceAlerts(state_.folder.dataDir(), clock().now(), menu_->Utilities,
                           registryAddress(framework::resourceFile("maker.ini")));
@@ -99,6 +106,7 @@ int DesktopProgram::run() {
     framework::stdform::setMainWindow(nullptr);
     framework::stdform::setDataFolder({});
     setProgramExecutable({});
+    releasePresence();
     return status;
 }
 

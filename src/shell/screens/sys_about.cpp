@@ -15,6 +15,7 @@
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about_memory.h"
+#include "shell/screens/sys_repair.h"
 
 namespace norvane::shell {
 namespace {
@@ -143,8 +144,11 @@ void sys_about::build() {
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* repair = new framework::_stdbtn("\\<Repair", this);
     repair->setObjectName("btnRepair");
-    connect(repair, &QPushButton::clicked, this,
-            [this] { Utilities.msgbox("\"Repair\" is not available yet.", "SYSINFO"); });
+    connect(repair, &QPushButton::clicked, this, [this] {
+        // Over the modal About screen only a window of its own modality can be used.
+        sys_repair screen(this);
+        screen.exec();
+    });
 
     auto* foot = new QHBoxLayout;
     foot->addWidget(loading);

@@ -45,6 +45,8 @@ class DesktopStartupTest : public QObject {
     void keyOrClickEndsTheSplashEarly();
     void workingFolderThatCannotBeUsedEndsTheStart();
     void staleAreaCodeRaisesTheNationalQuestionOverTheMenu();
+    void structureCheckRunsWithTheMenuOnScreen_data();
+    void structureCheckRunsWithTheMenuOnScreen();
 
   private:
     framework::ScriptedPrompter prompter_;
@@ -199,6 +201,48 @@ void DesktopStartupTest::staleAreaCodeRaisesTheNationalQuestionOverTheMenu() {
     QCOMPARE(reports.documents()[0].rows.size(), std::size_t(1));
     QCOMPARE(reports.documents()[0].rows[0].cells[0], std::string("212"));
     QTimer::singleShot(0, program.menu(), [&] { program.menu()->close(); });
+    QCOMPARE(program.run(), 0);
+}
+
+void DesktopStartupTest::structureCheckRunsWithTheMenuOnScreen_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes upgrades and goes on") << int(framework::box::kAnswerYes);
+    QTest::newRow("No ends the program") << int(framework::box::kAnswerNo);
+}
+
+void DesktopStartupTest::structureCheckRunsWithTheMenuOnScreen() {
+    QFETCH(int, answer);
+    testing::TempDir dir;
+    {
+        shell::DesktopProgram first({dir.path(), 10ms});
+        QVERIFY(first.start());
+        QTimer::singleShot(0, first.menu(), [&] { first.menu()->close(); });
+        QCOMPARE(first.run(), 0);
+    }
+    QVERIFY(prompter_.requests().empty());  // a new working folder asks nothing
+    testing::writeFile(dir / "vyx_ver.gid", "0.0.1\n");
+    prompter_.answers() = {answer};
+    bool menuShown = false;
+    struct Watch : framework::Prompter {
+        framework::ScriptedPrompter& inner;
+        bool& menuShown;
+        Watch(framework::ScriptedPrompter& p, bool& m) : inner(p), menuShown(m) {}
+        int show(const framework::MessageBoxRequest& request) override {
+            menuShown = shell::sys_main::openedByStartup();
+            return inner.show(request);
+        }
+    } watch(prompter_, menuShown);
+    framework::ScopedPorts ports(framework::Ports{&watch});
+    shell::DesktopProgram program({dir.path(), 10ms});
+    bool started = program.start();
+    QCOMPARE(started, answer == framework::box::kAnswerYes);
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("Version Mis-Match!"));
+    QVERIFY(menuShown);
+    QCOMPARE(testing::readFile(dir / "vyx_ver.gid"),
+             started ? shell::programFileVersion() + "\n" : std::string("0.0.1\n"));
+    QCOMPARE(std::filesystem::exists(dir / "bkup"), started);
+    if (started) QTimer::singleShot(0, program.menu(), [&] { program.menu()->close(); });
     QCOMPARE(program.run(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/version_record.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_about_memory.h"
+#include "shell/screens/sys_repair.h"
 #include "shell/startup.h"
 #include "temp_dir.h"
 
@@ -47,7 +48,7 @@ class SysAboutTest : public QObject {
     void contactLinesAreSettings();
     void pictureOpensTheDedication_data();
     void pictureOpensTheDedication();
-    void repairIsNotThereYet();
+    void repairOpensTheRepairScreen();
 
   private:
     framework::ScriptedPrompter prompter_;
@@ -192,11 +193,17 @@ void SysAboutTest::pictureOpensTheDedication() {
     QVERIFY(screen->isVisible());
 }
 
-void SysAboutTest::repairIsNotThereYet() {
+void SysAboutTest::repairOpensTheRepairScreen() {
     sys_about about;
+    QString caption;
+    ModalWatch<shell::sys_repair> watch([&](shell::sys_repair* repair) {
+        caption = repair->windowTitle();
+        repair->findChild<QPushButton*>("cmdExit")->click();
+    });
     about.findChild<QPushButton*>("btnRepair")->click();
-    QCOMPARE(prompter_.requests().size(), std::size_t(1));
-    QCOMPARE(prompter_.last().text, std::string("\"Repair\" is not available yet."));
+    QVERIFY(watch.seen());
+    QCOMPARE(caption, QString("Repair Database"));
+    QVERIFY(prompter_.requests().empty());
 }
 
 QTEST_MAIN(SysAboutTest)

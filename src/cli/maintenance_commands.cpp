@@ -1,0 +1,154 @@
+// The maintenance commands: rebuild-indexes, validate, update-structure, recreate, upgrade. Each
+// holds the whole database for exclusive use, as the repair screen does.
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "framework/ports.h"
+#include "shell/maintenance.h"
+#include "store/repair.h"
+#include "store/schema.h"
+#include "store/structure_update.h"
+#include "store/upgrade.h"
+
+namespace norvane::cli {
+namespace {
+
+// Holds the database, or reports that it cannot.
+bool hold(CliContext& context, store::DatabaseHold& held) {
+    auto acquired = store::DatabaseHold::acquire(context.startup.folder.dataDir());
+    if (!acquired.isOk()) {
+        context.utilities.msgbox(store::kNotExclusive, "SYSINFO");
+        return false;
+    }
+    held = std::move(*acquired);
+    return true;
+}
+
+class RebuildIndexesCommand final : public Command {
+  public:
+    std::string_view name() const override { return "rebuild-indexes"; }
+    std::string_view usage() const override {
+        return "rebuild-indexes [TABLE...]  pack and re-index the tables (all when none named)";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        for (const std::string& table : args)
+            if (!store::findTable(table))
+                return context.fail("There is no table named " + table + ".", "DATAERROR");
+        store::DatabaseHold held;
+        if (!hold(context, held)) return 1;
+        auto failed = store::rebuildIndexes(
+            context.startup.folder.dataDir(), {args.begin(), args.end()},
+            [&](const std::string& note) { context.out << note << "\n"
+                                                       << std::flush; });
+        if (!failed.isOk()) return context.fail(failed.status().message());
+        return *failed == 0 ? 0 : 1;
+    }
+};
+
+class ValidateCommand final : public Command {
+  public:
+    std::string_view name() const override { return "validate"; }
+    std::string_view usage() const override {
+        return "validate                    check the database; exit status 1 when anything is "
+               "wrong";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        if (!args.empty()) return context.fail("validate takes no arguments.", "DATAERROR");
+        store::DatabaseHold held;
+        if (!hold(context, held)) return 1;
+        auto found = store::validateDatabase(context.startup.folder.dataDir());
+        if (!found.isOk()) return context.fail(found.status().message());
+        context.out << found->report;
+        return found->problems == 0 ? 0 : 1;
+    }
+};
+
+class UpdateStructureCommand final : public Command {
+  public:
+    std::string_view name() const override { return "update-structure"; }
+    std::string_view usage() const override {
+        return "update-structure            bring the table files up to norvane.drf";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        if (!args.empty()) return context.fail("update-structure takes no arguments.", "DATAERROR");
+        store::DatabaseHold held;
+        if (!hold(context, held)) return 1;
+        auto update = shell::updateStructureFromDescription(context.startup.folder);
+        if (!update.isOk()) return context.fail(update.status().message());
+        context.utilities.msgbox(store::structureUpdateMessage(*update), "SYSINFO");
+        return update->skipped.empty() ? 0 : 1;
+    }
+};
+
+class RecreateCommand final : public Command {
+  public:
+    std::string_view name() const override { return "recreate"; }
+    std::string_view usage() const override {
+        return "recreate TABLE|ALL          re-create one table or the whole database empty "
+               "(asks first)";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        if (args.size() != 1)
+            return context.fail("recreate needs one table name, or ALL.", "DATAERROR");
+        std::string item;
+        if (args[0] == "ALL" || args[0] == "all") {
+            item = "<<< Create All >>>";
+        } else if (const store::TableDef* def = store::findTable(args[0])) {
+            item = "FILE - " + std::string(def->name);
+        } else {
+            return context.fail("There is no table named " + args[0] + ".", "DATAERROR");
+        }
+        if (context.utilities.msgbox(shell::kRecreateQuestion, "BIGGERQUESTION") !=
+            framework::box::kAnswerYes)
+            return 1;
+        store::DatabaseHold held;
+        if (!hold(context, held)) return 1;
+        Status made = store::recreateObject(item, context.startup.folder.dataDir());
+        if (!made.isOk()) return context.fail(made.message());
+        return 0;
+    }
+};
+
+class UpgradeCommand final : public Command {
+  public:
+    std::string_view name() const override { return "upgrade"; }
+    std::string_view usage() const override {
+        return "upgrade                     back up the data and rebuild it in the tables of "
+               "this version now";
+    }
+    bool checksStructure() const override { return false; }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        if (!args.empty()) return context.fail("upgrade takes no arguments.", "DATAERROR");
+        shell::releasePresence();  // the upgrade holds the database itself
+        Status upgraded = store::updatedbc(context.startup.folder.root);
+        if (!upgraded.isOk())
+            return context.fail("The data structures could not be updated:\r" + upgraded.message() +
+                                "\r\rThe data folder is as it was before the update.");
+        Status written =
+            store::writeVersionFile(context.startup.folder.root, shell::programFileVersion());
+        if (!written.isOk())
+            return context.fail("Unable to update Version File!\r\rError: " + written.message(),
+                                "FATALERROR");
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeRebuildIndexesCommand() {
+    return std::make_unique<RebuildIndexesCommand>();
+}
+std::unique_ptr<Command> makeValidateCommand() {
+    return std::make_unique<ValidateCommand>();
+}
+std::unique_ptr<Command> makeUpdateStructureCommand() {
+    return std::make_unique<UpdateStructureCommand>();
+}
+std::unique_ptr<Command> makeRecreateCommand() {
+    return std::make_unique<RecreateCommand>();
+}
+std::unique_ptr<Command> makeUpgradeCommand() {
+    return std::make_unique<UpgradeCommand>();
+}
+
+}  // namespace norvane::cli

@@ -1,0 +1,23 @@
+#include "store/cdxbuilder.h"
+
+#include "store/value.h"
+
+namespace norvane::store {
+
+Status cdxbuilder(DataSession& session, std::string_view table) {
+    if (trim(table).empty()) return Status::invalid("No table was named to re-index.");
+    const TableDef* def = findTable(trim(table));
+    if (!def) return Status::ok();
+    if (def == &dncdataTable()) {
+        auto national = session.useNational(OpenMode::Exclusive);
+        if (!national.isOk()) return national.status();
+        NORVANE_RETURN_IF_ERROR((*national)->pack());
+        return (*national)->rebuildKeys();
+    }
+    auto sql = session.useTable(def->name, OpenMode::Exclusive);
+    if (!sql.isOk()) return sql.status();
+    NORVANE_RETURN_IF_ERROR((*sql)->pack());
+    return (*sql)->rebuildIndexes();
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,356 @@
+#include "store/repair.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "platform/sqlite/connection.h"
+#include "store/cdxbuilder.h"
+#include "store/data_session.h"
+#include "store/dbcbuilder.h"
+#include "store/field_shape.h"
+#include "store/national_table.h"
+#include "store/schema.h"
+#include "store/table_makers.h"
+#include "store/value.h"
+
+namespace norvane::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string properCase(std::string_view name) {
+    std::string out(name);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(out[i]))
+                                          : std::tolower(static_cast<unsigned char>(out[i])));
+    return out;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Collects the findings: a heading line per part and its problems below it.
+class Findings {
+  public:
+    void heading(const std::string& text) { report_ += "\n" + text + "\n"; }
+    void problem(const std::string& text) {
+        report_ += "  " + text + "\n";
+        ++problems_;
+    }
+    void fine(const std::string& text) { report_ += "  " + text + "\n"; }
+    Validation done() {
+        report_ += problems_ == 0 ? "\nNo problems were found.\n"
+                                  : fmt::format("\n{} problem{} found.\n", problems_,
+                                                problems_ == 1 ? " was" : "s were");
+        return Validation{report_, problems_};
+    }
+    int problems() const { return problems_; }
+    std::string report_;
+
+  private:
+    int problems_ = 0;
+};
+
+// The first column of each row of a query.
+Result<std::vector<std::string>> texts(sqlite::Connection& connection, const std::string& sql,
+                                       std::string_view parameter = {}) {
+    auto stmt = connection.prepare(sql);
+    if (!stmt.isOk()) return stmt.status();
+    if (!parameter.empty()) stmt->bind(1, parameter);
+    std::vector<std::string> rows;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        rows.emplace_back(stmt->columnText(0));
+    }
+    return rows;
+}
+
+// "ok", or what SQLite's integrity check of one database found.
+Result<std::vector<std::string>> integrity(sqlite::Connection& connection,
+                                           std::string_view schema) {
+    auto rows = texts(connection, fmt::format("PRAGMA \"{}\".integrity_check(20)", schema));
+    if (!rows.isOk()) return rows.status();
+    if (rows->size() == 1 && rows->front() == "ok") rows->clear();
+    return rows;
+}
+
+void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings& findings) {
+    auto stmt = connection.prepare(fmt::format(
+        "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}')", def.name));
+    if (!stmt.isOk()) {
+        findings.problem(stmt.status().message());
+        return;
+    }
+    struct Column {
+        std::string type;
+        bool notNull;
+        bool key;
+    };
+    std::map<std::string, Column> columns;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) {
+            findings.problem(row.status().message());
+            return;
+        }
+        if (!*row) break;
+        columns[upper(stmt->columnText(0))] = Column{
+            std::string(stmt->columnText(1)), stmt->columnInt(2) != 0, stmt->columnInt(3) != 0};
+    }
+    if (columns.empty()) {
+        findings.problem(fmt::format("the file holds no table {}", def.name));
+        return;
+    }
+    if (auto it = columns.find("_RECNO"); it == columns.end() || !it->second.key)
+        findings.problem("the record number is missing");
+    if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
+    for (const FieldDef& field : def.fields) {
+        FieldShape wanted = fieldShape(field);
+        auto it = columns.find(upper(field.name));
+        if (it == columns.end()) {
+            findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));
+            continue;
+        }
+        auto stored = parseColumnType(it->second.type, it->second.notNull);
+        if (!stored || !(*stored == wanted))
+            findings.problem(fmt::format("field {} is {}, not {}", field.name,
+                                         stored ? describe(*stored) : it->second.type,
+                                         describe(wanted)));
+    }
+    auto indexes = connection.prepare(
+        fmt::format("SELECT name, \"unique\" FROM pragma_index_list('{0}', '{0}')", def.name));
+    if (!indexes.isOk()) {
+        findings.problem(indexes.status().message());
+        return;
+    }
+    std::map<std::string, bool> unique;
+    for (;;) {
+        auto row = indexes->step();
+        if (!row.isOk() || !*row) break;
+        unique[std::string(indexes->columnText(0))] = indexes->columnInt(1) != 0;
+    }
+    for (const IndexDef& index : def.indexes) {
+        auto it = unique.find(std::string(index.tag));
+        if (it == unique.end())
+            findings.problem(fmt::format("index {} is missing", index.tag));
+        else if (it->second != (index.kind == IndexKind::Candidate))
+            findings.problem(
+                fmt::format("index {} is {}a candidate key", index.tag, it->second ? "" : "not "));
+    }
+}
+
+// DNCDATA's numbers against its own counts; returns the count per area code its numbers give.
+std::map<int, std::int64_t> checkNational(sqlite::Connection& connection, Findings& findings) {
+    std::map<int, std::int64_t> counted;
+    NationalTable national(connection);
+    auto check = national.check();
+    if (!check.isOk()) {
+        findings.problem(check.status().message());
+        return counted;
+    }
+    for (const std::string& damage : check->damage) findings.problem(damage);
+    for (const auto& area : check->areas) {
+        if (area.recorded != area.counted)
+            findings.problem(
+                fmt::format("area code {:03}: the table counts {} records, its numbers make {}",
+                            area.areacode, area.recorded, area.counted));
+        if (area.counted > 0) counted[area.areacode] = area.counted;
+    }
+    return counted;
+}
+
+void checkAcstats(sqlite::Connection& connection, const std::map<int, std::int64_t>& national,
+                  Findings& findings) {
+    auto stmt = connection.prepare(
+        "SELECT areacode, sum(count), count(*) FROM \"ACSTATS\".\"ACSTATS\" WHERE _deleted = 0 "
+        "AND rtrim(type) = 'NDNC' GROUP BY areacode ORDER BY areacode");
+    if (!stmt.isOk()) {
+        findings.problem(stmt.status().message());
+        return;
+    }
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> stats;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) {
+            findings.problem(row.status().message());
+            return;
+        }
+        if (!*row) break;
+        stats[std::string(stmt->columnText(0))] = {stmt->columnInt(1), stmt->columnInt(2)};
+    }
+    for (const auto& [areacode, held] : national) {
+        auto it = stats.find(fmt::format("{:03}", areacode));
+        if (it == stats.end())
+            findings.problem(
+                fmt::format("area code {:03}: DNCDATA holds {} numbers, ACSTATS has no row for it",
+                            areacode, held));
+        else if (it->second.first != held)
+            findings.problem(
+                fmt::format("area code {:03}: DNCDATA holds {} numbers, ACSTATS "
+                            "counts {}",
+                            areacode, held, it->second.first));
+    }
+    for (const auto& [areacode, row] : stats) {
+        if (row.second > 1)
+            findings.problem(
+                fmt::format("area code {}: ACSTATS has {} rows for it", areacode, row.second));
+        int code = -1;
+        if (areacode.size() == 3 && std::all_of(areacode.begin(), areacode.end(), ::isdigit))
+            code = std::stoi(areacode);
+        if (row.first != 0 && !national.count(code))
+            findings.problem(
+                fmt::format("area code {}: ACSTATS counts {} numbers, DNCDATA holds none", areacode,
+                            row.first));
+    }
+}
+
+}  // namespace
+
+Result<DatabaseHold> DatabaseHold::acquire(const fs::path& dataDir) {
+    DatabaseHold hold;
+    std::error_code ec;
+    auto take = [&](const fs::path& file, const std::string& name) -> Status {
+        if (!fs::exists(file, ec)) return Status::ok();
+        auto lock = platform::TableLock::acquire(file, name, platform::LockMode::Exclusive);
+        if (!lock.isOk()) return lock.status();
+        hold.locks_.push_back(std::move(*lock));
+        return Status::ok();
+    };
+    NORVANE_RETURN_IF_ERROR(take(containerFile(dataDir), std::string(kContainerName)));
+    for (const TableDef* def : allTables())
+        NORVANE_RETURN_IF_ERROR(take(tableFile(dataDir, def->name), std::string(def->name)));
+    return hold;
+}
+
+Result<Validation> validateDatabase(const fs::path& dataDir) {
+    Findings findings;
+    findings.report_ = fmt::format("Validation of the database {} in {}\n", upper(kContainerName),
+                                   dataDir.string());
+    std::error_code ec;
+    fs::path container = containerFile(dataDir);
+    findings.heading(fmt::format("Container {}", container.filename().string()));
+    std::vector<std::string> registered;
+    if (!fs::is_regular_file(container, ec)) {
+        findings.problem("the container file is missing");
+    } else {
+        auto connection = sqlite::Connection::open(container.string(), false);
+        auto names = connection.isOk()
+                         ? texts(*connection, "SELECT name FROM tables ORDER BY position")
+                         : Result<std::vector<std::string>>(connection.status());
+        if (!names.isOk()) {
+            findings.problem("it cannot be read: " + names.status().message());
+        } else {
+            registered = *names;
+            auto damage = integrity(*connection, "main");
+            if (damage.isOk())
+                for (const auto& line : *damage) findings.problem(line);
+            for (const TableDef* def : allTables())
+                if (std::find(registered.begin(), registered.end(), def->name) == registered.end())
+                    findings.problem(fmt::format("table {} is not registered", def->name));
+            for (const auto& name : registered)
+                if (!findTable(name))
+                    findings.problem(
+                        fmt::format("it registers {}, which is no table of the "
+                                    "database",
+                                    name));
+        }
+        if (findings.problems() == 0) findings.fine("OK");
+    }
+
+    auto connection = sqlite::Connection::open(":memory:");
+    if (!connection.isOk()) return connection.status();
+    std::map<int, std::int64_t> national;
+    bool acstatsReadable = false, nationalReadable = false;
+    for (const TableDef* def : allTables()) {
+        fs::path file = tableFile(dataDir, def->name);
+        findings.heading(fmt::format("{} ({})", def->name, file.filename().string()));
+        int before = findings.problems();
+        if (!fs::is_regular_file(file, ec)) {
+            findings.problem("the table file is missing");
+            continue;
+        }
+        if (Status attached = connection->attach(file, def->name); !attached.isOk()) {
+            findings.problem("it cannot be opened: " + attached.message());
+            continue;
+        }
+        auto damage = integrity(*connection, def->name);
+        if (!damage.isOk()) {
+            findings.problem("it cannot be read: " + damage.status().message());
+        } else {
+            for (const auto& line : *damage) findings.problem(line);
+            if (def == &dncdataTable()) {
+                national = checkNational(*connection, findings);
+                nationalReadable = findings.problems() == before;
+            } else {
+                checkSqlTable(*connection, *def, findings);
+                if (def == &acstatsTable()) acstatsReadable = findings.problems() == before;
+            }
+        }
+        if (findings.problems() == before) findings.fine("OK");
+    }
+    findings.heading("National counts (DNCDATA and ACSTATS)");
+    int before = findings.problems();
+    if (nationalReadable && acstatsReadable)
+        checkAcstats(*connection, national, findings);
+    else
+        findings.fine("not compared: a table above cannot be read");
+    if (findings.problems() == before && nationalReadable && acstatsReadable) findings.fine("OK");
+    return findings.done();
+}
+
+Result<int> rebuildIndexes(const fs::path& dataDir, const std::vector<std::string>& tables,
+                           const std::function<void(const std::string&)>& note) {
+    std::vector<std::string> names = tables;
+    if (names.empty()) {
+        auto registered = containerTables(dataDir);
+        if (!registered.isOk()) return registered.status();
+        names = *registered;
+    }
+    int failed = 0;
+    for (const std::string& name : names) {
+        const TableDef* def = findTable(name);
+        std::string shown = upper(name);
+        note("Reindexing: " + shown);
+        Status status =
+            def ? Status::ok() : Status::notFound(fmt::format("There is no table named {}.", name));
+        if (status.isOk()) {
+            auto session = DataSession::open(dataDir);
+            status = session.isOk() ? cdxbuilder(**session, def->name) : session.status();
+            if (status.isOk() && session.isOk()) status = (*session)->closeAll();
+        }
+        if (!status.isOk()) {
+            note("ERROR REINDEXING: " + shown);
+            note("  " + status.message());
+            ++failed;
+        }
+    }
+    note("Indexing Complete.");
+    return failed;
+}
+
+std::vector<std::string> repairObjects() {
+    std::vector<std::string> items;
+    for (const TableDef* def : allTables()) items.push_back("FILE - " + properCase(def->name));
+    items.emplace_back("<<< Create All >>>");
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+Status recreateObject(const std::string& item, const fs::path& dataDir) {
+    if (upper(trim(item)) == kCreateAll) return dbcbuilder(kCreateAll, kContainerName, dataDir);
+    std::string prefix = item.substr(0, 4);
+    std::string kind = prefix == "CONN" ? "CONNECTION" : prefix == "VIEW" ? "VIEW" : "FILE";
+    std::string name = upper(trim(item.size() > 7 ? item.substr(7) : std::string()));
+    if (name.empty()) return Status::invalid("No table was chosen to re-create.");
+    return dbcbuilder(name, kContainerName, dataDir, kind);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,441 @@
+#include "store/upgrade.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "framework/ports.h"
+#include "platform/table_lock.h"
+#include "store/cdxbuilder.h"
+#include "store/data_session.h"
+#include "store/dbcbuilder.h"
+#include "store/repair.h"
+#include "store/schema.h"
+#include "store/table_makers.h"
+#include "store/value.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr std::string_view kDataFolderName = "data";
+constexpr std::string_view kUpgradePrefix = "data-upgrade-";
+constexpr std::string_view kCarrySchema = "carried";
+
+namespace fs = std::filesystem;
+
+void status(const std::string& text) {
+    framework::ports().status->show(text);
+}
+
+void step(const UpgradeOptions& options, UpgradeStep which) {
+    if (options.onStep) options.onStep(which);
+}
+
+// Makes a file's contents, or a folder's entries, durable.
+Status sync(const fs::path& path, bool folder) {
+    int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return Status::io(
+            fmt::format("{} cannot be opened: {}", path.string(), std::strerror(errno)));
+    int rc = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    if (rc != 0 && !folder)
+        return Status::io(
+            fmt::format("{} cannot be written to disk: {}", path.string(), std::strerror(error)));
+    return Status::ok();
+}
+
+Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options) {
+    std::error_code ec;
+    fs::create_directories(backupDir, ec);
+    if (ec)
+        return Status::io(fmt::format("The backup folder {} cannot be created: {}",
+                                      backupDir.string(), ec.message()));
+    status("Backing Up Data Prior to Conversion...");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dataDir, ec))
+        if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    if (ec)
+        return Status::io(
+            fmt::format("The data folder {} cannot be read: {}", dataDir.string(), ec.message()));
+    std::sort(files.begin(), files.end());
+    bool first = true;
+    for (const fs::path& file : files) {
+        // A backup file is replaced only by a whole copy.
+        fs::path target = backupDir / file.filename();
+        fs::path copying = target;
+        copying += ".copying";
+        fs::copy_file(file, copying, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            fs::remove(copying, ec);
+            return Status::io(fmt::format("{} cannot be copied into {}: {}", file.string(),
+                                          backupDir.string(), ec.message()));
+        }
+        NORVANE_RETURN_IF_ERROR(sync(copying, false));
+        fs::rename(copying, target, ec);
+        if (ec)
+            return Status::io(
+                fmt::format("{} cannot be put in place: {}", target.string(), ec.message()));
+        if (first) step(options, UpgradeStep::BackingUp);
+        first = false;
+    }
+    return sync(backupDir, true);
+}
+
+// The columns a table file holds for its table, upper-cased.
+Result<std::vector<std::string>> carriedColumns(sqlite::Connection& connection,
+                                                std::string_view table) {
+    auto stmt = connection.prepare(
+        fmt::format("SELECT upper(name) FROM pragma_table_info(?1, '{}')", kCarrySchema));
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, table);
+    std::vector<std::string> columns;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        columns.emplace_back(stmt->columnText(0));
+    }
+    return columns;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Carries the records of an old table file not marked for deletion into the new table, field
+// by field name. Names in the statement come from our own schema only; the old file decides
+// only which of them it holds.
+Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& oldFile) {
+    auto table = session.useTable(def.name, OpenMode::Exclusive);
+    if (!table.isOk()) return table.status();
+    sqlite::Connection& connection = session.connection();
+    NORVANE_RETURN_IF_ERROR(connection.attach(oldFile, kCarrySchema));
+    struct Detach {
+        sqlite::Connection& connection;
+        ~Detach() { (void)connection.detach(kCarrySchema); }
+    } detach{connection};
+    auto columns = carriedColumns(connection, def.name);
+    if (!columns.isOk()) return columns.status();
+    if (columns->empty()) return Status::ok();  // the old file holds no such table
+    auto has = [&](std::string_view name) {
+        return std::find(columns->begin(), columns->end(), upper(name)) != columns->end();
+    };
+    std::string targets, values;
+    for (const FieldDef& field : def.fields) {
+        if (!has(field.name)) continue;  // a new field keeps its blank value
+        // The SELECT reads one table, so its column names need no qualifier.
+        std::string from = fmt::format("\"{}\"", field.name);
+        std::string value;
+        switch (field.type) {
+            case FieldType::Character:
+                value = fmt::format("substr(rtrim(CAST(coalesce({}, '') AS TEXT)), 1, {})", from,
+                                    field.width);
+                break;
+            case FieldType::Integer:
+            case FieldType::Logical:
+                value = fmt::format("CAST(coalesce({}, 0) AS INTEGER)", from);
+                break;
+            default:
+                value = fmt::format("CAST(coalesce({}, '') AS TEXT)", from);
+        }
+        targets += fmt::format("{}\"{}\"", targets.empty() ? "" : ", ", field.name);
+        values += (values.empty() ? "" : ", ") + value;
+    }
+    if (targets.empty()) return Status::ok();
+    std::string sql = fmt::format("INSERT INTO \"{0}\".\"{0}\" ({1}) SELECT {2} FROM {3}.\"{0}\"",
+                                  def.name, targets, values, kCarrySchema);
+    if (has("_deleted")) sql += " WHERE _deleted = 0";
+    if (has("_recno")) sql += " ORDER BY _recno";
+    return connection.execAtomically(sql);
+}
+
+// Carries the national list area code by area code, its deleted records left behind, and builds
+// its keys anew.
+Status carryNational(DataSession& session, const fs::path& oldDataDir) {
+    auto target = session.useNational(OpenMode::Exclusive);
+    if (!target.isOk()) return target.status();
+    auto old = DataSession::open(oldDataDir);
+    if (!old.isOk()) return old.status();
+    auto source = (*old)->useNational(OpenMode::Exclusive);
+    if (!source.isOk()) return source.status();
+    auto counts = (*source)->areaCounts();
+    if (!counts.isOk()) return counts.status();
+    for (auto [areacode, live] : *counts) {
+        auto bits = (*source)->area(areacode);
+        if (!bits.isOk()) return bits.status();
+        if (*bits) NORVANE_RETURN_IF_ERROR((*target)->appendArea(areacode, **bits));
+        // One area code in memory at a time, on either side.
+        NORVANE_RETURN_IF_ERROR((*target)->unload(areacode));
+        NORVANE_RETURN_IF_ERROR((*source)->unload(areacode));
+    }
+    return (*old)->closeAll();
+}
+
+Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const UpgradeOptions& options) {
+    auto names = containerTables(newDir);
+    if (!names.isOk()) return names.status();
+    auto session = DataSession::open(newDir, screenEnvironment());
+    if (!session.isOk()) return session.status();
+    bool first = true;
+    for (const std::string& name : *names) {
+        const TableDef* def = findTable(name);
+        if (!def) continue;
+        status(fmt::format("Updating:{}.DBF", def->name));
+        std::error_code ec;
+        fs::path oldFile = tableFile(oldDataDir, def->name);
+        if (fs::is_regular_file(oldFile, ec)) {
+            if (def == &dncdataTable()) {
+                NORVANE_RETURN_IF_ERROR(carryNational(**session, oldDataDir));
+                Status indexed = cdxbuilder(**session, def->name);
+                if (!indexed.isOk()) {
+                    status(fmt::format("ERROR!!! REINDEXING FILE:{}.DBF", def->name));
+                    return Status::io(fmt::format("ERROR!!! REINDEXING FILE:{}.DBF\r{}", def->name,
+                                                  indexed.message()));
+                }
+                status(fmt::format("Indexing:{}.DBF", def->name));
+            } else {
+                Status carried = carrySqlTable(**session, *def, oldFile);
+                if (!carried.isOk())
+                    return Status::io(fmt::format("The records of {} cannot be carried over: {}",
+                                                  def->name, carried.message()));
+            }
+        }
+        NORVANE_RETURN_IF_ERROR((*session)->close(def->name));
+        if (first) step(options, UpgradeStep::Carrying);
+        first = false;
+    }
+    NORVANE_RETURN_IF_ERROR((*session)->closeAll());
+    session->reset();
+    for (const auto& entry : fs::directory_iterator(newDir))
+        if (entry.is_regular_file()) NORVANE_RETURN_IF_ERROR(sync(entry.path(), false));
+    return sync(newDir, true);
+}
+
+std::string uniqueId() {
+    std::random_device device;
+    auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    return fmt::format("{:x}-{:x}-{:08x}", static_cast<unsigned long long>(now),
+                       static_cast<unsigned>(::getpid()), device());
+}
+
+fs::path upgradeFolder(const fs::path& workDir, const std::string& id, std::string_view kind) {
+    return workDir / fmt::format("{}{}.{}", kUpgradePrefix, id, kind);
+}
+
+bool exchange(const fs::path& a, const fs::path& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The version file held for exclusive use while an upgrade runs or a recovery looks at its
+// leftovers, so that a program starting beside a running upgrade leaves its folders alone.
+Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
+    fs::path file = workDir / kVersionFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+    auto lock = platform::TableLock::acquire(file, kVersionFileName, platform::LockMode::Exclusive);
+    if (!lock.isOk() && lock.status().code() == Status::Code::Busy)
+        return Status::busy("Another user is updating the data structures right now.");
+    return lock;
+}
+
+}  // namespace
+
+Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
+    const fs::path dataDir = workDir / kDataFolderName;
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec))
+        return Status::notFound(
+            fmt::format("The data folder {} does not exist.", dataDir.string()));
+    auto upgrading = holdUpgrade(workDir);
+    if (!upgrading.isOk()) return upgrading.status();
+    auto held = DatabaseHold::acquire(dataDir);
+    if (!held.isOk())
+        return Status::busy(
+            "Other users have the program open.\rPlease ask all users to exit the program and "
+            "try again.");
+    step(options, UpgradeStep::Held);
+
+    NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options));
+    step(options, UpgradeStep::BackedUp);
+
+    const std::string id = uniqueId();
+    const fs::path building = upgradeFolder(workDir, id, "new");
+    const fs::path ready = upgradeFolder(workDir, id, "ready");
+    const fs::path aside = upgradeFolder(workDir, id, "old");
+    auto fail = [&](const Status& why) {
+        std::error_code ignored;
+        fs::remove_all(building, ignored);
+        fs::remove_all(ready, ignored);
+        return why;
+    };
+    fs::create_directory(building, ec);
+    if (ec)
+        return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
+                                      building.string(), ec.message()));
+    if (Status s = dbcbuilder(kCreateAll, kContainerName, building); !s.isOk()) return fail(s);
+    step(options, UpgradeStep::Built);
+    if (Status s = carryAll(dataDir, building, options); !s.isOk()) return fail(s);
+    step(options, UpgradeStep::Carried);
+    status("Finished.");
+
+    fs::rename(building, ready, ec);
+    if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
+    if (Status s = sync(workDir, true); !s.isOk()) return fail(s);
+    step(options, UpgradeStep::Ready);
+
+    if (options.exchangeRename && exchange(dataDir, ready)) {
+        (void)sync(workDir, true);
+        step(options, UpgradeStep::Swapped);
+        fs::rename(ready, aside, ec);  // the name `ready` now holds the old folder
+        (void)sync(workDir, true);
+    } else {
+        fs::rename(dataDir, aside, ec);
+        if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
+        (void)sync(workDir, true);
+        step(options, UpgradeStep::Swapped);
+        fs::rename(ready, dataDir, ec);
+        if (ec) {
+            std::error_code undo;
+            fs::rename(aside, dataDir, undo);
+            Status why = Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            // Without the old folder back in place the new one stays for the next start.
+            return undo ? why : fail(why);
+        }
+        (void)sync(workDir, true);
+    }
+    step(options, UpgradeStep::Placed);
+    held->release();
+    fs::remove_all(aside, ec);
+    fs::remove_all(ready, ec);
+    step(options, UpgradeStep::Done);
+    return Status::ok();
+}
+
+Result<std::string> recoverUpgrade(const fs::path& workDir) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(workDir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kUpgradePrefix, 0) == 0 && entry.is_directory(ec))
+            leftovers.push_back(entry.path());
+    }
+    if (leftovers.empty()) return std::string();
+    // The folders of an upgrade that another process is running now are not leftovers.
+    auto upgrading = holdUpgrade(workDir);
+    if (!upgrading.isOk()) return std::string();
+    std::sort(leftovers.begin(), leftovers.end());
+    const fs::path dataDir = workDir / kDataFolderName;
+    std::string note;
+    if (!fs::exists(dataDir, ec)) {
+        // Between the two renames of the fallback: the ready folder is whole, so it goes in; an
+        // old folder alone goes back.
+        auto pick = [&](std::string_view kind) -> const fs::path* {
+            for (const fs::path& folder : leftovers)
+                if (folder.extension() == fmt::format(".{}", kind)) return &folder;
+            return nullptr;
+        };
+        const fs::path* chosen = pick("ready");
+        const char* what =
+            "The upgrade that was cut short has been finished: the new data "
+            "folder is in place.";
+        if (!chosen) {
+            chosen = pick("old");
+            what =
+                "The upgrade that was cut short has been undone: the data folder from before "
+                "it is back in place.";
+        }
+        if (chosen) {
+            fs::rename(*chosen, dataDir, ec);
+            if (ec)
+                return Status::io(fmt::format("The data folder {} cannot be put back in place: {}",
+                                              chosen->string(), ec.message()));
+            (void)sync(workDir, true);
+            note = what;
+        }
+    }
+    for (const fs::path& folder : leftovers) fs::remove_all(folder, ec);
+    return note;
+}
+
+Status writeVersionFile(const fs::path& workDir, const std::string& version) {
+    fs::path file = workDir / kVersionFileName;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::io(std::strerror(errno));
+    std::string line = version + "\n";
+    ssize_t written = ::write(fd, line.data(), line.size());
+    int error = errno;
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (written != static_cast<ssize_t>(line.size()))
+        return Status::io(written < 0 ? std::strerror(error) : "the disk is full");
+    if (!synced) return Status::io(std::strerror(errno));
+    return Status::ok();
+}
+
+bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilities) {
+    const fs::path file = settings.workDir / kVersionFileName;
+    const std::string support =
+        "Make a note of the error above and contact Technical Support: " + settings.supportPhone;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        utilities.msgbox(fmt::format("Unable to open Version File!\r\rError: {}\r\r{}",
+                                     std::strerror(errno), support),
+                         "FATALERROR");
+        return false;
+    }
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+        if (content.find('\n') != std::string::npos) break;
+    }
+    ::close(fd);
+    std::string_view firstLine = content;
+    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
+    while (!firstLine.empty() && (firstLine.front() == ' ' || firstLine.front() == '\t'))
+        firstLine.remove_prefix(1);
+    while (!firstLine.empty() && (firstLine.back() == ' ' || firstLine.back() == '\t'))
+        firstLine.remove_suffix(1);
+    if (firstLine == settings.programVersion) return true;
+
+    int answer = utilities.messagebox(
+        "Application version change detected...\r\rNorvane needs to update data "
+        "structures...\r\rProceed with update?",
+        "Version Mis-Match!", framework::box::kYesNo, framework::box::kIconQuestion);
+    if (answer != framework::box::kAnswerYes) return false;
+
+    Status upgraded = updatedbc(settings.workDir, settings.upgrade);
+    framework::ports().status->clear();
+    if (!upgraded.isOk()) {
+        utilities.msgbox(fmt::format("The data structures could not be updated:\r{}\r\rThe data "
+                                     "folder is as it was before the update.",
+                                     upgraded.message()),
+                         "SYSERROR");
+        return false;
+    }
+    Status written = writeVersionFile(settings.workDir, settings.programVersion);
+    if (!written.isOk()) {
+        utilities.msgbox(fmt::format("Unable to update Version File!\r\rError: {}\r\r{}",
+                                     written.message(), support),
+                         "FATALERROR");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,268 @@
+// The repair tools: validation finds what is wrong, the structure update brings a table file up
+// to the description, re-indexing goes on past a table it cannot do, re-creation of one item.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "framework/recording_ports.h"
+#include "platform/sqlite/connection.h"
+#include "platform/table_lock.h"
+#include "process_holder.h"
+#include "store/data_session.h"
+#include "store/repair.h"
+#include "store/structure_update.h"
+#include "store_fixture.h"
+
+namespace norvane::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StoreTest;
+
+class RepairTest : public StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        auto s = session();
+        auto national = *s->useNational(OpenMode::Exclusive);
+        for (std::uint32_t phone : {1u, 2u, 3u, 4u, 5u})
+            ASSERT_TRUE(national->appendNumber(212, phone).isOk());
+        ASSERT_TRUE(national->appendNumber(305, 7).isOk());
+        ASSERT_TRUE(national->flush().isOk());
+        auto stats = *s->useTable("ACSTATS");
+        ASSERT_TRUE(
+            stats->append({std::string("NDNC"), std::string("212"), std::int64_t{5}}).isOk());
+        ASSERT_TRUE(
+            stats->append({std::string("NDNC"), std::string("305"), std::int64_t{1}}).isOk());
+        auto comp = *s->useTable("COMPDATA");
+        ASSERT_TRUE(
+            comp->append({std::string("212"), std::string("5550001"), std::string("A")}).isOk());
+    }
+    void sql(std::string_view table, const std::string& statement) {
+        auto file = sqlite::Connection::open(tableFile(dataDir_, table).string(), false);
+        ASSERT_TRUE(file.isOk());
+        Status done = file->exec(statement);
+        ASSERT_TRUE(done.isOk()) << done.message();
+    }
+    std::int64_t count(std::string_view table) {
+        auto s = session();
+        return *(*s->use(table))->recordCount();
+    }
+};
+
+TEST_F(RepairTest, ValidationOfSoundDataFindsNothing) {
+    auto found = validateDatabase(dataDir_);
+    ASSERT_TRUE(found.isOk()) << found.status().message();
+    EXPECT_EQ(found->problems, 0) << found->report;
+    EXPECT_NE(found->report.find("No problems were found."), std::string::npos);
+    EXPECT_NE(found->report.find("DNCDATA (DNCDATA.db)\n  OK"), std::string::npos) << found->report;
+}
+
+TEST_F(RepairTest, ValidationFindsWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"a damaged table file",
+         [&] {
+             // Garbage over the file's pages beyond its header.
+             std::fstream file(tableFile(dataDir_, "COMPDATA"),
+                               std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(1024);
+             std::string junk(6000, '\x5a');
+             file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         },
+         "COMPDATA (COMPDATA.db)\n  "},
+        {"a file that is not a table at all",
+         [&] { testing::writeFile(tableFile(dataDir_, "STATEDNC"), "not a database"); },
+         "STATEDNC (STATEDNC.db)\n  it cannot be opened"},
+        {"a missing table file", [&] { fs::remove(tableFile(dataDir_, "FIELDLIST")); },
+         "FIELDLIST (FIELDLIST.db)\n  the table file is missing"},
+        {"a missing index", [&] { sql("COMPDATA", "DROP INDEX name"); }, "index name is missing"},
+        {"a candidate key that is not one",
+         [&] { sql("SYSTEM", "DROP INDEX sysid; CREATE INDEX sysid ON SYSTEM (sysid)"); },
+         "index sysid is not a candidate key"},
+        {"a missing field",
+         [&] { sql("STATELIST", "DROP INDEX name; ALTER TABLE STATELIST DROP COLUMN name"); },
+         "field name (C(30)) is missing"},
+        {"ACSTATS counting another number",
+         [&] { sql("ACSTATS", "UPDATE ACSTATS SET count = 4 WHERE areacode = '212'"); },
+         "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
+        {"an area code without its ACSTATS row",
+         [&] { sql("ACSTATS", "DELETE FROM ACSTATS WHERE areacode = '305'"); },
+         "area code 305: DNCDATA holds 1 numbers, ACSTATS has no row for it"},
+        {"ACSTATS counting numbers DNCDATA lacks",
+         [&] {
+             sql("ACSTATS",
+                 "INSERT INTO ACSTATS (type, areacode, count) VALUES ('NDNC', '404', 9)");
+         },
+         "area code 404: ACSTATS counts 9 numbers, DNCDATA holds none"},
+        {"DNCDATA counting another number",
+         [&] { sql("DNCDATA", "UPDATE areas SET live = 6 WHERE areacode = 212"); },
+         "area code 212: the table counts 6 records, its numbers make 5"},
+        {"a DNCDATA block that does not decode",
+         [&] { sql("DNCDATA", "INSERT INTO blocks (id, bits) VALUES (2125, x'00ff')"); },
+         "block 5 of area code 212 has the wrong size"},
+        {"a DNCDATA change run that does not decode",
+         [&] { sql("DNCDATA", "UPDATE delta SET changes = x'00ff00' WHERE id / 1000000 = 305"); },
+         "a change run of area code 305 has the wrong size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        dir_.~TempDir();
+        new (&dir_) testing::TempDir();
+        SetUp();
+        c.damage();
+        auto found = validateDatabase(dataDir_);
+        ASSERT_TRUE(found.isOk()) << found.status().message();
+        EXPECT_GE(found->problems, 1);
+        EXPECT_NE(found->report.find(c.finding), std::string::npos) << found->report;
+        EXPECT_EQ(found->report.find("No problems were found."), std::string::npos);
+    }
+}
+
+TEST_F(RepairTest, TheShippedDescriptionDescribesTheTablesOfThisVersion) {
+    auto shipped = readDescription(testing::sourceDir() / "resources" / kDescriptionFileName);
+    ASSERT_TRUE(shipped.isOk()) << shipped.status().message();
+    EXPECT_EQ(*shipped, currentDescription());
+    // Read back as written.
+    EXPECT_EQ(*parseDescription(formatDescription(currentDescription())), currentDescription());
+    auto bad = parseDescription("\"norvane\",\"x\",\"Q\",1,0,\"N\",\"N\",\"SYSTEM\",F\n");
+    ASSERT_FALSE(bad.isOk());
+    EXPECT_NE(bad.status().message().find("Line 1"), std::string::npos);
+}
+
+TEST_F(RepairTest, UpdateStructureBringsTableFilesUpToTheDescription) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void(std::vector<DescribedField>&)> describe;
+        int modified, added, files;
+    };
+    const Case cases[] = {
+        {"a structure that matches", [] {}, [](auto&) {}, 0, 0, 0},
+        {"a table lacking one field",
+         [&] { sql("COMPDATA", "DROP INDEX name; ALTER TABLE COMPDATA DROP COLUMN name"); },
+         [](auto&) {}, 0, 1, 0},
+        {"a missing table file", [&] { fs::remove(tableFile(dataDir_, "FIELDLIST")); },
+         [](auto&) {}, 0, 0, 1},
+        {"a field described wider", [] {},
+         [](std::vector<DescribedField>& rows) {
+             for (auto& row : rows)
+                 if (row.tableName == "COMPDATA" && row.fieldName == "name") row.fieldSize = 120;
+         },
+         1, 0, 0},
+        {"a field the tables do not have", [] {},
+         [](std::vector<DescribedField>& rows) {
+             rows.push_back({"norvane", "note", 'C', 40, 0, false, false, "COMPDATA"});
+         },
+         0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        dir_.~TempDir();
+        new (&dir_) testing::TempDir();
+        SetUp();
+        c.change();
+        auto rows = currentDescription();
+        c.describe(rows);
+        auto update = updateStructure(dataDir_, rows);
+        ASSERT_TRUE(update.isOk()) << update.status().message();
+        EXPECT_EQ(update->modifiedFields, c.modified);
+        EXPECT_EQ(update->addedFields, c.added);
+        EXPECT_EQ(update->addedFiles, c.files);
+        EXPECT_TRUE(update->skipped.empty());
+        EXPECT_EQ(count("COMPDATA"), 1);  // no record lost
+        // The same description again finds nothing to do.
+        auto again = updateStructure(dataDir_, rows);
+        ASSERT_TRUE(again.isOk());
+        EXPECT_EQ(again->modifiedFields + again->addedFields + again->addedFiles, 0);
+        if (rows.size() == currentDescription().size() && c.modified == 0) {
+            auto found = validateDatabase(dataDir_);
+            EXPECT_EQ(found->problems, 0) << found->report;
+        }
+    }
+    EXPECT_EQ(structureUpdateMessage({0, 1, 0, 0, 0, {}}),
+              "0 fields were Modified and \r1 fields were Added to tables and\r0 Files were "
+              "Added to the database.\r\r0 Connections were Updated.\r0 Views were Updated.");
+}
+
+TEST_F(RepairTest, AFieldNameThatIsNoPlainNameIsNotApplied) {
+    auto rows = currentDescription();
+    rows.push_back(
+        {"norvane", "x\" TEXT); DROP TABLE COMPDATA; --", 'C', 5, 0, false, false, "COMPDATA"});
+    auto update = updateStructure(dataDir_, rows);
+    ASSERT_TRUE(update.isOk());
+    EXPECT_EQ(update->addedFields, 0);
+    ASSERT_EQ(update->skipped.size(), 1u);
+    EXPECT_EQ(count("COMPDATA"), 1);
+}
+
+TEST_F(RepairTest, RebuildingIndexesGoesOnPastATableItCannotDo) {
+    testing::writeFile(tableFile(dataDir_, "STATEDNC"), "not a database");
+    std::vector<std::string> notes;
+    auto failed = rebuildIndexes(dataDir_, {}, [&](const std::string& n) { notes.push_back(n); });
+    ASSERT_TRUE(failed.isOk());
+    EXPECT_EQ(*failed, 1);
+    ASSERT_EQ(notes.size(), 10u);
+    EXPECT_EQ(notes[0], "Reindexing: SYSTEM");
+    EXPECT_EQ(notes[2], "Reindexing: STATEDNC");
+    EXPECT_EQ(notes[3], "ERROR REINDEXING: STATEDNC");
+    EXPECT_EQ(notes[8], "Reindexing: ACSTATS");
+    EXPECT_EQ(notes[9], "Indexing Complete.");
+    EXPECT_EQ(count("DNCDATA"), 6);
+}
+
+TEST_F(RepairTest, AnotherUserOfTheProgramKeepsTheDatabaseFromExclusiveUse) {
+    platform::TableLock presence;
+    testing::ProcessHolder holder([&] {
+        auto lock = platform::TableLock::acquire(containerFile(dataDir_), "norvane",
+                                                 platform::LockMode::Shared);
+        if (lock.isOk()) presence = std::move(*lock);
+        return lock.isOk();
+    });
+    EXPECT_FALSE(DatabaseHold::acquire(dataDir_).isOk());
+    holder.release();
+    EXPECT_TRUE(DatabaseHold::acquire(dataDir_).isOk());
+}
+
+TEST_F(RepairTest, AfterTheDatabaseIsReCreatedTheOtherUsersOfTheNewOneCount) {
+    // This process holds the old container, as a running program does.
+    auto presence = platform::TableLock::acquire(containerFile(dataDir_), "norvane",
+                                                 platform::LockMode::Shared);
+    ASSERT_TRUE(presence.isOk());
+    ASSERT_TRUE(recreateObject("<<< Create All >>>", dataDir_).isOk());
+    platform::TableLock other;
+    testing::ProcessHolder holder([&] {
+        auto lock = platform::TableLock::acquire(containerFile(dataDir_), "norvane",
+                                                 platform::LockMode::Shared);
+        if (lock.isOk()) other = std::move(*lock);
+        return lock.isOk();
+    });
+    EXPECT_FALSE(DatabaseHold::acquire(dataDir_).isOk());
+    holder.release();
+    EXPECT_TRUE(DatabaseHold::acquire(dataDir_).isOk());
+}
+
+TEST_F(RepairTest, TheObjectListAndReCreatingOneItem) {
+    EXPECT_EQ(repairObjects(),
+              (std::vector<std::string>{"<<< Create All >>>", "FILE - Acstats", "FILE - Compdata",
+                                        "FILE - Dncdata", "FILE - Fieldlist", "FILE - Statednc",
+                                        "FILE - Statelist", "FILE - System"}));
+    ASSERT_TRUE(recreateObject("FILE - Compdata", dataDir_).isOk());
+    EXPECT_EQ(count("COMPDATA"), 0);
+    EXPECT_EQ(count("DNCDATA"), 6);
+    EXPECT_EQ(count("ACSTATS"), 2);
+    auto found = validateDatabase(dataDir_);
+    EXPECT_NE(found->report.find("COMPDATA (COMPDATA.db)\n  OK"), std::string::npos);
+    ASSERT_TRUE(recreateObject("<<< Create All >>>", dataDir_).isOk());
+    EXPECT_EQ(count("DNCDATA"), 0);
+    EXPECT_FALSE(recreateObject("FILE - ", dataDir_).isOk());
+}
+
+}  // namespace
+}  // namespace norvane::store

@@ -1,0 +1,365 @@
+// The structure check, the upgrade with its backup, a crash at each step of it, and pack and
+// re-index.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "framework/recording_ports.h"
+#include "platform/sqlite/connection.h"
+#include "platform/table_lock.h"
+#include "process_holder.h"
+#include "store/cdxbuilder.h"
+#include "store/data_session.h"
+#include "store/dbcbuilder.h"
+#include "store/record_helpers.h"
+#include "store/upgrade.h"
+#include "temp_dir.h"
+
+namespace norvane::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+constexpr const char* kVersion = "2.5.0";
+
+// A working folder whose data holds, in several tables, records marked for deletion.
+class UpgradeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dbcbuilder(kCreateAll, "norvane", data()).isOk());
+        ASSERT_TRUE(checksys(data()).isOk());
+        auto s = session();
+        auto comp = *s->useTable("COMPDATA");
+        for (const char* phone : {"5550001", "5550002", "5550003"})
+            ASSERT_TRUE(comp->append({std::string("212"), std::string(phone),
+                                      std::string("Name ") + phone, Date{2026, 1, 2}})
+                            .isOk());
+        ASSERT_TRUE(comp->markDeleted(2).isOk());
+        auto national = *s->useNational(OpenMode::Exclusive);
+        std::vector<std::uint32_t> phones;
+        for (std::uint32_t i = 0; i < 5000; ++i) phones.push_back(i * 13);
+        ASSERT_TRUE(national->appendNumbers(212, phones).isOk());
+        ASSERT_TRUE(national->appendNumber(212, 13).isOk());  // a second copy
+        ASSERT_TRUE(national->appendNumber(305, 1234567).isOk());
+        ASSERT_TRUE(national->flush().isOk());
+        ASSERT_TRUE(*national->deleteNumber(305, 1234567));
+        ASSERT_TRUE(national->flush().isOk());
+    }
+
+    fs::path work() const { return dir_.path(); }
+    fs::path data() const { return dir_.path() / "data"; }
+    std::unique_ptr<DataSession> session() {
+        auto opened = DataSession::open(data());
+        EXPECT_TRUE(opened.isOk()) << opened.status().message();
+        return std::move(*opened);
+    }
+    std::int64_t count(std::string_view table) {
+        auto s = session();
+        auto t = s->use(table);
+        EXPECT_TRUE(t.isOk()) << t.status().message();
+        return t.isOk() ? *(*t)->recordCount() : -1;
+    }
+    std::vector<std::string> leftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work()))
+            if (entry.path().filename().string().rfind("data-upgrade-", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+    ConvertSettings settings() const {
+        ConvertSettings s;
+        s.workDir = work();
+        s.programVersion = kVersion;
+        s.supportPhone = "(503) 555-0142";
+        return s;
+    }
+
+    testing::TempDir dir_;
+    framework::ScriptedPrompter prompter_;
+    framework::RecordingStatus status_;
+    framework::ScopedPorts ports_{framework::Ports{&prompter_, nullptr, &status_}};
+    framework::utilities utilities_;
+};
+
+TEST_F(UpgradeTest, TheVersionFileDecidesWhetherTheQuestionIsAsked) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // nullopt: no version file
+        bool asks;
+    };
+    const Case cases[] = {
+        {"same version", std::string("2.5.0\n"), false},
+        {"blanks around it", std::string("  2.5.0 \t\r\nold second line\n"), false},
+        {"only the first line counts", std::string("2.4.0\n2.5.0\n"), true},
+        {"an older version", std::string("2.4.0\n"), true},
+        {"a longer version", std::string("2.5.0.1\n"), true},
+        {"an empty file", std::string(""), true},
+        {"no version file", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(work() / kVersionFileName);
+        if (c.file) writeFile(work() / kVersionFileName, *c.file);
+        prompter_.clear();
+        prompter_.answers() = {framework::box::kAnswerNo};
+        EXPECT_EQ(dbc_convert(settings(), utilities_), !c.asks);
+        ASSERT_EQ(prompter_.requests().size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            const auto& box = prompter_.last();
+            EXPECT_EQ(box.title, "Version Mis-Match!");
+            EXPECT_EQ(box.text,
+                      "Application version change detected...\r\rNorvane needs to update data "
+                      "structures...\r\rProceed with update?");
+            EXPECT_EQ(box.buttons, framework::box::kYesNo);
+            EXPECT_EQ(box.icon, framework::box::kIconQuestion);
+        }
+        // Declined: nothing changed; a missing version file stays behind empty.
+        EXPECT_EQ(readFile(work() / kVersionFileName), c.file.value_or(""));
+        EXPECT_EQ(count("COMPDATA"), 3);
+        EXPECT_FALSE(fs::exists(work() / kBackupFolderName));
+    }
+}
+
+TEST_F(UpgradeTest, AVersionFileThatCannotBeOpenedEndsTheCheckWithItsMessage) {
+    fs::create_directory(work() / kVersionFileName);  // a folder where the file should be
+    EXPECT_FALSE(dbc_convert(settings(), utilities_));
+    ASSERT_EQ(prompter_.requests().size(), 1u);
+    EXPECT_EQ(prompter_.last().title, "Fatal Error!");
+    EXPECT_EQ(prompter_.last().icon, framework::box::kIconStop);
+    EXPECT_EQ(prompter_.last().text,
+              "Unable to open Version File!\r\rError: Is a directory\r\rMake a note of the error "
+              "above and contact Technical Support: (503) 555-0142");
+    EXPECT_EQ(count("COMPDATA"), 3);
+}
+
+TEST_F(UpgradeTest, FirstStartWithoutVersionFileUpgradesOnceAndThenAsksNothing) {
+    prompter_.answers() = {framework::box::kAnswerYes};
+    ASSERT_TRUE(dbc_convert(settings(), utilities_));
+    EXPECT_EQ(readFile(work() / kVersionFileName), "2.5.0\n");
+    EXPECT_EQ(prompter_.requests().size(), 1u);
+    ASSERT_TRUE(dbc_convert(settings(), utilities_));
+    EXPECT_EQ(prompter_.requests().size(), 1u);
+
+    // No record marked for deletion is left; the national numbers are found at once.
+    auto s = session();
+    auto comp = *s->useTable("COMPDATA");
+    EXPECT_EQ(*comp->recordCount(), 2);
+    EXPECT_TRUE(*comp->hasKey("areaphone", "2125550003", true));
+    EXPECT_FALSE(*comp->hasKey("areaphone", "2125550002", true));
+    auto national = *s->useNational();
+    EXPECT_EQ(*national->recordCount(), 5001);
+    EXPECT_TRUE(*national->contains(212, 0));
+    EXPECT_TRUE(*national->contains(212, 4999 * 13));
+    EXPECT_FALSE(*national->contains(212, 14));
+    EXPECT_FALSE(*national->hasKey("areacode", "305", true));
+    EXPECT_EQ(*national->liveCount(212), 5001);
+    EXPECT_EQ(*(*s->useTable("SYSTEM"))->recordCount(), 1);
+    EXPECT_TRUE(leftovers().empty());
+
+    // The backup holds the data as it was, marked records and all.
+    auto old = DataSession::open(work() / kBackupFolderName);
+    ASSERT_TRUE(old.isOk());
+    EXPECT_EQ(*(*(*old)->useTable("COMPDATA"))->recordCount(), 3);
+    EXPECT_EQ(*(*(*old)->useNational())->recordCount(), 5002);
+}
+
+TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
+    // A COMPDATA of another version: `name` missing, a field this version lacks.
+    {
+        auto file = sqlite::Connection::open(tableFile(data(), "COMPDATA").string(), false);
+        ASSERT_TRUE(file.isOk());
+        ASSERT_TRUE(file->exec("DROP INDEX name; ALTER TABLE COMPDATA DROP COLUMN name;"
+                               "ALTER TABLE COMPDATA ADD COLUMN oldnote TEXT NOT NULL DEFAULT 'x';")
+                        .isOk());
+    }
+    Status upgraded = updatedbc(work());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message();
+    auto s = session();
+    std::vector<Record> records;
+    ASSERT_TRUE((*s->useTable("COMPDATA"))
+                    ->scan({true, ""},
+                           [&](const Record& r) {
+                               records.push_back(r);
+                               return true;
+                           })
+                    .isOk());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].recno, 1);
+    EXPECT_EQ(records[1].recno, 2);
+    EXPECT_EQ(records[1].values[1], Value{std::string("5550003")});
+    EXPECT_EQ(records[1].values[2], Value{std::string()});  // the new field is blank
+    EXPECT_EQ(records[1].values[3], Value{(Date{2026, 1, 2})});
+    auto columns = s->connection().prepare(
+        "SELECT count(*) FROM pragma_table_info('COMPDATA', 'COMPDATA') WHERE name = 'oldnote'");
+    ASSERT_TRUE(columns.isOk());
+    ASSERT_TRUE(*columns->step());
+    EXPECT_EQ(columns->columnInt(0), 0);  // the old field is dropped
+}
+
+TEST_F(UpgradeTest, ASecondUpgradeReplacesTheBackupFilesAndKeepsOthers) {
+    ASSERT_TRUE(updatedbc(work()).isOk());
+    writeFile(work() / kBackupFolderName / "notes.txt", "kept");
+    {
+        auto s = session();
+        ASSERT_TRUE((*s->useTable("COMPDATA"))
+                        ->append({std::string("305"), std::string("5551111")})
+                        .isOk());
+    }
+    ASSERT_TRUE(updatedbc(work()).isOk());
+    EXPECT_EQ(readFile(work() / kBackupFolderName / "notes.txt"), "kept");
+    auto old = DataSession::open(work() / kBackupFolderName);
+    ASSERT_TRUE(old.isOk());
+    EXPECT_EQ(*(*(*old)->useTable("COMPDATA"))->recordCount(), 3);  // 2 carried + 1 added
+    for (const auto& entry : fs::directory_iterator(work() / kBackupFolderName))
+        EXPECT_NE(entry.path().extension(), ".copying");
+}
+
+TEST_F(UpgradeTest, AnotherUserOfTheProgramStopsTheUpgradeBeforeAnythingChanges) {
+    platform::TableLock presence;
+    testing::ProcessHolder holder([&] {
+        auto lock = platform::TableLock::acquire(containerFile(data()), "norvane",
+                                                 platform::LockMode::Shared);
+        if (lock.isOk()) presence = std::move(*lock);
+        return lock.isOk();
+    });
+    Status refused = updatedbc(work());
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_NE(refused.message().find("Please ask all users to exit the program"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(work() / kBackupFolderName));
+    EXPECT_TRUE(leftovers().empty());
+    holder.release();
+    EXPECT_EQ(count("COMPDATA"), 3);
+}
+
+TEST_F(UpgradeTest, TheStartOfAnotherProgramLeavesARunningUpgradeAlone) {
+    // The other process stops inside its upgrade, the new folder half built.
+    int paused[2], resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(paused[0]);
+        close(resume[1]);
+        UpgradeOptions options;
+        options.onStep = [&](UpgradeStep at) {
+            if (at != UpgradeStep::Carrying) return;
+            char byte = 1;
+            (void)!write(paused[1], &byte, 1);
+            (void)!read(resume[0], &byte, 1);
+        };
+        _exit(updatedbc(work(), options).isOk() ? 0 : 1);
+    }
+    close(paused[1]);
+    close(resume[0]);
+    char byte = 0;
+    ASSERT_EQ(read(paused[0], &byte, 1), 1);
+    auto note = recoverUpgrade(work());
+    ASSERT_TRUE(note.isOk());
+    EXPECT_EQ(leftovers().size(), 1u);       // its folder is still there
+    EXPECT_FALSE(updatedbc(work()).isOk());  // and a second upgrade waits its turn
+    close(resume[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(count("COMPDATA"), 2);
+}
+
+// The child process runs the upgrade and dies at one step; the start-up's recovery then finds a
+// whole data folder: the old one before the new is in place, the new one from then on.
+TEST_F(UpgradeTest, ACrashAtAnyStepLeavesAWholeDataFolder) {
+    struct Case {
+        UpgradeStep step;
+        bool newInPlace;
+    };
+    const Case cases[] = {
+        {UpgradeStep::Held, false},     {UpgradeStep::BackingUp, false},
+        {UpgradeStep::BackedUp, false}, {UpgradeStep::Built, false},
+        {UpgradeStep::Carrying, false}, {UpgradeStep::Carried, false},
+        {UpgradeStep::Ready, false},    {UpgradeStep::Swapped, true},
+        {UpgradeStep::Placed, true},    {UpgradeStep::Done, true},
+    };
+    for (bool exchange : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "step " << static_cast<int>(c.step)
+                                              << (exchange ? " by exchange" : " by two renames"));
+            testing::TempDir copy;
+            fs::copy(data(), copy.path() / "data", fs::copy_options::recursive);
+            pid_t child = fork();
+            if (child == 0) {
+                UpgradeOptions options;
+                options.exchangeRename = exchange;
+                options.onStep = [&](UpgradeStep at) {
+                    if (at == c.step) _exit(3);
+                };
+                (void)updatedbc(copy.path(), options);
+                _exit(4);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+
+            auto note = recoverUpgrade(copy.path());
+            ASSERT_TRUE(note.isOk()) << note.status().message();
+            // Only a crash between the two renames leaves no data folder; the recovery says so.
+            EXPECT_EQ(note->empty(), exchange || c.step != UpgradeStep::Swapped) << *note;
+            for (const auto& entry : fs::directory_iterator(copy.path()))
+                EXPECT_EQ(entry.path().filename().string().rfind("data-upgrade-", 0),
+                          std::string::npos)
+                    << entry.path();
+            auto s = DataSession::open(copy.path() / "data");
+            ASSERT_TRUE(s.isOk()) << s.status().message();
+            for (const TableDef* def : allTables())
+                EXPECT_TRUE((*s)->use(def->name).isOk()) << def->name;
+            EXPECT_EQ(*(*(*s)->useTable("COMPDATA"))->recordCount(), c.newInPlace ? 2 : 3);
+            EXPECT_EQ(*(*(*s)->useNational())->recordCount(), c.newInPlace ? 5001 : 5002);
+            EXPECT_TRUE(*(*(*s)->useNational())->contains(212, 4999 * 13));
+        }
+    }
+}
+
+TEST_F(UpgradeTest, CdxbuilderPacksStatelistAndBuildsItsTags) {
+    {
+        auto s = session();
+        auto states = *s->useTable("STATELIST", OpenMode::Exclusive);
+        for (const char* code : {"AL", "AK", "AZ", "AR", "CA"})
+            ASSERT_TRUE(states->append({std::string(code), std::string("State ") + code}).isOk());
+        for (std::int64_t recno : {1, 3, 5}) ASSERT_TRUE(states->markDeleted(recno).isOk());
+        // A tag lost: the rebuild makes it again.
+        ASSERT_TRUE(s->connection().exec("DROP INDEX \"STATELIST\".\"name\"").isOk());
+        ASSERT_TRUE(cdxbuilder(*s, "STATELIST").isOk());
+        EXPECT_EQ(*states->recordCount(), 2);
+        EXPECT_TRUE(*states->hasKey("state", "AK", true));
+        EXPECT_TRUE(*states->hasKey("name", "State AR", true));
+        EXPECT_FALSE(*states->hasKey("state", "AL", true));
+        auto tags = s->connection().prepare(
+            "SELECT group_concat(name, ',') FROM (SELECT name FROM \"STATELIST\".sqlite_master "
+            "WHERE type = 'index' ORDER BY name)");
+        ASSERT_TRUE(tags.isOk());
+        ASSERT_TRUE(*tags->step());
+        EXPECT_EQ(tags->columnText(0), "name,state");
+        EXPECT_FALSE(cdxbuilder(*s, "").isOk());
+        EXPECT_TRUE(cdxbuilder(*s, "NOSUCHTABLE").isOk());
+    }
+}
+
+TEST_F(UpgradeTest, CdxbuilderCountsTheNationalListAgainFromItsNumbers) {
+    auto s = session();
+    ASSERT_TRUE(s->useNational(OpenMode::Exclusive).isOk());
+    ASSERT_TRUE(
+        s->connection().exec("UPDATE \"DNCDATA\".areas SET live = 7 WHERE areacode = 212").isOk());
+    ASSERT_TRUE(cdxbuilder(*s, "DNCDATA").isOk());
+    ASSERT_TRUE(s->closeAll().isOk());
+    auto national = *s->useNational();
+    EXPECT_EQ(*national->recordCount(), 5001);  // the deleted one is packed away
+    EXPECT_EQ(*national->liveCount(212), 5001);
+    EXPECT_TRUE(*national->contains(212, 13));
+}
+
+}  // namespace
+}  // namespace norvane::store
