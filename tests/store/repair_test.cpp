@@ -104,7 +104,7 @@ TEST_F(RepairTest, ValidationFindsWhatIsWrong) {
          "area code 212: the table counts 6 records, its numbers make 5"},
         {"a DNCDATA block that does not decode",
          [&] { sql("DNCDATA", "INSERT INTO blocks (id, bits) VALUES (2125, x'00ff')"); },
-         "block 5 of area code 212 has the wrong size"},
+         "block 5 of area code 212 cannot be read"},
         {"a DNCDATA change run that does not decode",
          [&] { sql("DNCDATA", "UPDATE delta SET changes = x'00ff00' WHERE id / 1000000 = 305"); },
          "a change run of area code 305 has the wrong size"},

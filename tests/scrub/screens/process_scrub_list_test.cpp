@@ -26,8 +26,10 @@
 #include "scrub/screens/process_scrub_list.h"
 #include "scrub/screens/scrub_grid_models.h"
 #include "shell/screens/sys_main.h"
+#include "shell/startup.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/upgrade.h"
 #include "temp_dir.h"
 
 using namespace norvane;
@@ -115,6 +117,8 @@ void ProcessScrubListTest::init() {
     dir_ = std::make_unique<norvane::testing::TempDir>();
     QVERIFY(store::dbcbuilder(store::kCreateAll, "norvane", dataDir()).isOk());
     QVERIFY(store::checksys(dataDir()).isOk());
+    // A working folder of this version: norvane-cli asks nothing before it runs.
+    QVERIFY(store::writeVersionFile(dir_->path(), shell::programFileVersion()).isOk());
     // The shipped files, copied so that a test may change one.
     std::filesystem::create_directory(dir_->path() / "resources");
     for (const char* name : {"filetypes.txt", "repttable.txt", "statistics_report.layout"})

@@ -16,9 +16,11 @@
 #include "shell/screens/desktop_startup.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
+#include "shell/startup.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/upgrade.h"
 #include "temp_dir.h"
 
 using namespace norvane;
@@ -160,6 +162,7 @@ void DesktopStartupTest::staleAreaCodeRaisesTheNationalQuestionOverTheMenu() {
     const auto dataDir = dir / "data";
     QVERIFY(store::dbcbuilder(store::kCreateAll, "norvane", dataDir).isOk());
     QVERIFY(store::checksys(dataDir).isOk());
+    QVERIFY(store::writeVersionFile(dir.path(), shell::programFileVersion()).isOk());
     {
         auto session = store::DataSession::open(dataDir);
         QVERIFY(session.isOk());
