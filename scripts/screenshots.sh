@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the company list and its import screen, the
+# no-sell zones. The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -125,6 +126,23 @@ key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
 key alt+c
+
+# The company list with a few entries, its import screen, and the no-sell zones (drawn by the
+# screen's own test, which has area codes with national data to show).
+printf '%s\n' '201,5550143,Adams Hardware,03/14/2024' '212,5550101,"Baker, Ellen",11/02/2023' \
+  '305,5550188,Carter Family,' '415,5550120,Delgado Imports,01/09/2025' >"$work/company.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-company "$work/company.csv" >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+c
+company="$(window "Maintain Company DNC List")"
+shoot "$company" company_list framed
+key alt+i
+companyimport="$(window "Import Company Do Not Call List")"
+shoot "$companyimport" company_import framed
+key alt+c  # Cancel
+key alt+c  # Close
+NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \
+  screenshot >/dev/null 2>&1 && echo "$out/nosell_zones.png"
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
