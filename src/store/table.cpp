@@ -243,6 +243,22 @@ Status SqlTable::markDeleted(std::int64_t recno, bool deleted) {
     return stmt->run();
 }
 
+Status SqlTable::dropIndexes() {
+    std::string sql;
+    for (const auto& index : def_.indexes)
+        sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";", def_.name, index.tag);
+    return connection_.exec(sql);
+}
+
+Status SqlTable::createIndexes() {
+    std::string sql;
+    for (const auto& index : def_.indexes)
+        sql += fmt::format("CREATE {}INDEX IF NOT EXISTS \"{}\".\"{}\" ON \"{}\" ({});",
+                           index.kind == IndexKind::Candidate ? "UNIQUE " : "", def_.name,
+                           index.tag, def_.name, index.keyExpression);
+    return connection_.exec(sql);
+}
+
 Status SqlTable::markAllDeleted() {
     return connection_.exec(
         fmt::format("UPDATE {} SET _deleted = 1 WHERE _deleted = 0", qualified()));
