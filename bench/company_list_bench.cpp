@@ -1,11 +1,12 @@
 // The company list at size: a generated comma-separated list imported into COMPDATA, then the
 // list screen opened over it, scrolled and sorted.
 //
-//   company_list_bench [entries] [folder]
+//   company_list_bench [entries] [folder [open]]
 //
 // Defaults: 2,000,000 entries in a temporary folder, removed at the end. A folder that already
 // holds a data folder is used as it is (nothing generated or imported, nothing removed), so that
-// the opening and scrolling can be timed as a whole process. Prints the import time and rate, the
+// the opening and scrolling can be timed as a whole process; with "open" the program only opens
+// the list screen, paints it and ends. Prints the import time and rate, the
 // time to open the buffered table in name order and in each other order, the time from creating the
 // screen to its first paint, the time of a search, and the mean and worst time of a scroll step
 // (a page down, and a jump to a random place) including the repaint of the rows it shows. Run it
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
                                1 + random() % 12, 1 + random() % 28, 2015 + random() % 10);
     }
 
+    bool openOnly = prepared && argc > 3 && std::string(argv[3]) == "open";
     if (!prepared) {
         auto session = std::move(*store::DataSession::open(dataDir));
         auto start = Clock::now();
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>(*added), s, *added / s);
     }
 
-    {
+    if (!openOnly) {
         auto session = std::move(*store::DataSession::open(dataDir, store::screenEnvironment()));
         auto start = Clock::now();
         auto* table = *session->buffered("COMPDATA");
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     screen.grid()->viewport()->repaint();
     app.processEvents();
     std::printf("screen open to first paint: %.3f s\n", seconds(start));
+    if (openOnly) return 0;
 
     QScrollBar* bar = screen.grid()->verticalScrollBar();
     Steps pages, jumps;
