@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
-# each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen, the scrub wizard, the compliance alert's question
-# and its report in the print preview (and a page of the report as PDF), long message boxes, a
-# disabled check box, the progress window, the look-up, the settings
-# screen, the repair screen and the import/export screen. The pictures are
+# each screen there is: the splash screen, the main menu, the About screen and its dedication
+# panel, the national import screen, the scrub wizard, the compliance alert's question and its
+# report in the print preview (and a page of the report as PDF), long message boxes, a disabled
+# check box, the progress window, the look-up, the company list and its import, the settings
+# screen and its no-sell zones, the repair screen and the import/export screen. The pictures are
 # for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
@@ -299,6 +299,22 @@ key alt+c  # the import/export screen; the repair screen closes after its tool
 sleep 0.3
 xdotool windowactivate --sync "$about" 2>/dev/null || true
 key alt+c  # About
+# The company list with a few entries, its import screen, and the no-sell zones (drawn by the
+# screen's own test, which has area codes with national data to show).
+printf '%s\n' '201,5550143,Adams Hardware,03/14/2024' '212,5550101,"Baker, Ellen",11/02/2023' \
+  '305,5550188,Carter Family,' '415,5550120,Delgado Imports,01/09/2025' >"$work/company.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-company "$work/company.csv" >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+c
+company="$(window "Maintain Company DNC List")"
+shoot "$company" company_list framed
+key alt+i
+companyimport="$(window "Import Company Do Not Call List")"
+shoot "$companyimport" company_import framed
+key alt+c  # Cancel
+key alt+c  # Close
+NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \
+  screenshot >/dev/null 2>&1 && echo "$out/nosell_zones.png"
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

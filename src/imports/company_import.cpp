@@ -1,5 +1,6 @@
 #include "imports/company_import.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -122,7 +123,8 @@ CompanyEntry parseCompanyLine(std::string_view line) {
 }
 
 Result<std::int64_t> importCompanyFile(store::DataSession& session,
-                                       const std::filesystem::path& file, bool clear) {
+                                       const std::filesystem::path& file, bool clear,
+                                       std::int64_t rebuildFrom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io("The file " + file.string() + " cannot be read.");
     std::ostringstream whole;
@@ -145,6 +147,15 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
         Status cleared = (*table)->markAllDeleted();
         if (!cleared.isOk()) return fail(cleared);
     }
+    // A list bigger than the table goes in faster with the indexes made afresh afterwards.
+    auto held = (*table)->recordCount();
+    if (!held.isOk()) return fail(held.status());
+    auto lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+    bool rebuild = lines >= rebuildFrom && lines > *held;
+    if (rebuild) {
+        Status dropped = (*table)->dropIndexes();
+        if (!dropped.isOk()) return fail(dropped);
+    }
     std::int64_t added = 0;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -160,6 +171,10 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
                                             std::move(entry.name), entry.dateadded});
         if (!appended.isOk()) return fail(appended);
         ++added;
+    }
+    if (rebuild) {
+        Status indexed = (*table)->createIndexes();
+        if (!indexed.isOk()) return fail(indexed);
     }
     Status committed = session.commit();
     if (!committed.isOk()) return committed;

@@ -34,9 +34,12 @@ CompanyEntry parseCompanyLine(std::string_view line);
 
 // Appends every line of the file to COMPDATA as a new row, after marking every row deleted when
 // `clear` is set, in one transaction of the session: a failure part-way leaves COMPDATA as it
-// was. An empty line adds nothing. Returns the number of rows appended.
+// was. An empty line adds nothing. Returns the number of rows appended. A file of at least
+// `rebuildFrom` lines, more than the table holds, is appended with the indexes made afresh
+// afterwards.
 Result<std::int64_t> importCompanyFile(store::DataSession& session,
-                                       const std::filesystem::path& file, bool clear);
+                                       const std::filesystem::path& file, bool clear,
+                                       std::int64_t rebuildFrom = 100'000);
 
 // The import button: checks the file name, asks before clearing, and imports with the hourglass
 // and the status message up.

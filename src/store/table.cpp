@@ -245,6 +245,22 @@ Status SqlTable::markDeleted(std::int64_t recno, bool deleted) {
     return stmt->run();
 }
 
+Status SqlTable::dropIndexes() {
+    std::string sql;
+    for (const auto& index : def_.indexes)
+        sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";", def_.name, index.tag);
+    return connection_.exec(sql);
+}
+
+Status SqlTable::createIndexes() {
+    std::string sql;
+    for (const auto& index : def_.indexes)
+        sql += fmt::format("CREATE {}INDEX IF NOT EXISTS \"{}\".\"{}\" ON \"{}\" ({});",
+                           index.kind == IndexKind::Candidate ? "UNIQUE " : "", def_.name,
+                           index.tag, def_.name, index.keyExpression);
+    return connection_.exec(sql);
+}
+
 Status SqlTable::markAllDeleted() {
     return connection_.exec(
         fmt::format("UPDATE {} SET _deleted = 1 WHERE _deleted = 0", qualified()));
@@ -345,16 +361,30 @@ Result<std::vector<std::int64_t>> SqlTable::recnosInOrder(std::string_view tag,
             return Status::invalid(fmt::format("Table {} has no index {}.", def_.name, tag));
         order = fmt::format("{}, _recno", index->keyExpression);
     }
-    auto stmt = connection_.prepare(fmt::format("SELECT _recno FROM {} {} ORDER BY {}", qualified(),
-                                                includeDeleted ? "" : "WHERE _deleted = 0", order));
-    if (!stmt.isOk()) return stmt.status();
-    std::vector<std::int64_t> recnos;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row.isOk()) return row.status();
-        if (!*row) break;
-        recnos.push_back(stmt->columnInt(0));
-    }
+    auto column = [&](std::string_view sql) -> Result<std::vector<std::int64_t>> {
+        auto stmt = connection_.prepare(sql);
+        if (!stmt.isOk()) return stmt.status();
+        std::vector<std::int64_t> recnos;
+        for (;;) {
+            auto row = stmt->step();
+            if (!row.isOk()) return row.status();
+            if (!*row) break;
+            recnos.push_back(stmt->columnInt(0));
+        }
+        return recnos;
+    };
+    // The index alone answers the order (its entries hold the record number); asking it for the
+    // deletion mark as well would read every record in index order, some ten times slower on a
+    // big table. The marked records come from one pass over the table instead.
+    auto recnos = column(fmt::format("SELECT _recno FROM {} ORDER BY {}", qualified(), order));
+    if (!recnos.isOk() || includeDeleted) return recnos;
+    auto deleted = column(
+        fmt::format("SELECT _recno FROM {} WHERE _deleted <> 0 ORDER BY _recno", qualified()));
+    if (!deleted.isOk()) return deleted.status();
+    if (deleted->empty()) return recnos;
+    std::erase_if(*recnos, [&](std::int64_t recno) {
+        return std::binary_search(deleted->begin(), deleted->end(), recno);
+    });
     return recnos;
 }
 

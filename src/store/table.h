@@ -66,6 +66,11 @@ class SqlTable final : public TableAccess {
     Status markDeleted(std::int64_t recno, bool deleted = true);
     // Marks every record deleted.
     Status markAllDeleted();
+    // For a bulk append inside a transaction that adds more records than the table holds: the
+    // indexes are dropped first and made again from the whole table afterwards, which is several
+    // times faster than keeping them up to date record by record. A rollback restores them.
+    Status dropIndexes();
+    Status createIndexes();
     // The first record, in the tag's order, whose key equals `key`.
     Result<std::optional<std::int64_t>> seek(std::string_view tag, std::string_view key,
                                              bool includeDeleted);

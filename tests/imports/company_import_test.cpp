@@ -126,18 +126,45 @@ TEST_F(CompanyImportTest, Windows1252TextIsReadAsSuch) {
 }
 
 TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
+    // Record by record, and with the indexes dropped and made again afterwards.
+    for (std::int64_t rebuildFrom : {100'000, 1}) {
+        SCOPED_TRACE(rebuildFrom);
+        auto s = session();
+        ASSERT_TRUE((*s->useTable("COMPDATA"))->zap().isOk());
+        ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5551234,Kept\n"), false).isOk());
+        // The store refuses the third line, as a full disk would.
+        ASSERT_TRUE(s->connection()
+                        .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON COMPDATA.COMPDATA WHEN "
+                              "NEW.name = 'Boom' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                        .isOk());
+        auto failed = importCompanyFile(
+            *s, write("b.csv", "305,1,A\n305,2,B\n305,3,Boom\n305,4,C\n"), true, rebuildFrom);
+        ASSERT_FALSE(failed.isOk());
+        EXPECT_NE(failed.status().message().find("disk full"), std::string::npos);
+        EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
+        // The indexes are all there still.
+        ASSERT_TRUE(s->connection().exec("DROP TRIGGER temp.refuse").isOk());
+        auto* table = *s->buffered("COMPDATA");
+        for (const auto& column : kCompanyColumns)
+            EXPECT_TRUE(table->setOrder(column.order).isOk());
+        EXPECT_TRUE(*(*s->useTable("COMPDATA"))->hasKey("name", "Kept", false));
+    }
+}
+
+TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {
     auto s = session();
-    ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5551234,Kept\n"), false).isOk());
-    // The store refuses the third line, as a full disk would.
-    ASSERT_TRUE(s->connection()
-                    .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON COMPDATA.COMPDATA WHEN "
-                          "NEW.name = 'Boom' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                    .isOk());
-    auto failed =
-        importCompanyFile(*s, write("b.csv", "305,1,A\n305,2,B\n305,3,Boom\n305,4,C\n"), true);
-    ASSERT_FALSE(failed.isOk());
-    EXPECT_NE(failed.status().message().find("disk full"), std::string::npos);
-    EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
+    ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5550009,Zed\n"), false).isOk());
+    auto added = importCompanyFile(
+        *s, write("b.csv", "305,5550003,Carter\n212,5550001,Adams\n201,5550002,Baker\n"), false, 2);
+    ASSERT_TRUE(added.isOk());
+    auto* table = *s->buffered("COMPDATA");
+    ASSERT_TRUE(sortCompanyList(*table, 0).isOk());
+    std::vector<std::int64_t> order;
+    for (std::size_t r = 0; r < table->rowCount(); ++r) order.push_back(table->recnoAt(r));
+    EXPECT_EQ(order, (std::vector<std::int64_t>{4, 1, 3, 2}));
+    ASSERT_TRUE(sortCompanyList(*table, 2).isOk());
+    EXPECT_TRUE(*searchCompanyList(*table, "Ca"));
+    EXPECT_EQ(table->currentRecno(), 2);
 }
 
 TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {

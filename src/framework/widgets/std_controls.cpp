@@ -209,6 +209,10 @@ void stdcontrols::exitClick() {
 }
 
 void stdcontrols::press(Button which) {
+    // An access key presses the button without moving the focus; moving it finishes an edit
+    // still open in a control (a grid cell's editor writes its text when it loses the focus).
+    if (QPushButton* pressed = button(which); pressed->isVisible() && !pressed->hasFocus())
+        pressed->setFocus(Qt::ShortcutFocusReason);
     if (auto& click = clicks_[static_cast<std::size_t>(which)]) {
         click();
         return;

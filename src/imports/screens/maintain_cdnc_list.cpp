@@ -1,5 +1,6 @@
 #include "imports/screens/maintain_cdnc_list.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,6 +149,10 @@ void maintain_cdnc_list::refresh() {
 
 void maintain_cdnc_list::sortBy(int column) {
     if (column < 0 || column >= static_cast<int>(kCompanyColumns.size())) return;
+    // A heading takes no focus: an edit still open in a cell is finished first.
+    if (QWidget* focus = QApplication::focusWidget();
+        focus && focus != grid_ && grid_->isAncestorOf(focus))
+        grid_->setFocus(Qt::OtherFocusReason);
     Status sorted = sortCompanyList(*table_, static_cast<std::size_t>(column));
     if (!sorted.isOk()) {
         stdcontrols1_->reportCommitFailure(sorted);

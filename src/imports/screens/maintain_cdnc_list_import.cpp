@@ -146,7 +146,7 @@ void maintain_cdnc_list_import::build() {
     setTabOrder(Stdtextbox1_, cleartable_);
     setTabOrder(cleartable_, importbutton_);
     setTabOrder(importbutton_, cancelbutton_);
-    setFixedWidth(560);
+    setFixedWidth(620);
     adjustSize();
     setFixedSize(size());
 }

@@ -42,6 +42,7 @@ class MaintainCdncListTest : public QObject {
     void addGivesTodayAndSaveWritesIt();
     void editInPlaceIsCommittedByTheMove();
     void deleteKeepsTheRowInTheCount();
+    void aBarButtonFinishesTheOpenEdit();
     void importWithClearShowsOnlyTheNewRows();
     void importScreenControlsAndPicker();
     void menuButtonOpensTheScreen();
@@ -258,6 +259,27 @@ void MaintainCdncListTest::deleteKeepsTheRowInTheCount() {
     QCOMPARE(screen.grid()->model()->rowCount(), 2);
     QCOMPARE(nameOf(screen), std::string("Baker"));
     QCOMPARE(control<QLabel>(screen, "cdnc_records")->text(), QString("3"));
+}
+
+void MaintainCdncListTest::aBarButtonFinishesTheOpenEdit() {
+    maintain_cdnc_list screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QModelIndex cell = screen.grid()->model()->index(0, 2);
+    screen.grid()->setCurrentIndex(cell);
+    screen.grid()->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText("Typed");
+    prompter_.answers() = {framework::box::kAnswerYes};
+    // A press that does not move the focus itself (as an access key does not).
+    control<QPushButton>(*control<QWidget>(screen, "stdcontrols1"), "exitbutton")->click();
+    QCOMPARE(prompter_.requests().size(), std::size_t{1});
+    QCOMPARE(prompter_.last().text, std::string("Do you want to save your changes?"));
+    QVERIFY(!screen.isVisible());
+    auto session = std::move(*store::DataSession::open(dataDir()));
+    QCOMPARE(std::get<std::string>((*(*session->useTable("COMPDATA"))->read(3))->values[2]),
+             std::string("Typed"));
 }
 
 void MaintainCdncListTest::importWithClearShowsOnlyTheNewRows() {

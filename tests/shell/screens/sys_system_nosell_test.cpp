@@ -30,6 +30,8 @@ class SysSystemNosellTest : public QObject {
     void searchFindsOrLeavesNoRow();
     void tickingTwoAndSavingStoresBoth();
     void undoBeforeAMoveKeepsTheFlag();
+    // Not a test: saves a picture of the screen for scripts/screenshots.sh when asked to.
+    void screenshot();
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
@@ -167,6 +169,17 @@ void SysSystemNosellTest::undoBeforeAMoveKeepsTheFlag() {
     control<QPushButton>(*bar, "exitbutton")->click();
     QVERIFY(!screen.isVisible());
     QVERIFY(zones().empty());
+}
+
+void SysSystemNosellTest::screenshot() {
+    QString file = qEnvironmentVariable("NORVANE_SCREENSHOT");
+    if (file.isEmpty()) QSKIP("only for scripts/screenshots.sh");
+    sys_system_nosell screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    tick(screen, 1);
+    QTest::qWait(300);
+    QVERIFY(screen.grab().save(file));
 }
 
 QTEST_MAIN(SysSystemNosellTest)

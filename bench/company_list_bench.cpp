@@ -1,0 +1,152 @@
+// The company list at size: a generated comma-separated list imported into COMPDATA, then the
+// list screen opened over it, scrolled and sorted.
+//
+//   company_list_bench [entries] [folder [open]]
+//
+// Defaults: 2,000,000 entries in a temporary folder, removed at the end. A folder that already
+// holds a data folder is used as it is (nothing generated or imported, nothing removed), so that
+// the opening and scrolling can be timed as a whole process; with "open" the program only opens
+// the list screen, paints it and ends. Prints the import time and rate, the
+// time to open the buffered table in name order and in each other order, the time from creating the
+// screen to its first paint, the time of a search, and the mean and worst time of a scroll step
+// (a page down, and a jump to a random place) including the repaint of the rows it shows. Run it
+// with QT_QPA_PLATFORM=offscreen where no display is at hand.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "framework/ports.h"
+#include "framework/widgets/std_form.h"
+#include "imports/company_import.h"
+#include "imports/company_list.h"
+#include "imports/screens/maintain_cdnc_list.h"
+#include "store/data_session.h"
+#include "store/dbcbuilder.h"
+
+using namespace norvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct Steps {
+    double total = 0;
+    double worst = 0;
+    int count = 0;
+    void add(double s) {
+        total += s;
+        worst = std::max(worst, s);
+        ++count;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long entries = argc > 1 ? std::atol(argv[1]) : 2'000'000;
+    std::filesystem::path folder =
+        argc > 2 ? std::filesystem::path(argv[2])
+                 : std::filesystem::temp_directory_path() / "norvane_company_bench";
+    auto dataDir = folder / "data";
+    bool prepared = argc > 2 && std::filesystem::is_directory(dataDir);
+    if (!prepared) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!store::dbcbuilder(store::kCreateAll, "norvane", dataDir).isOk()) return 1;
+    }
+
+    auto csv = folder / "company.csv";
+    if (!prepared) {
+        std::mt19937 random(7);
+        std::ofstream out(csv, std::ios::binary);
+        const char* first[] = {"Smith", "Jones", "Brown",  "Garcia", "Miller",
+                               "Davis", "Lopez", "Wilson", "Moore",  "Clark"};
+        for (long i = 0; i < entries; ++i)
+            out << fmt::format("{},{:07},{} {:06},{:02}/{:02}/{}\n", 201 + random() % 700,
+                               random() % 10'000'000, first[random() % 10], random() % 1'000'000,
+                               1 + random() % 12, 1 + random() % 28, 2015 + random() % 10);
+    }
+
+    bool openOnly = prepared && argc > 3 && std::string(argv[3]) == "open";
+    if (!prepared) {
+        auto session = std::move(*store::DataSession::open(dataDir));
+        auto start = Clock::now();
+        auto added = imports::importCompanyFile(*session, csv, false);
+        if (!added.isOk()) {
+            std::fprintf(stderr, "%s\n", added.status().message().c_str());
+            return 1;
+        }
+        double s = seconds(start);
+        std::printf("import: %lld entries in %.2f s (%.0f entries/s)\n",
+                    static_cast<long long>(*added), s, *added / s);
+    }
+
+    if (!openOnly) {
+        auto session = std::move(*store::DataSession::open(dataDir, store::screenEnvironment()));
+        auto start = Clock::now();
+        auto* table = *session->buffered("COMPDATA");
+        if (!table->setOrder("name").isOk()) return 1;
+        std::printf("open in name order: %.3f s (%zu rows)\n", seconds(start), table->rowCount());
+        for (const char* order : {"areaphone", "phone", "dateadded"}) {
+            start = Clock::now();
+            if (!table->setOrder(order).isOk()) return 1;
+            std::printf("sort by %s: %.3f s\n", order, seconds(start));
+        }
+        if (!table->setOrder("name").isOk()) return 1;
+        start = Clock::now();
+        auto found = imports::searchCompanyList(*table, "Moore 5");
+        std::printf("search: %.4f s (%s)\n", seconds(start),
+                    found.isOk() && *found ? "found" : "not found");
+    }
+
+    QApplication app(argc, argv);
+    framework::stdform::setDataFolder(dataDir);
+    auto start = Clock::now();
+    imports::maintain_cdnc_list screen;
+    if (!screen.opened()) return 1;
+    screen.show();
+    screen.grid()->viewport()->repaint();
+    app.processEvents();
+    std::printf("screen open to first paint: %.3f s\n", seconds(start));
+    if (openOnly) return 0;
+
+    QScrollBar* bar = screen.grid()->verticalScrollBar();
+    Steps pages, jumps;
+    for (int i = 0; i < 300; ++i) {
+        auto step = Clock::now();
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        screen.grid()->viewport()->repaint();
+        pages.add(seconds(step));
+    }
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        auto step = Clock::now();
+        bar->setValue(static_cast<int>(random() % static_cast<unsigned>(bar->maximum() + 1)));
+        screen.grid()->viewport()->repaint();
+        jumps.add(seconds(step));
+    }
+    std::printf("page down: mean %.2f ms, worst %.2f ms\n", 1000 * pages.total / pages.count,
+                1000 * pages.worst);
+    std::printf("jump: mean %.2f ms, worst %.2f ms\n", 1000 * jumps.total / jumps.count,
+                1000 * jumps.worst);
+    start = Clock::now();
+    screen.sortBy(0);
+    screen.grid()->viewport()->repaint();
+    std::printf("heading click (Area Code) to repaint: %.3f s\n", seconds(start));
+    screen.reject();
+    if (argc <= 2) std::filesystem::remove_all(folder);
+    return 0;
+}
