@@ -56,8 +56,8 @@ stdcontrols::stdcontrols(QWidget* parent) : QWidget(parent) {
         layout->addWidget(button);
         buttons_[i] = button;
     }
-    undobutton()->setEnabled(false);
-    savebutton()->setEnabled(false);
+    enable(Button::Undo, false);
+    enable(Button::Save, false);
 }
 
 stdcontrols::~stdcontrols() {
@@ -91,8 +91,8 @@ bool stdcontrols::navupdate() {
     store::BufferedTable* bound = table();
     bool pending = bound && store::chkchg(*bound);
     if (!savebutton()->isEnabled()) {
-        savebutton()->setEnabled(pending);
-        undobutton()->setEnabled(pending);
+        enable(Button::Save, pending);
+        enable(Button::Undo, pending);
     }
     update();
     return pending;
@@ -126,8 +126,8 @@ bool stdcontrols::savechgs() {
             return false;
         }
     }
-    savebutton()->setEnabled(false);
-    undobutton()->setEnabled(false);
+    enable(Button::Save, false);
+    enable(Button::Undo, false);
     return true;
 }
 
@@ -136,8 +136,8 @@ bool stdcontrols::undochgs() {
         box::kAnswerYes)
         return false;
     if (store::BufferedTable* bound = table()) bound->revert();
-    savebutton()->setEnabled(false);
-    undobutton()->setEnabled(false);
+    enable(Button::Save, false);
+    enable(Button::Undo, false);
     return true;
 }
 
@@ -180,8 +180,8 @@ void stdcontrols::deleteClick() {
 
 void stdcontrols::undoClick() {
     if (undochgs()) {
-        undobutton()->setEnabled(false);
-        savebutton()->setEnabled(false);
+        enable(Button::Undo, false);
+        enable(Button::Save, false);
     }
     navupdate();
     redrawScreen();
@@ -189,7 +189,7 @@ void stdcontrols::undoClick() {
 
 void stdcontrols::saveClick() {
     if (savechgs()) {
-        undobutton()->setEnabled(false);
+        enable(Button::Undo, false);
         utilities().msgbox("Data has been saved.", "DATAINFO");
     }
     navupdate();
@@ -241,8 +241,15 @@ void stdcontrols::setClick(Button which, std::function<void()> click) {
 }
 
 void stdcontrols::hideButton(Button which) {
+    hidden_[static_cast<std::size_t>(which)] = true;
     button(which)->setEnabled(false);
     button(which)->setVisible(false);
+    button(which)->setAutoDefault(false);
+    button(which)->setDefault(false);
+}
+
+void stdcontrols::enable(Button which, bool enabled) {
+    button(which)->setEnabled(enabled && !hidden_[static_cast<std::size_t>(which)]);
 }
 
 void stdcontrols::setCaption(Button which, std::string_view caption) {

@@ -78,7 +78,8 @@ class stdcontrols : public QWidget, public ControlBar {
     // Replaces a button's click with the screen's own; an empty function restores the class
     // behaviour.
     void setClick(Button which, std::function<void()> click);
-    // Hides and disables a button.
+    // Hides and disables a button for good: the bar never enables it again, and it is never the
+    // default button.
     void hideButton(Button which);
     // A caption in the program's form, such as "\<Close".
     void setCaption(Button which, std::string_view caption);
@@ -89,6 +90,8 @@ class stdcontrols : public QWidget, public ControlBar {
 
   private:
     void press(Button which);
+    // Enables a button unless it is hidden.
+    void enable(Button which, bool enabled);
     void redrawScreen();
     void closeScreen();
     // The failed-commit report of a refused save or move: reverts and shows the error.
@@ -97,6 +100,7 @@ class stdcontrols : public QWidget, public ControlBar {
 
     std::array<_stdbtn*, 5> buttons_{};
     std::array<std::function<void()>, 5> clicks_;
+    std::array<bool, 5> hidden_{};
     QString calias_;
     QString cmultilocks_;
     store::DataSession* session_ = nullptr;

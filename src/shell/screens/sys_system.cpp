@@ -84,14 +84,6 @@ int sys_system::exec() {
     return stdform::exec();
 }
 
-bool sys_system::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        auto* button = qobject_cast<QWidget*>(watched);
-        if (button && button->isEnabled() && !button->isVisibleTo(this)) button->setEnabled(false);
-    }
-    return stdform::eventFilter(watched, event);
-}
-
 QString sys_system::downloadAddress() {
     return qt(shell::registryAddress(framework::resourceFile("maker.ini")));
 }
@@ -227,13 +219,8 @@ void sys_system::build() {
 
     stdcontrols1_ = new framework::stdcontrols(this);
     for (auto hidden : {framework::stdcontrols::Button::Add, framework::stdcontrols::Button::Delete,
-                        framework::stdcontrols::Button::Undo}) {
+                        framework::stdcontrols::Button::Undo})
         stdcontrols1_->hideButton(hidden);
-        stdcontrols1_->button(hidden)->setAutoDefault(false);
-        stdcontrols1_->button(hidden)->setDefault(false);
-        // The bar enables Undo with Save; here it stays disabled.
-        stdcontrols1_->button(hidden)->installEventFilter(this);
-    }
     stdcontrols1_->setCaption(framework::stdcontrols::Button::Exit, "\\<Close");
     stdcontrols1_->setClick(framework::stdcontrols::Button::Save, [this] { save(); });
     stdcontrols1_->setClick(framework::stdcontrols::Button::Exit, [this] { closeScreen(); });

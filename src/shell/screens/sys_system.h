@@ -65,9 +65,6 @@ class sys_system : public framework::stdform {
     // Where the link label goes (the registry's download page).
     static QString downloadAddress();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void build();
     void load();

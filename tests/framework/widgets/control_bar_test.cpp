@@ -58,6 +58,7 @@ class ControlBarTest : public QObject {
     void cleanup();
     void buttonsAtStart();
     void editEnablesSaveAndUndoAndTypingBackKeepsThem();
+    void aHiddenButtonStaysDisabledAfterAnEdit();
     void saveCommitsAndSaysSo();
     void undoAnsweredNoKeepsTheEdits();
     void undoAnsweredYesRestoresTheRecord();
@@ -130,6 +131,15 @@ void ControlBarTest::editEnablesSaveAndUndoAndTypingBackKeepsThem() {
     QVERIFY(form.bar->navupdate());
     QVERIFY(form.bar->savebutton()->isEnabled());
     QVERIFY(form.bar->undobutton()->isEnabled());
+}
+
+void ControlBarTest::aHiddenButtonStaysDisabledAfterAnEdit() {
+    BarForm form;
+    form.bar->hideButton(stdcontrols::Button::Undo);
+    form.edit("Abbot");
+    QVERIFY(form.bar->savebutton()->isEnabled());
+    QVERIFY(!form.bar->undobutton()->isEnabled());
+    QVERIFY(!form.bar->undobutton()->isDefault());
 }
 
 void ControlBarTest::saveCommitsAndSaysSo() {
