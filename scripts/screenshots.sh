@@ -48,7 +48,8 @@ if command -v openbox >/dev/null; then
 fi
 
 export QT_QPA_PLATFORM=xcb
-"$program" --workdir "$work" >"$work/norvane.log" 2>&1 &
+# Started in its working folder, as a user starts it there: a blank import folder is that folder.
+(cd "$work" && exec "$program" --workdir "$work") >"$work/norvane.log" 2>&1 &
 norvane=$!
 pids+=($norvane)
 
