@@ -70,9 +70,13 @@ Result<std::unique_ptr<ClassificationLists>> ClassificationLists::open(
         return true;
     }));
 
-    auto state = readNumbers(session, "STATEDNC");
+    // The state list is millions of numbers: read straight from its packed runs.
+    auto states = session.useStates(store::OpenMode::Shared);
+    if (!states.isOk()) return states.status();
+    auto state = (*states)->numbers();
     if (!state.isOk()) return state.status();
     lists->state_ = std::move(*state);
+    std::sort(lists->state_.begin(), lists->state_.end());
     auto company = readNumbers(session, "COMPDATA");
     if (!company.isOk()) return company.status();
     lists->company_ = std::move(*company);

@@ -18,6 +18,7 @@
 #include "platform/table_lock.h"
 #include "store/environment.h"
 #include "store/national_table.h"
+#include "store/state_table.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -46,13 +47,14 @@ class DataSession {
     Result<TableAccess*> use(std::string_view table, OpenMode mode = OpenMode::Shared);
     Result<SqlTable*> useTable(std::string_view table, OpenMode mode = OpenMode::Shared);
     Result<NationalTable*> useNational(OpenMode mode = OpenMode::Shared);
+    Result<StateTable*> useStates(OpenMode mode = OpenMode::Shared);
     bool isOpen(std::string_view table) const;
     // Writes what the table holds in memory and closes it.
     Status close(std::string_view table);
     Status closeAll();
 
-    // One transaction for one bulk operation. commit() writes the national table's pending
-    // changes first; rollback() forgets them.
+    // One transaction for one bulk operation. commit() writes the tables' pending changes
+    // (national, state) first; rollback() forgets them.
     Status begin();
     Status commit();
     void rollback();

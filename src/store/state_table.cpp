@@ -1,0 +1,349 @@
+#include "store/state_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include <fmt/format.h>
+
+namespace norvane::store {
+namespace {
+
+constexpr std::size_t kNumberBytes = 5;
+// Pending records beyond this are written at once in whole runs, so an append of millions of
+// numbers holds only a few runs in memory.
+constexpr std::size_t kPendingLimit = StateTable::kRunRecords * 16;
+constexpr std::uint64_t kAreaNumbers = 10'000'000;
+
+void packNumbers(std::span<const std::uint64_t> numbers, std::string& out) {
+    out.resize(numbers.size() * kNumberBytes);
+    char* at = out.data();
+    for (std::uint64_t number : numbers) {
+        for (std::size_t b = 0; b < kNumberBytes; ++b)
+            *at++ = static_cast<char>((number >> (8 * b)) & 0xFF);
+    }
+}
+
+void unpack(const unsigned char* bytes, std::size_t count, std::vector<std::uint64_t>& out) {
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    for (std::size_t i = 0; i < count; ++i, bytes += kNumberBytes) {
+        std::uint64_t number = 0;
+        for (std::size_t b = 0; b < kNumberBytes; ++b)
+            number |= static_cast<std::uint64_t>(bytes[b]) << (8 * b);
+        out[start + i] = number;
+    }
+}
+
+std::string areaText(std::uint64_t number) {
+    return fmt::format("{:03}", number / kAreaNumbers);
+}
+
+std::string phoneText(std::uint64_t number) {
+    return fmt::format("{:07}", number % kAreaNumbers);
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Result<std::string> stateText(std::string_view state) {
+    std::string_view stored = trimRight(state);
+    if (stored.size() > 2)
+        return Status::invalid(fmt::format(
+            "The value \"{}\" is longer than the 2 characters of field state of table STATEDNC.",
+            stored));
+    return std::string(stored);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> stateNumber(std::string_view areacode, std::string_view phone) {
+    if (areacode.size() != 3 || phone.size() != 7 || !allDigits(areacode) || !allDigits(phone))
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (char c : areacode) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    for (char c : phone) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    return number;
+}
+
+StateTable::StateTable(sqlite::Connection& connection) : connection_(connection) {}
+
+const TableDef& StateTable::def() const {
+    return statedncTable();
+}
+
+Status StateTable::create(sqlite::Connection& connection) {
+    return connection.exec(
+        "CREATE TABLE \"STATEDNC\".runs (id INTEGER PRIMARY KEY, state TEXT NOT NULL, "
+        "numbers BLOB NOT NULL);");
+}
+
+Status StateTable::loadRuns() {
+    if (loaded_) return Status::ok();
+    auto stmt =
+        connection_.prepare("SELECT id, state, length(numbers) FROM \"STATEDNC\".runs ORDER BY id");
+    if (!stmt.isOk()) return stmt.status();
+    std::vector<Run> runs;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        runs.push_back({stmt->columnInt(0), std::string(stmt->columnText(1)),
+                        stmt->columnInt(2) / static_cast<std::int64_t>(kNumberBytes)});
+    }
+    runs_ = std::move(runs);
+    loaded_ = true;
+    return Status::ok();
+}
+
+Result<std::vector<std::uint64_t>> StateTable::readRun(std::int64_t id) {
+    auto stmt = connection_.prepare("SELECT numbers FROM \"STATEDNC\".runs WHERE id = ?");
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, id);
+    auto row = stmt->step();
+    if (!row.isOk()) return row.status();
+    std::vector<std::uint64_t> out;
+    if (*row)
+        unpack(static_cast<const unsigned char*>(stmt->columnBlob(0)),
+               static_cast<std::size_t>(stmt->columnBytes(0)) / kNumberBytes, out);
+    return out;
+}
+
+Status StateTable::writeRun(std::int64_t id, const std::string& state,
+                            std::span<const std::uint64_t> numbers) {
+    std::string bytes;
+    packNumbers(numbers, bytes);
+    auto stmt = connection_.prepare(
+        "INSERT OR REPLACE INTO \"STATEDNC\".runs (id, state, numbers) VALUES (?, ?, ?)");
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, id).bind(2, state).bindBlob(3, bytes.data(), bytes.size());
+    return stmt->run();
+}
+
+Status StateTable::flushPending(bool all) {
+    if (pending_.empty()) return Status::ok();
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    std::span<const std::uint64_t> left(pending_);
+    // The last run takes what fits when it is of the same state.
+    if (!runs_.empty() && runs_.back().state == pendingState_ &&
+        runs_.back().count < static_cast<std::int64_t>(kRunRecords)) {
+        Run& last = runs_.back();
+        auto held = readRun(last.id);
+        if (!held.isOk()) return held.status();
+        std::size_t room = kRunRecords - static_cast<std::size_t>(last.count);
+        std::size_t taken = std::min(room, left.size());
+        if (taken > 0) {
+            held->insert(held->end(), left.begin(), left.begin() + static_cast<long>(taken));
+            NORVANE_RETURN_IF_ERROR(writeRun(last.id, last.state, *held));
+            last.count = static_cast<std::int64_t>(held->size());
+            left = left.subspan(taken);
+        }
+    }
+    while (!left.empty() && (all || left.size() >= kRunRecords)) {
+        std::size_t taken = std::min(kRunRecords, left.size());
+        std::int64_t id = runs_.empty() ? 1 : runs_.back().id + 1;
+        NORVANE_RETURN_IF_ERROR(writeRun(id, pendingState_, left.first(taken)));
+        runs_.push_back({id, pendingState_, static_cast<std::int64_t>(taken)});
+        left = left.subspan(taken);
+    }
+    pending_.erase(pending_.begin(), pending_.end() - static_cast<long>(left.size()));
+    return Status::ok();
+}
+
+Status StateTable::flush() {
+    return flushPending(true);
+}
+
+void StateTable::discard() {
+    pending_.clear();
+    pendingState_.clear();
+    runs_.clear();
+    loaded_ = false;
+    sorted_.reset();
+}
+
+Status StateTable::appendNumbers(std::string_view state, std::span<const std::uint64_t> numbers) {
+    auto code = stateText(state);
+    if (!code.isOk()) return code.status();
+    for (std::uint64_t number : numbers)
+        if (number > kMaxNumber)
+            return Status::invalid(fmt::format("{} is not a ten-digit number.", number));
+    if (numbers.empty()) return Status::ok();
+    if (!pending_.empty() && pendingState_ != *code) NORVANE_RETURN_IF_ERROR(flush());
+    pendingState_ = *code;
+    pending_.insert(pending_.end(), numbers.begin(), numbers.end());
+    sorted_.reset();
+    if (pending_.size() >= kPendingLimit) return flushPending(false);
+    return Status::ok();
+}
+
+Status StateTable::append(const std::vector<Value>& values) {
+    if (values.size() > 3) return Status::invalid("Table STATEDNC has only 3 fields.");
+    auto text = [&](std::size_t i) -> const std::string* {
+        static const std::string blank;
+        if (i >= values.size()) return &blank;
+        return std::get_if<std::string>(&values[i]);
+    };
+    const std::string* state = text(0);
+    const std::string* areacode = text(1);
+    const std::string* phone = text(2);
+    if (!state || !areacode || !phone)
+        return Status::invalid("The fields of table STATEDNC take text values.");
+    auto number = stateNumber(trimRight(*areacode), trimRight(*phone));
+    if (!number)
+        return Status::invalid(fmt::format(
+            "Table STATEDNC holds area codes of three digits and phones of seven digits, not "
+            "\"{}\" \"{}\".",
+            trimRight(*areacode), trimRight(*phone)));
+    const std::uint64_t one = *number;
+    return appendNumbers(*state, std::span<const std::uint64_t>(&one, 1));
+}
+
+Result<std::int64_t> StateTable::recordCount() {
+    NORVANE_RETURN_IF_ERROR(flush());
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    std::int64_t total = 0;
+    for (const Run& run : runs_) total += run.count;
+    return total;
+}
+
+Result<std::map<std::string, std::int64_t, std::less<>>> StateTable::stateCounts() {
+    NORVANE_RETURN_IF_ERROR(flush());
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    std::map<std::string, std::int64_t, std::less<>> counts;
+    for (const Run& run : runs_) counts[std::string(trim(run.state))] += run.count;
+    return counts;
+}
+
+Result<std::vector<std::uint64_t>> StateTable::numbers(std::optional<std::string_view> state) {
+    NORVANE_RETURN_IF_ERROR(flush());
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    std::vector<std::uint64_t> out;
+    std::int64_t total = 0;
+    for (const Run& run : runs_)
+        if (!state || trim(run.state) == trim(*state)) total += run.count;
+    out.reserve(static_cast<std::size_t>(total));
+    auto stmt = connection_.prepare("SELECT state, numbers FROM \"STATEDNC\".runs ORDER BY id");
+    if (!stmt.isOk()) return stmt.status();
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        if (state && trim(stmt->columnText(0)) != trim(*state)) continue;
+        unpack(static_cast<const unsigned char*>(stmt->columnBlob(1)),
+               static_cast<std::size_t>(stmt->columnBytes(1)) / kNumberBytes, out);
+    }
+    return out;
+}
+
+Result<std::int64_t> StateTable::deleteState(std::string_view state) {
+    NORVANE_RETURN_IF_ERROR(flush());
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    auto stmt = connection_.prepare("DELETE FROM \"STATEDNC\".runs WHERE id = ?");
+    if (!stmt.isOk()) return stmt.status();
+    std::int64_t removed = 0;
+    std::vector<Run> kept;
+    for (Run& run : runs_) {
+        if (trim(run.state) != trim(state)) {
+            kept.push_back(std::move(run));
+            continue;
+        }
+        stmt->bind(1, run.id);
+        Status deleted = stmt->run();
+        if (!deleted.isOk()) {
+            discard();
+            return deleted;
+        }
+        removed += run.count;
+    }
+    runs_ = std::move(kept);
+    sorted_.reset();
+    return removed;
+}
+
+Status StateTable::zap() {
+    discard();
+    return connection_.exec("DELETE FROM \"STATEDNC\".runs");
+}
+
+Status StateTable::pack() {
+    return flush();
+}
+
+Result<bool> StateTable::hasKey(std::string_view tag, std::string_view key, bool) {
+    const IndexDef* index = def().index(tag);
+    if (!index) return Status::invalid(fmt::format("Table STATEDNC has no index {}.", tag));
+    if (index->tag == "state") {
+        NORVANE_RETURN_IF_ERROR(flush());
+        NORVANE_RETURN_IF_ERROR(loadRuns());
+        return std::any_of(runs_.begin(), runs_.end(),
+                           [&](const Run& run) { return run.state == key; });
+    }
+    if (!sorted_) {
+        auto all = numbers();
+        if (!all.isOk()) return all.status();
+        std::sort(all->begin(), all->end());
+        sorted_ = std::move(*all);
+    }
+    std::uint64_t low = 0, high = 0;
+    if (index->tag == "areacode") {
+        auto number = stateNumber(key, "0000000");
+        if (!number) return false;
+        low = *number;
+        high = low + kAreaNumbers;
+    } else {
+        auto number = key.size() == 10 ? stateNumber(key.substr(0, 3), key.substr(3))
+                                       : std::optional<std::uint64_t>();
+        if (!number) return false;
+        low = *number;
+        high = low + 1;
+    }
+    auto at = std::lower_bound(sorted_->begin(), sorted_->end(), low);
+    return at != sorted_->end() && *at < high;
+}
+
+Status StateTable::scan(const ScanOptions& options,
+                        const std::function<bool(const Record&)>& visit) {
+    NORVANE_RETURN_IF_ERROR(flush());
+    NORVANE_RETURN_IF_ERROR(loadRuns());
+    const IndexDef* index = nullptr;
+    if (!options.orderTag.empty()) {
+        index = def().index(options.orderTag);
+        if (!index)
+            return Status::invalid(
+                fmt::format("Table STATEDNC has no index {}.", options.orderTag));
+    }
+    auto all = numbers();
+    if (!all.isOk()) return all.status();
+    // The state of each record, by the runs it lies in.
+    std::vector<std::size_t> runOf;
+    runOf.reserve(all->size());
+    for (std::size_t r = 0; r < runs_.size(); ++r)
+        runOf.insert(runOf.end(), static_cast<std::size_t>(runs_[r].count), r);
+    std::vector<std::size_t> order(all->size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (index) {
+        auto key = [&](std::size_t i) -> std::uint64_t {
+            if (index->tag == "areacode") return (*all)[i] / kAreaNumbers;
+            return (*all)[i];
+        };
+        if (index->tag == "state")
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return runs_[runOf[a]].state < runs_[runOf[b]].state;
+            });
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    }
+    Record record;
+    for (std::size_t i : order) {
+        record.recno = static_cast<std::int64_t>(i) + 1;
+        record.deleted = false;
+        record.values = {runs_[runOf[i]].state, areaText((*all)[i]), phoneText((*all)[i])};
+        if (!visit(record)) break;
+    }
+    return Status::ok();
+}
+
+}  // namespace norvane::store

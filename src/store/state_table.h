@@ -1,0 +1,95 @@
+#pragma once
+// STATEDNC, the states' do-not-call numbers: millions of rows of (state, area code, phone).
+//
+// Design. A SQLite row per number with its three indexes loads about 150,000 numbers a second and
+// takes some 65 bytes a number; state lists run to millions of numbers and are replaced whole
+// several times a year. So the table file holds the records in runs: a run is up to kRunRecords
+// consecutive records of one state, its numbers packed five bytes each (the ten-digit number
+// area code * 10,000,000 + phone, little-endian), in record order. Record numbers follow the runs
+// in order, so they run from 1 without gaps. Loading a list is writing a few hundred kilobytes
+// per run; reading every number for a scrub is one pass over the BLOBs.
+//
+// The table still answers as a table of records with the fields `state`, `areacode` and `phone`
+// and the tags `areaphone`, `areacode` and `state`:
+//   - a number stored twice is two records; nothing looks for numbers already stored;
+//   - an area code is three digits and a phone seven: a value with any other character is
+//     refused with Status::invalid (no such value can ever match a number that is looked up);
+//   - records are never marked deleted: clearing a state removes its records for good (and the
+//     later records move up), as the state import's clearing does with its pack; pack() has
+//     nothing to do.
+// Appended records collect in memory and are written by flush(), which the data session calls
+// before it commits and every read calls first; everything lives in the table's own file, so each
+// change is part of the session's transaction.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sqlite/connection.h"
+#include "store/table.h"
+
+namespace norvane::store {
+
+class StateTable final : public TableAccess {
+  public:
+    static constexpr std::size_t kRunRecords = 65536;
+    static constexpr std::uint64_t kMaxNumber = 9'999'999'999;
+
+    explicit StateTable(sqlite::Connection& connection);
+
+    // TableAccess. Tags order records by their key and then by record number.
+    const TableDef& def() const override;
+    Status scan(const ScanOptions& options,
+                const std::function<bool(const Record&)>& visit) override;
+    Status append(const std::vector<Value>& values) override;
+    Result<std::int64_t> recordCount() override;
+    Result<bool> hasKey(std::string_view tag, std::string_view key, bool includeDeleted) override;
+    Status zap() override;
+    Status pack() override;
+    Status flush() override;
+    void discard() override;
+
+    // Appends one record per number (area code * 10,000,000 + phone, at most kMaxNumber), in
+    // order, all of the state `state` (at most two characters, trailing blanks dropped).
+    Status appendNumbers(std::string_view state, std::span<const std::uint64_t> numbers);
+    // Removes for good every record whose state equals `state`, blanks at both ends ignored on
+    // both sides. Returns how many went.
+    Result<std::int64_t> deleteState(std::string_view state);
+    // The number of records per state, keyed by the state with blanks at both ends removed.
+    Result<std::map<std::string, std::int64_t, std::less<>>> stateCounts();
+    // The numbers of every record (no state given) or of the records of one state (compared as
+    // deleteState does), in record order.
+    Result<std::vector<std::uint64_t>> numbers(std::optional<std::string_view> state = {});
+
+    // Creates the table's storage in its (empty) attached file.
+    static Status create(sqlite::Connection& connection);
+
+  private:
+    struct Run {
+        std::int64_t id = 0;
+        std::string state;
+        std::int64_t count = 0;
+    };
+
+    Status loadRuns();
+    Status writeRun(std::int64_t id, const std::string& state,
+                    std::span<const std::uint64_t> numbers);
+    Result<std::vector<std::uint64_t>> readRun(std::int64_t id);
+    Status flushPending(bool all);
+
+    sqlite::Connection& connection_;
+    bool loaded_ = false;
+    std::vector<Run> runs_;  // in id order
+    std::string pendingState_;
+    std::vector<std::uint64_t> pending_;                // appended, not yet written
+    std::optional<std::vector<std::uint64_t>> sorted_;  // every number, sorted, for hasKey
+};
+
+// A ten-digit number from its area code and phone texts; nullopt unless they are 3 and 7 digits.
+std::optional<std::uint64_t> stateNumber(std::string_view areacode, std::string_view phone);
+
+}  // namespace norvane::store
