@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "framework/console_ports.h"
 #include "framework/ports.h"
+#include "imports/state_list.h"
 
 namespace norvane::cli {
 namespace {
@@ -84,6 +85,9 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         utilities.msgbox(startup.status().message(), "SYSERROR");
         return 1;
     }
+    // The state list holds the default states (stateupdate), after the structure check.
+    if (Status seeded = imports::stateupdate(startup->folder.dataDir()); !seeded.isOk())
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
     CliContext context{std::move(*startup), out, utilities};
     int exitStatus = command->run(context, args);
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;

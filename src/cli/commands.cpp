@@ -11,6 +11,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeImportNationalCommand());
     commands.push_back(makeLoadCommand());
     commands.push_back(makeScrubCommand());
+    commands.push_back(makeImportStateCommand());
+    commands.push_back(makeStateStatsCommand());
     return commands;
 }
 

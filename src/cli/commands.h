@@ -13,5 +13,7 @@ std::unique_ptr<Command> makeImportTableCommand();
 std::unique_ptr<Command> makeImportNationalCommand();
 std::unique_ptr<Command> makeLoadCommand();
 std::unique_ptr<Command> makeScrubCommand();
+std::unique_ptr<Command> makeImportStateCommand();
+std::unique_ptr<Command> makeStateStatsCommand();
 
 }  // namespace norvane::cli
