@@ -6,6 +6,7 @@
 
 #include "framework/utilities.h"
 #include "framework/widgets/std_form.h"
+#include "imports/state_list.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
 
@@ -67,6 +68,8 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order, as each of them lands.
+    if (Status seeded = imports::stateupdate(state_.folder.dataDir()); !seeded.isOk())
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "imports/screens/import_sdnc_list.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
 #include "shell/screens/sys_about.h"
@@ -194,10 +195,14 @@ void sys_main::press(Button which) {
             screen.exec();
             break;
         }
+        case Button::ImportState: {
+            imports::import_sdnc_list screen(this);
+            screen.exec();
+            break;
+        }
         case Button::ScrubList:
         case Button::CompanyList:
         case Button::LookUp:
-        case Button::ImportState:
             notAvailable(which);
             break;
     }

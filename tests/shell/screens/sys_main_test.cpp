@@ -121,7 +121,6 @@ void SysMainTest::accessKeysPressTheButtons_data() {
     QTest::newRow("Alt+C") << int(Qt::Key_C)
                            << "\"Maintain Company DNC List\" is not available yet.";
     QTest::newRow("Alt+G") << int(Qt::Key_G) << "\"Look Up Single Numbers\" is not available yet.";
-    QTest::newRow("Alt+S") << int(Qt::Key_S) << "\"Import State DNC Lists\" is not available yet.";
 }
 
 void SysMainTest::accessKeysPressTheButtons() {
