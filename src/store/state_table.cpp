@@ -15,24 +15,34 @@ constexpr std::size_t kNumberBytes = 5;
 constexpr std::size_t kPendingLimit = StateTable::kRunRecords * 16;
 constexpr std::uint64_t kAreaNumbers = 10'000'000;
 
+// A number is kept in five bytes: the phone in the low three (little-endian), the area code in
+// the next two, so that reading an area code needs no division.
 void packNumbers(std::span<const std::uint64_t> numbers, std::string& out) {
     out.resize(numbers.size() * kNumberBytes);
     char* at = out.data();
     for (std::uint64_t number : numbers) {
+        const std::uint64_t areacode = number / kAreaNumbers;
+        const std::uint64_t phone = number % kAreaNumbers;
+        const std::uint64_t packed = phone | (areacode << 24);
         for (std::size_t b = 0; b < kNumberBytes; ++b)
-            *at++ = static_cast<char>((number >> (8 * b)) & 0xFF);
+            *at++ = static_cast<char>((packed >> (8 * b)) & 0xFF);
     }
+}
+
+std::uint32_t phoneAt(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16;
+}
+
+std::uint32_t areaAt(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[3]) | static_cast<std::uint32_t>(bytes[4]) << 8;
 }
 
 void unpack(const unsigned char* bytes, std::size_t count, std::vector<std::uint64_t>& out) {
     const std::size_t start = out.size();
     out.resize(start + count);
-    for (std::size_t i = 0; i < count; ++i, bytes += kNumberBytes) {
-        std::uint64_t number = 0;
-        for (std::size_t b = 0; b < kNumberBytes; ++b)
-            number |= static_cast<std::uint64_t>(bytes[b]) << (8 * b);
-        out[start + i] = number;
-    }
+    for (std::size_t i = 0; i < count; ++i, bytes += kNumberBytes)
+        out[start + i] = std::uint64_t{areaAt(bytes)} * kAreaNumbers + phoneAt(bytes);
 }
 
 std::string areaText(std::uint64_t number) {
@@ -235,6 +245,30 @@ Result<std::vector<std::uint64_t>> StateTable::numbers(std::optional<std::string
                static_cast<std::size_t>(stmt->columnBytes(1)) / kNumberBytes, out);
     }
     return out;
+}
+
+Result<std::unique_ptr<StateNumberSet>> StateTable::numberSet() {
+    NORVANE_RETURN_IF_ERROR(flush());
+    // The phones are gathered per area code first, so that the bits of one area code are set
+    // while its bitmap stays in the processor's cache.
+    std::array<std::vector<std::uint32_t>, 1000> phones;
+    auto stmt = connection_.prepare("SELECT numbers FROM \"STATEDNC\".runs ORDER BY id");
+    if (!stmt.isOk()) return stmt.status();
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        const auto* bytes = static_cast<const unsigned char*>(stmt->columnBlob(0));
+        const std::size_t count = static_cast<std::size_t>(stmt->columnBytes(0)) / kNumberBytes;
+        for (std::size_t i = 0; i < count; ++i, bytes += kNumberBytes) {
+            const std::uint32_t areacode = areaAt(bytes);
+            if (areacode < phones.size()) phones[areacode].push_back(phoneAt(bytes));
+        }
+    }
+    auto set = std::make_unique<StateNumberSet>();
+    for (std::size_t areacode = 0; areacode < phones.size(); ++areacode)
+        for (std::uint32_t phone : phones[areacode]) set->add(areacode, phone);
+    return set;
 }
 
 Result<std::int64_t> StateTable::deleteState(std::string_view state) {

@@ -21,8 +21,10 @@
 // before it commits and every read calls first; everything lives in the table's own file, so each
 // change is part of the session's transaction.
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +35,39 @@
 #include "store/table.h"
 
 namespace norvane::store {
+
+// Every number of STATEDNC, for probing: per area code that holds any, a bitmap of its ten
+// million local numbers (bit n set: the number n is held), so that a probe is one memory read.
+// An area code costs 1.25 MB once it holds a number.
+class StateNumberSet {
+  public:
+    static constexpr std::uint64_t kAreaNumbers = 10'000'000;
+    static constexpr std::size_t kAreaWords = kAreaNumbers / 64 + 1;
+
+    bool contains(std::uint64_t number) const {
+        const std::uint64_t areacode = number / kAreaNumbers;
+        if (areacode >= areas_.size()) return false;
+        const std::uint64_t* bits = areas_[areacode].get();
+        if (!bits) return false;
+        const std::uint64_t phone = number % kAreaNumbers;
+        return (bits[phone >> 6] >> (phone & 63)) & 1;
+    }
+    bool empty() const { return count_ == 0; }
+    // Records added, copies included.
+    std::int64_t count() const { return count_; }
+    void add(std::uint64_t number) { add(number / kAreaNumbers, number % kAreaNumbers); }
+    void add(std::uint64_t areacode, std::uint64_t phone) {
+        if (areacode >= areas_.size() || phone >= kAreaNumbers) return;
+        auto& bits = areas_[areacode];
+        if (!bits) bits.reset(new std::uint64_t[kAreaWords]());
+        bits[phone >> 6] |= std::uint64_t{1} << (phone & 63);
+        ++count_;
+    }
+
+  private:
+    std::array<std::unique_ptr<std::uint64_t[]>, 1000> areas_;
+    std::int64_t count_ = 0;
+};
 
 class StateTable final : public TableAccess {
   public:
@@ -64,6 +99,8 @@ class StateTable final : public TableAccess {
     // The numbers of every record (no state given) or of the records of one state (compared as
     // deleteState does), in record order.
     Result<std::vector<std::uint64_t>> numbers(std::optional<std::string_view> state = {});
+    // Every number, for probing.
+    Result<std::unique_ptr<StateNumberSet>> numberSet();
 
     // Creates the table's storage in its (empty) attached file.
     static Status create(sqlite::Connection& connection);
