@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
         std::mt19937_64 random(20261223);
         std::vector<std::uint64_t> numbers(static_cast<std::size_t>(stateTotal));
         for (auto& number : numbers)
-            number = std::uint64_t(kFirstArea + int(random() % areaCount) * kAreaStep) *
-                         10'000'000 +
-                     2'000'000 + random() % 8'000'000;
+            number =
+                std::uint64_t(kFirstArea + int(random() % areaCount) * kAreaStep) * 10'000'000 +
+                2'000'000 + random() % 8'000'000;
         auto session = std::move(*store::DataSession::open(dataDir));
         auto states = session->useStates(store::OpenMode::Exclusive);
         if (!states.isOk()) fail(states.status());

@@ -1,6 +1,7 @@
 #include "store/state_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -8,6 +9,9 @@
 
 namespace norvane::store {
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the stored bitmaps and arrays are the in-memory words of a little-endian machine");
 
 constexpr std::size_t kNumberBytes = 5;
 // Pending records beyond this are written at once in whole runs, so an append of millions of
@@ -86,7 +90,8 @@ const TableDef& StateTable::def() const {
 Status StateTable::create(sqlite::Connection& connection) {
     return connection.exec(
         "CREATE TABLE \"STATEDNC\".runs (id INTEGER PRIMARY KEY, state TEXT NOT NULL, "
-        "numbers BLOB NOT NULL);");
+        "numbers BLOB NOT NULL);"
+        "CREATE TABLE \"STATEDNC\".areas (areacode INTEGER PRIMARY KEY, phones BLOB NOT NULL);");
 }
 
 Status StateTable::loadRuns() {
@@ -162,10 +167,47 @@ Status StateTable::flushPending(bool all) {
 }
 
 Status StateTable::flush() {
-    return flushPending(true);
+    NORVANE_RETURN_IF_ERROR(flushPending(true));
+    if (areasDirty_) {
+        NORVANE_RETURN_IF_ERROR(writeAreas());
+        areasDirty_ = false;
+    }
+    return Status::ok();
+}
+
+Status StateTable::writeAreas() {
+    auto set = gatherNumbers();
+    if (!set.isOk()) return set.status();
+    NORVANE_RETURN_IF_ERROR(connection_.exec("DELETE FROM \"STATEDNC\".areas"));
+    auto put =
+        connection_.prepare("INSERT INTO \"STATEDNC\".areas (areacode, phones) VALUES (?, ?)");
+    if (!put.isOk()) return put.status();
+    constexpr std::size_t kDenseBytes = StateNumberSet::kAreaWords * sizeof(std::uint64_t);
+    std::vector<std::uint32_t> sparse;
+    for (std::size_t areacode = 0; areacode < 1000; ++areacode) {
+        const std::uint64_t* bits = (*set)->areaOrNull(areacode);
+        if (!bits) continue;
+        std::size_t count = 0;
+        for (std::size_t w = 0; w < StateNumberSet::kAreaWords; ++w)
+            count += static_cast<std::size_t>(std::popcount(bits[w]));
+        put->bind(1, static_cast<std::int64_t>(areacode));
+        if (count * sizeof(std::uint32_t) < kDenseBytes) {
+            sparse.clear();
+            for (std::size_t w = 0; w < StateNumberSet::kAreaWords; ++w)
+                for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+                    sparse.push_back(static_cast<std::uint32_t>(w * 64) +
+                                     static_cast<std::uint32_t>(std::countr_zero(word)));
+            put->bindBlob(2, sparse.data(), sparse.size() * sizeof(std::uint32_t));
+        } else {
+            put->bindBlob(2, bits, kDenseBytes);
+        }
+        NORVANE_RETURN_IF_ERROR(put->run());
+    }
+    return Status::ok();
 }
 
 void StateTable::discard() {
+    areasDirty_ = false;
     pending_.clear();
     pendingState_.clear();
     runs_.clear();
@@ -184,6 +226,7 @@ Status StateTable::appendNumbers(std::string_view state, std::span<const std::ui
     pendingState_ = *code;
     pending_.insert(pending_.end(), numbers.begin(), numbers.end());
     sorted_.reset();
+    areasDirty_ = true;
     if (pending_.size() >= kPendingLimit) return flushPending(false);
     return Status::ok();
 }
@@ -249,6 +292,35 @@ Result<std::vector<std::uint64_t>> StateTable::numbers(std::optional<std::string
 
 Result<std::unique_ptr<StateNumberSet>> StateTable::numberSet() {
     NORVANE_RETURN_IF_ERROR(flush());
+    constexpr std::size_t kDenseBytes = StateNumberSet::kAreaWords * sizeof(std::uint64_t);
+    auto set = std::make_unique<StateNumberSet>();
+    auto stmt = connection_.prepare("SELECT areacode, phones FROM \"STATEDNC\".areas");
+    if (!stmt.isOk()) return stmt.status();
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        const std::int64_t areacode = stmt->columnInt(0);
+        if (areacode < 0 || areacode >= 1000) continue;
+        const auto bytes = static_cast<std::size_t>(stmt->columnBytes(1));
+        const void* data = stmt->columnBlob(1);
+        if (bytes == kDenseBytes) {
+            std::memcpy(set->area(static_cast<std::size_t>(areacode)), data, kDenseBytes);
+        } else {
+            std::uint64_t* bits = set->area(static_cast<std::size_t>(areacode));
+            const auto* phones = static_cast<const unsigned char*>(data);
+            for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
+                std::uint32_t phone = 0;
+                std::memcpy(&phone, phones + i, 4);
+                if (phone < StateNumberSet::kAreaNumbers)
+                    bits[phone >> 6] |= std::uint64_t{1} << (phone & 63);
+            }
+        }
+    }
+    return set;
+}
+
+Result<std::unique_ptr<StateNumberSet>> StateTable::gatherNumbers() {
     // The phones are gathered per area code first, so that the bits of one area code are set
     // while its bitmap stays in the processor's cache.
     std::array<std::vector<std::uint32_t>, 1000> phones;
@@ -293,12 +365,13 @@ Result<std::int64_t> StateTable::deleteState(std::string_view state) {
     }
     runs_ = std::move(kept);
     sorted_.reset();
+    if (removed > 0) areasDirty_ = true;
     return removed;
 }
 
 Status StateTable::zap() {
     discard();
-    return connection_.exec("DELETE FROM \"STATEDNC\".runs");
+    return connection_.exec("DELETE FROM \"STATEDNC\".runs; DELETE FROM \"STATEDNC\".areas;");
 }
 
 Status StateTable::pack() {

@@ -20,6 +20,11 @@
 // Appended records collect in memory and are written by flush(), which the data session calls
 // before it commits and every read calls first; everything lives in the table's own file, so each
 // change is part of the session's transaction.
+//
+// For the scrub, the file also keeps every area code's numbers in the form a probe wants (table
+// `areas`: a bitmap of the area code's ten million numbers, or its numbers as a sorted array of
+// four-byte entries when that is smaller), written again by the flush after any change. A scrub
+// then reads a few bitmaps instead of gathering millions of records.
 
 #include <array>
 #include <cstdint>
@@ -52,21 +57,32 @@ class StateNumberSet {
         const std::uint64_t phone = number % kAreaNumbers;
         return (bits[phone >> 6] >> (phone & 63)) & 1;
     }
-    bool empty() const { return count_ == 0; }
-    // Records added, copies included.
-    std::int64_t count() const { return count_; }
+    bool empty() const { return !any_; }
+    // Asks the processor to fetch the word a probe of `number` reads, so that probes of many
+    // numbers overlap their memory reads.
+    void prefetch(std::uint64_t number) const {
+        const std::uint64_t areacode = number / kAreaNumbers;
+        if (areacode >= areas_.size() || !areas_[areacode]) return;
+        __builtin_prefetch(areas_[areacode].get() + ((number % kAreaNumbers) >> 6));
+    }
     void add(std::uint64_t number) { add(number / kAreaNumbers, number % kAreaNumbers); }
     void add(std::uint64_t areacode, std::uint64_t phone) {
         if (areacode >= areas_.size() || phone >= kAreaNumbers) return;
+        area(areacode)[phone >> 6] |= std::uint64_t{1} << (phone & 63);
+    }
+    // The bitmap of an area code (kAreaWords words), made empty when it has none yet.
+    std::uint64_t* area(std::size_t areacode) {
         auto& bits = areas_[areacode];
         if (!bits) bits.reset(new std::uint64_t[kAreaWords]());
-        bits[phone >> 6] |= std::uint64_t{1} << (phone & 63);
-        ++count_;
+        any_ = true;
+        return bits.get();
     }
+    // nullptr when the area code holds no number.
+    const std::uint64_t* areaOrNull(std::size_t areacode) const { return areas_[areacode].get(); }
 
   private:
     std::array<std::unique_ptr<std::uint64_t[]>, 1000> areas_;
-    std::int64_t count_ = 0;
+    bool any_ = false;
 };
 
 class StateTable final : public TableAccess {
@@ -117,6 +133,8 @@ class StateTable final : public TableAccess {
                     std::span<const std::uint64_t> numbers);
     Result<std::vector<std::uint64_t>> readRun(std::int64_t id);
     Status flushPending(bool all);
+    Result<std::unique_ptr<StateNumberSet>> gatherNumbers();
+    Status writeAreas();
 
     sqlite::Connection& connection_;
     bool loaded_ = false;
@@ -124,6 +142,7 @@ class StateTable final : public TableAccess {
     std::string pendingState_;
     std::vector<std::uint64_t> pending_;                // appended, not yet written
     std::optional<std::vector<std::uint64_t>> sorted_;  // every number, sorted, for hasKey
+    bool areasDirty_ = false;  // the runs changed since `areas` was written
 };
 
 // A ten-digit number from its area code and phone texts; nullopt unless they are 3 and 7 digits.

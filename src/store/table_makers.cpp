@@ -56,7 +56,7 @@ Status makeTableFile(const std::filesystem::path& folder, const TableDef& def) {
         auto connection = sqlite::Connection::open(":memory:");
         if (!connection.isOk()) return connection.status();
         NORVANE_RETURN_IF_ERROR(connection->attach(building, def.name));
-        Status made = &def == &dncdataTable()     ? NationalTable::create(*connection)
+        Status made = &def == &dncdataTable()    ? NationalTable::create(*connection)
                       : &def == &statedncTable() ? StateTable::create(*connection)
                                                  : SqlTable::create(*connection, def);
         if (!made.isOk()) {
