@@ -107,7 +107,7 @@ void import_sdnc_list_view_numbers::build() {
     searchLabel->setObjectName("lblSearch");
     txtSearch_ = new SearchBox([this] { search(); }, this);
     txtSearch_->setObjectName("txtSearch");
-    txtSearch_->setMaxLength(3);
+    txtSearch_->setMaxLength(10);
     txtSearch_->setFixedWidth(60);
     searchLabel->setBuddy(txtSearch_);
     auto* instructions = new framework::stdinstructions(
