@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, a message box, the About screen and its
-# dedication panel, the national import screen. The pictures are for people to look at; they are not committed.
+# dedication panel, the national import screen, the state import screen and its number viewer.
+# The pictures are for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
@@ -124,6 +125,23 @@ xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+n
 national="$(window "Import National DNC List")"
 shoot "$national" import_national framed
+key alt+c
+
+# The state import screen over a small Texas list, and the viewer of its numbers.
+printf '214\t214555%04d\n' $(seq 1 40) >"$work/texas.txt"
+printf '972\t972555%04d\n' $(seq 1 40) >>"$work/texas.txt"
+"$build/src/cli/norvane-cli" --workdir "$work" --yes import-state TX "$work/texas.txt" >/dev/null 2>&1
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+s
+states="$(window "Import State DNC Lists")"
+shoot "$states" import_state framed
+key Tab  # into the grid
+for _ in $(seq 11); do key Down; done  # Texas
+shoot "$states" import_state_texas framed
+key alt+v
+viewer="$(window "View State Numbers")"
+shoot "$viewer" view_state_numbers framed
+key alt+c
 key alt+c
 
 # Quit ends the program.

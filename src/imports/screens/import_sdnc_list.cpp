@@ -184,7 +184,10 @@ void import_sdnc_list::build() {
     grid_->horizontalHeader()->resizeSection(kCount, 95);
     grid_->horizontalHeader()->resizeSection(kLastUpdate, 175);
     grid_->horizontalHeader()->resizeSection(kUpdateBefore, 110);
-    grid_->setMinimumSize(560, 16 * grid_->verticalHeader()->defaultSectionSize() + 8);
+    // Every default state shows without scrolling.
+    grid_->setMinimumSize(560, grid_->horizontalHeader()->sizeHint().height() +
+                                   15 * grid_->verticalHeader()->defaultSectionSize() +
+                                   2 * grid_->frameWidth() + 2);
     connect(grid_, &framework::_stdgrid::rowColChanged, this, [this] {
         if (grid_->currentIndex().isValid()) logic_.select(grid_->currentIndex().row());
         refresh();

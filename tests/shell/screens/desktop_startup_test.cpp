@@ -13,6 +13,7 @@
 #include "shell/screens/desktop_startup.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
+#include "store/data_session.h"
 #include "temp_dir.h"
 
 using namespace norvane;
@@ -87,6 +88,11 @@ void DesktopStartupTest::firstStartRunsToTheEventLoop() {
     QVERIFY(!std::filesystem::is_empty(dir / "data"));
     QCOMPARE(framework::stdform::dataFolder(), dir / "data");
     QVERIFY(!shell::programExecutable().empty());
+    // The state list holds the default states.
+    {
+        auto session = std::move(*store::DataSession::open(dir / "data"));
+        QCOMPARE(*(*session->useTable("STATELIST"))->recordCount(), std::int64_t(15));
+    }
 
     // The main menu, the start-up's, in front.
     shell::sys_main* menu = program.menu();
