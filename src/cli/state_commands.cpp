@@ -51,6 +51,11 @@ class ImportStateCommand final : public Command {
             return context.fail("There is no state " + positional[0] + " in the state list.",
                                 "DATAERROR");
         const std::string code(store::trim(screen.selectedRow()->state));
+        // Nothing is stored, the import folder included, until the file passes its checks.
+        if (Status checked = imports::checkStateFile(
+                code, std::string(store::trim(screen.selectedRow()->name)), file);
+            !checked.isOk())
+            return context.fail(checked.message(), "DATAERROR");
         if (!screen.fileChosen(file)) return 1;
         screen.cleartableClick(clearAll);
         screen.clearstateClick(clearState);

@@ -58,23 +58,6 @@ Status recountShown(store::DataSession& session) {
     return Status::ok();
 }
 
-// What keeps a file from being imported for a state before anything changes: a file that is not
-// there, a kind of file the state's rule cannot read, a Massachusetts name without its date.
-Status checkStateFile(std::string_view code, const std::string& stateName,
-                      const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return Status::notFound(file.string() + " does not exist.");
-    if (!statePlan(code, file).readable())
-        return Status::invalid(fmt::format(
-            "{} cannot be imported for {}:\r{} lists are read from files ending in {}.\r\rNothing "
-            "was changed.",
-            file.filename().string(), stateName, stateName, readableExtensions(code)));
-    auto stamp = stateStamp(code, file);
-    if (!stamp.isOk()) return stamp.status();
-    return Status::ok();
-}
-
 }  // namespace
 
 Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem::path& file) {
@@ -95,6 +78,21 @@ Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem:
                      std::stoi(digits.substr(2, 2))};
     if (date.year < 1 || !store::isValidDate(date)) return invalid();
     return store::DateTime{date, 0, 0, 0};
+}
+
+Status checkStateFile(std::string_view code, const std::string& stateName,
+                      const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Status::notFound(file.string() + " does not exist.");
+    if (!statePlan(code, file).readable())
+        return Status::invalid(fmt::format(
+            "{} cannot be imported for {}:\r{} lists are read from files ending in {}.\r\rNothing "
+            "was changed.",
+            file.filename().string(), stateName, stateName, readableExtensions(code)));
+    auto stamp = stateStamp(code, file);
+    if (!stamp.isOk()) return stamp.status();
+    return Status::ok();
 }
 
 StateImport::StateImport(shell::WorkFolder folder, framework::utilities& utilities)

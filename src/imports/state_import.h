@@ -140,4 +140,11 @@ class StateImport {
 // midnight. Status::invalid when a Massachusetts name does not end in a valid date.
 Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem::path& file);
 
+// What keeps a file from being imported for a state before anything changes: a file that is not
+// there, a kind of file the state's rule cannot read (an Indiana file that is not TXT, CSV or DBF,
+// a Tennessee file that is not TXT), a Massachusetts name without its date. The message names the
+// file and the state (`stateName`).
+Status checkStateFile(std::string_view code, const std::string& stateName,
+                      const std::filesystem::path& file);
+
 }  // namespace norvane::imports

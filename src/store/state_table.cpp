@@ -212,7 +212,6 @@ void StateTable::discard() {
     pendingState_.clear();
     runs_.clear();
     loaded_ = false;
-    sorted_.reset();
 }
 
 Status StateTable::appendNumbers(std::string_view state, std::span<const std::uint64_t> numbers) {
@@ -225,7 +224,6 @@ Status StateTable::appendNumbers(std::string_view state, std::span<const std::ui
     if (!pending_.empty() && pendingState_ != *code) NORVANE_RETURN_IF_ERROR(flush());
     pendingState_ = *code;
     pending_.insert(pending_.end(), numbers.begin(), numbers.end());
-    sorted_.reset();
     areasDirty_ = true;
     if (pending_.size() >= kPendingLimit) return flushPending(false);
     return Status::ok();
@@ -364,7 +362,6 @@ Result<std::int64_t> StateTable::deleteState(std::string_view state) {
         removed += run.count;
     }
     runs_ = std::move(kept);
-    sorted_.reset();
     if (removed > 0) areasDirty_ = true;
     return removed;
 }
@@ -387,27 +384,32 @@ Result<bool> StateTable::hasKey(std::string_view tag, std::string_view key, bool
         return std::any_of(runs_.begin(), runs_.end(),
                            [&](const Run& run) { return run.state == key; });
     }
-    if (!sorted_) {
-        auto all = numbers();
-        if (!all.isOk()) return all.status();
-        std::sort(all->begin(), all->end());
-        sorted_ = std::move(*all);
+    // The area code's row of the probe form answers both keys.
+    std::optional<std::uint64_t> number;
+    if (index->tag == "areacode")
+        number = stateNumber(key, "0000000");
+    else if (key.size() == 10)
+        number = stateNumber(key.substr(0, 3), key.substr(3));
+    if (!number) return false;
+    NORVANE_RETURN_IF_ERROR(flush());
+    auto stmt = connection_.prepare("SELECT phones FROM \"STATEDNC\".areas WHERE areacode = ?");
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, static_cast<std::int64_t>(*number / kAreaNumbers));
+    auto row = stmt->step();
+    if (!row.isOk()) return row.status();
+    if (!*row) return false;
+    if (index->tag == "areacode") return true;
+    const auto phone = static_cast<std::uint32_t>(*number % kAreaNumbers);
+    const auto bytes = static_cast<std::size_t>(stmt->columnBytes(0));
+    const auto* data = static_cast<const unsigned char*>(stmt->columnBlob(0));
+    if (bytes == StateNumberSet::kAreaWords * sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + (phone >> 6) * sizeof(std::uint64_t), sizeof word);
+        return ((word >> (phone & 63)) & 1) != 0;
     }
-    std::uint64_t low = 0, high = 0;
-    if (index->tag == "areacode") {
-        auto number = stateNumber(key, "0000000");
-        if (!number) return false;
-        low = *number;
-        high = low + kAreaNumbers;
-    } else {
-        auto number = key.size() == 10 ? stateNumber(key.substr(0, 3), key.substr(3))
-                                       : std::optional<std::uint64_t>();
-        if (!number) return false;
-        low = *number;
-        high = low + 1;
-    }
-    auto at = std::lower_bound(sorted_->begin(), sorted_->end(), low);
-    return at != sorted_->end() && *at < high;
+    std::vector<std::uint32_t> phones(bytes / sizeof(std::uint32_t));
+    if (!phones.empty()) std::memcpy(phones.data(), data, phones.size() * sizeof(std::uint32_t));
+    return std::binary_search(phones.begin(), phones.end(), phone);
 }
 
 Status StateTable::scan(const ScanOptions& options,

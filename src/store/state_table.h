@@ -140,9 +140,8 @@ class StateTable final : public TableAccess {
     bool loaded_ = false;
     std::vector<Run> runs_;  // in id order
     std::string pendingState_;
-    std::vector<std::uint64_t> pending_;                // appended, not yet written
-    std::optional<std::vector<std::uint64_t>> sorted_;  // every number, sorted, for hasKey
-    bool areasDirty_ = false;  // the runs changed since `areas` was written
+    std::vector<std::uint64_t> pending_;  // appended, not yet written
+    bool areasDirty_ = false;             // the runs changed since `areas` was written
 };
 
 // A ten-digit number from its area code and phone texts; nullopt unless they are 3 and 7 digits.

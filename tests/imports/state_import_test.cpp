@@ -9,6 +9,7 @@
 
 #include "cli_run.h"
 #include "import_fixture.h"
+#include "imports/import_folder.h"
 #include "imports/state_import.h"
 #include "imports/state_rules.h"
 #include "imports/state_statistics.h"
@@ -487,6 +488,14 @@ TEST_F(StateTest, CliImportsAStateFileAndPrintsTheStates) {
         EXPECT_NE(failed.err.find(c.says), std::string::npos) << failed.err;
     }
     EXPECT_EQ(numbersOf("TX").size(), 2u);
+    // A file that fails its checks does not move the import folder.
+    std::filesystem::create_directories(dir_ / "elsewhere");
+    norvane::testing::writeFile(dir_ / "elsewhere" / "MA_list.txt", "5085551234\n");
+    EXPECT_NE(runCliIn(dir_.path(), {"--yes", "import-state", "MA",
+                                     (dir_ / "elsewhere" / "MA_list.txt").string()})
+                  .status,
+              0);
+    EXPECT_EQ(*readImportFolder(dataDir()), importFolderText(importDir_));
 }
 
 }  // namespace

@@ -114,6 +114,14 @@ TEST_F(StoreTest, TheProbeFormHoldsEveryNumberDenseOrSparse) {
         EXPECT_TRUE((*set)->contains(number)) << number;
     for (std::uint64_t number : {2140000001ull, 9729999998ull, 3050000000ull})
         EXPECT_FALSE((*set)->contains(number)) << number;
+    // The keys read the same form, dense and sparse.
+    StateTable& table = **s->useStates();
+    for (auto [key, held] : std::vector<std::pair<const char*, bool>>{{"2149999975", true},
+                                                                      {"2149999976", false},
+                                                                      {"9729999999", true},
+                                                                      {"9725550000", false},
+                                                                      {"3050000000", false}})
+        EXPECT_EQ(*table.hasKey("areaphone", key, false), held) << key;
 }
 
 }  // namespace
