@@ -94,8 +94,70 @@ Status StateTable::create(sqlite::Connection& connection) {
         "CREATE TABLE \"STATEDNC\".areas (areacode INTEGER PRIMARY KEY, phones BLOB NOT NULL);");
 }
 
+Result<bool> StateTable::hasTable(std::string_view name) {
+    auto stmt = connection_.prepare(
+        "SELECT 1 FROM \"STATEDNC\".sqlite_master WHERE type = 'table' AND name = ?");
+    if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, name);
+    auto row = stmt->step();
+    if (!row.isOk()) return row.status();
+    return *row;
+}
+
+// A table file that holds STATEDNC as one row per record (as the first builds kept it) is
+// turned into runs once, in one unit: the records not marked deleted whose area code and phone
+// are numbers, in record order.
+Status StateTable::convertRows() {
+    std::vector<Run> runs;
+    std::vector<std::vector<std::uint64_t>> numbers;
+    {
+        auto rows = connection_.prepare(
+            "SELECT state, areacode, phone FROM \"STATEDNC\".\"STATEDNC\" WHERE _deleted = 0 "
+            "ORDER BY _recno");
+        if (!rows.isOk()) return rows.status();
+        for (;;) {
+            auto row = rows->step();
+            if (!row.isOk()) return row.status();
+            if (!*row) break;
+            auto number =
+                stateNumber(trimRight(rows->columnText(1)), trimRight(rows->columnText(2)));
+            if (!number) continue;
+            std::string state(trimRight(rows->columnText(0)).substr(0, 2));
+            if (runs.empty() || runs.back().state != state ||
+                numbers.back().size() >= kRunRecords) {
+                runs.push_back({static_cast<std::int64_t>(runs.size()) + 1, state, 0});
+                numbers.emplace_back();
+            }
+            numbers.back().push_back(*number);
+        }
+    }
+    NORVANE_RETURN_IF_ERROR(connection_.exec("SAVEPOINT state_rows"));
+    Status done = [&]() -> Status {
+        NORVANE_RETURN_IF_ERROR(create(connection_));
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            NORVANE_RETURN_IF_ERROR(writeRun(runs[r].id, runs[r].state, numbers[r]));
+        NORVANE_RETURN_IF_ERROR(writeAreas());
+        return connection_.exec("DROP TABLE \"STATEDNC\".\"STATEDNC\"");
+    }();
+    if (!done.isOk()) {
+        (void)connection_.exec("ROLLBACK TO state_rows; RELEASE state_rows");
+        return done;
+    }
+    return connection_.exec("RELEASE state_rows");
+}
+
 Status StateTable::loadRuns() {
     if (loaded_) return Status::ok();
+    if (!checked_) {
+        auto runs = hasTable("runs");
+        if (!runs.isOk()) return runs.status();
+        if (!*runs) {
+            auto rows = hasTable("STATEDNC");
+            if (!rows.isOk()) return rows.status();
+            if (*rows) NORVANE_RETURN_IF_ERROR(convertRows());
+        }
+        checked_ = true;
+    }
     auto stmt =
         connection_.prepare("SELECT id, state, length(numbers) FROM \"STATEDNC\".runs ORDER BY id");
     if (!stmt.isOk()) return stmt.status();

@@ -129,6 +129,8 @@ class StateTable final : public TableAccess {
     };
 
     Status loadRuns();
+    Result<bool> hasTable(std::string_view name);
+    Status convertRows();
     Status writeRun(std::int64_t id, const std::string& state,
                     std::span<const std::uint64_t> numbers);
     Result<std::vector<std::uint64_t>> readRun(std::int64_t id);
@@ -138,6 +140,7 @@ class StateTable final : public TableAccess {
 
     sqlite::Connection& connection_;
     bool loaded_ = false;
+    bool checked_ = false;   // the file's storage was looked at
     std::vector<Run> runs_;  // in id order
     std::string pendingState_;
     std::vector<std::uint64_t> pending_;  // appended, not yet written

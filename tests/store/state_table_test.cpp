@@ -124,5 +124,30 @@ TEST_F(StoreTest, TheProbeFormHoldsEveryNumberDenseOrSparse) {
         EXPECT_EQ(*table.hasKey("areaphone", key, false), held) << key;
 }
 
+TEST_F(StoreTest, AStateTableKeptAsRowsIsTurnedIntoRunsOnFirstUse) {
+    const auto file = tableFile(dataDir_, "STATEDNC");
+    std::filesystem::remove(file);
+    {
+        auto connection = std::move(*sqlite::Connection::open(":memory:"));
+        ASSERT_TRUE(connection.attach(file, "STATEDNC").isOk());
+        ASSERT_TRUE(SqlTable::create(connection, statedncTable()).isOk());
+        SqlTable rows(connection, statedncTable());
+        for (auto [state, areacode, phone] :
+             std::vector<std::tuple<const char*, const char*, const char*>>{
+                 {"TX", "214", "5550001"},
+                 {"TX", "214", "-555-00"},
+                 {"FL", "305", "5550002"},
+                 {"TX", "972", "5550003"}})
+            ASSERT_TRUE(rows.append({std::string(state), std::string(areacode), std::string(phone)})
+                            .isOk());
+        ASSERT_TRUE(rows.markDeleted(4).isOk());
+    }
+    auto s = session();
+    auto table = s->useStates();
+    ASSERT_TRUE(table.isOk()) << table.status().message();
+    EXPECT_EQ(records(**table), (std::vector<std::string>{"1 TX 214/5550001", "2 FL 305/5550002"}));
+    EXPECT_TRUE(*(*table)->hasKey("areaphone", "3055550002", false));
+}
+
 }  // namespace
 }  // namespace norvane::store
