@@ -88,7 +88,10 @@ const TableDef& StateTable::def() const {
 }
 
 Status StateTable::create(sqlite::Connection& connection) {
+    // Large pages: the table is a few BLOBs of hundreds of kilobytes, read whole. (An existing
+    // file keeps its page size.)
     return connection.exec(
+        "PRAGMA \"STATEDNC\".page_size = 65536;"
         "CREATE TABLE \"STATEDNC\".runs (id INTEGER PRIMARY KEY, state TEXT NOT NULL, "
         "numbers BLOB NOT NULL);"
         "CREATE TABLE \"STATEDNC\".areas (areacode INTEGER PRIMARY KEY, phones BLOB NOT NULL);");
@@ -365,7 +368,7 @@ Result<std::unique_ptr<StateNumberSet>> StateTable::numberSet() {
         const auto bytes = static_cast<std::size_t>(stmt->columnBytes(1));
         const void* data = stmt->columnBlob(1);
         if (bytes == kDenseBytes) {
-            std::memcpy(set->area(static_cast<std::size_t>(areacode)), data, kDenseBytes);
+            std::memcpy(set->areaToFill(static_cast<std::size_t>(areacode)), data, kDenseBytes);
         } else {
             std::uint64_t* bits = set->area(static_cast<std::size_t>(areacode));
             const auto* phones = static_cast<const unsigned char*>(data);

@@ -77,6 +77,12 @@ class StateNumberSet {
         any_ = true;
         return bits.get();
     }
+    // The bitmap of an area code, its words left as they are for the caller to fill whole.
+    std::uint64_t* areaToFill(std::size_t areacode) {
+        areas_[areacode] = std::make_unique_for_overwrite<std::uint64_t[]>(kAreaWords);
+        any_ = true;
+        return areas_[areacode].get();
+    }
     // nullptr when the area code holds no number.
     const std::uint64_t* areaOrNull(std::size_t areacode) const { return areas_[areacode].get(); }
 
