@@ -202,7 +202,6 @@ void classifyphones(std::span<const std::string_view> values, std::span<PhoneRes
             if (forms[i].number && !settledBeforeNational(forms[i], results[begin + i], lists))
                 probe[probes++] = static_cast<std::uint8_t>(i);
         }
-        for (std::size_t p = 0; p < probes; ++p) lists.prefetchState(forms[probe[p]].full);
         for (std::size_t p = 0; p < probes; ++p)
             held[p] = lists.national(forms[probe[p]].areacode, forms[probe[p]].phone);
         // The state probes of the numbers the national list does not hold, back to back too.

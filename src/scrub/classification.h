@@ -59,8 +59,6 @@ class ClassificationLists {
         return area && area->test(phone);
     }
     bool state(std::uint64_t number) const;
-    // Starts the memory read of a later state probe of `number`; no probe is counted.
-    void prefetchState(std::uint64_t number) const { state_->prefetch(number); }
     bool company(std::uint64_t number) const;
 
     // Index probes made so far (for the bound of five a value).

@@ -58,13 +58,6 @@ class StateNumberSet {
         return (bits[phone >> 6] >> (phone & 63)) & 1;
     }
     bool empty() const { return !any_; }
-    // Asks the processor to fetch the word a probe of `number` reads, so that probes of many
-    // numbers overlap their memory reads.
-    void prefetch(std::uint64_t number) const {
-        const std::uint64_t areacode = number / kAreaNumbers;
-        if (areacode >= areas_.size() || !areas_[areacode]) return;
-        __builtin_prefetch(areas_[areacode].get() + ((number % kAreaNumbers) >> 6));
-    }
     void add(std::uint64_t number) { add(number / kAreaNumbers, number % kAreaNumbers); }
     void add(std::uint64_t areacode, std::uint64_t phone) {
         if (areacode >= areas_.size() || phone >= kAreaNumbers) return;
