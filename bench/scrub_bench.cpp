@@ -1,13 +1,13 @@
 // A scrub end to end: a generated call list against a generated national list, from the input
 // file to the written output file, and the classification alone.
 //
-//   scrub_bench [records] [national numbers] [option 1-3] [folder]
+//   scrub_bench [records] [national numbers] [option 1-3] [folder] [state numbers]
 //
 // Defaults: a 1,000,000-record CSV of 8 columns, two of them phone numbers written in the usual
 // ways (a few blank, incomplete or in area codes without national data), scrubbed against
 // 20,000,000 national numbers over 24 area codes under option 3 ("All w/Codes") into a CSV. Then
 // 10,000,000 phone values through classifyphone alone. Prints the time of each step and both
-// rates.
+// rates. State numbers (none by default) are stored for Texas, spread over the same area codes.
 
 #include <chrono>
 #include <cstdio>
@@ -159,6 +159,22 @@ int main(int argc, char** argv) {
                 !s.isOk())
                 fail(s);
         }
+    }
+    const long stateTotal = argc > 5 ? std::atol(argv[5]) : 0;
+    if (stateTotal > 0) {
+        std::mt19937_64 random(20261223);
+        std::vector<std::uint64_t> numbers(static_cast<std::size_t>(stateTotal));
+        for (auto& number : numbers)
+            number =
+                std::uint64_t(kFirstArea + int(random() % areaCount) * kAreaStep) * 10'000'000 +
+                2'000'000 + random() % 8'000'000;
+        auto session = std::move(*store::DataSession::open(dataDir));
+        auto states = session->useStates(store::OpenMode::Exclusive);
+        if (!states.isOk()) fail(states.status());
+        if (Status s = session->begin(); !s.isOk()) fail(s);
+        if (Status s = (*states)->appendNumbers("TX", numbers); !s.isOk()) fail(s);
+        if (Status s = session->commit(); !s.isOk()) fail(s);
+        std::printf("stored %ld state numbers\n", stateTotal);
     }
     const auto callList = folder / "calls.csv";
     writeCallList(callList, records, areaCount);

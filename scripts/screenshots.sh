@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts norvane under a virtual X display (Xvfb) in a fresh working folder and saves a PNG of
 # each screen there is: the splash screen, the main menu, the About screen and its dedication
-# panel, the national import screen, the scrub wizard, the compliance alert's question and its
+# panel, the national and state import screens and the state number viewer, the scrub wizard, the compliance alert's question and its
 # report in the print preview (and a page of the report as PDF), long message boxes, a disabled
 # check box, the progress window, the look-up, the company list and its import, the settings
 # screen and its no-sell zones, the repair screen and the import/export screen. The pictures are
@@ -316,6 +316,22 @@ key alt+c  # Cancel
 key alt+c  # Close
 NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \
   screenshot >/dev/null 2>&1 && echo "$out/nosell_zones.png"
+# The state import screen over a small Texas list, and the viewer of its numbers.
+printf '214\t214555%04d\n' $(seq 1 40) >"$work/texas.txt"
+printf '972\t972555%04d\n' $(seq 1 40) >>"$work/texas.txt"
+"$build/src/cli/norvane-cli" --workdir "$work" --yes import-state TX "$work/texas.txt" >/dev/null 2>&1
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+s
+states="$(window "Import State DNC Lists")"
+shoot "$states" import_state framed
+key Tab  # into the grid
+for _ in $(seq 11); do key Down; done  # Texas
+shoot "$states" import_state_texas framed
+key alt+v
+viewer="$(window "View State Numbers")"
+shoot "$viewer" view_state_numbers framed
+key alt+c
+key alt+c
 
 # Quit ends the program.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true

@@ -12,6 +12,7 @@
 #include "cli/command.h"
 #include "framework/console_ports.h"
 #include "framework/ports.h"
+#include "imports/state_list.h"
 
 namespace norvane::cli {
 namespace {
@@ -115,6 +116,9 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             << command->name() << " did not run.\n";
         return 1;
     }
+    // The state list holds the default states (stateupdate), after the structure check.
+    if (Status seeded = imports::stateupdate(startup->folder.dataDir()); !seeded.isOk())
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
     CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = 1;
     try {

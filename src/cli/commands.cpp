@@ -23,6 +23,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeUpdateStructureCommand());
     commands.push_back(makeRecreateCommand());
     commands.push_back(makeUpgradeCommand());
+    commands.push_back(makeImportStateCommand());
+    commands.push_back(makeStateStatsCommand());
     return commands;
 }
 

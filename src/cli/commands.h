@@ -25,5 +25,7 @@ std::unique_ptr<Command> makeValidateCommand();
 std::unique_ptr<Command> makeUpdateStructureCommand();
 std::unique_ptr<Command> makeRecreateCommand();
 std::unique_ptr<Command> makeUpgradeCommand();
+std::unique_ptr<Command> makeImportStateCommand();
+std::unique_ptr<Command> makeStateStatsCommand();
 
 }  // namespace norvane::cli

@@ -70,7 +70,10 @@ Result<std::unique_ptr<ClassificationLists>> ClassificationLists::open(
         return true;
     }));
 
-    auto state = readNumbers(session, "STATEDNC");
+    // The state list is millions of numbers: read straight from its packed runs.
+    auto states = session.useStates(store::OpenMode::Shared);
+    if (!states.isOk()) return states.status();
+    auto state = (*states)->numberSet();
     if (!state.isOk()) return state.status();
     lists->state_ = std::move(*state);
     auto company = readNumbers(session, "COMPDATA");
@@ -90,7 +93,7 @@ void ClassificationLists::readArea(int areacode) {
 
 bool ClassificationLists::state(std::uint64_t number) const {
     ++probes_;
-    return !state_.empty() && std::binary_search(state_.begin(), state_.end(), number);
+    return state_->contains(number);
 }
 
 bool ClassificationLists::company(std::uint64_t number) const {
@@ -189,6 +192,7 @@ void classifyphones(std::span<const std::string_view> values, std::span<PhoneRes
     ValueForm forms[kBatch];
     std::uint8_t probe[kBatch];
     std::uint8_t held[kBatch];
+    std::uint8_t inState[kBatch];
     for (std::size_t begin = 0; begin < values.size(); begin += kBatch) {
         const std::size_t n = std::min(kBatch, values.size() - begin);
         std::size_t probes = 0;
@@ -200,8 +204,18 @@ void classifyphones(std::span<const std::string_view> values, std::span<PhoneRes
         }
         for (std::size_t p = 0; p < probes; ++p)
             held[p] = lists.national(forms[probe[p]].areacode, forms[probe[p]].phone);
+        // The state probes of the numbers the national list does not hold, back to back too.
         for (std::size_t p = 0; p < probes; ++p)
-            settleAfterNational(forms[probe[p]], held[p], results[begin + probe[p]], lists);
+            inState[p] = !held[p] && lists.state(forms[probe[p]].full);
+        for (std::size_t p = 0; p < probes; ++p) {
+            PhoneResult& result = results[begin + probe[p]];
+            if (held[p])
+                result.code = code::kNational;
+            else if (inState[p])
+                result.code = code::kState;
+            else if (lists.company(forms[probe[p]].full))
+                result.code = code::kCompany;
+        }
     }
 }
 

@@ -78,7 +78,7 @@ class ClassificationLists {
     std::array<const store::AreaBits*, 1000> areas_{};
     std::array<bool, 1000> areasRead_{};
     std::array<bool, 1000> noSell_{};
-    std::vector<std::uint64_t> state_;    // sorted ten-digit numbers
+    std::unique_ptr<store::StateNumberSet> state_;
     std::vector<std::uint64_t> company_;  // sorted ten-digit numbers
     mutable std::uint64_t probes_ = 0;
     Status failure_;

@@ -68,6 +68,8 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     open.lock = std::move(*lock);
     if (def == &dncdataTable())
         open.access = std::make_unique<NationalTable>(connection_);
+    else if (def == &statedncTable())
+        open.access = std::make_unique<StateTable>(connection_);
     else
         open.access = std::make_unique<SqlTable>(connection_, *def);
     // A file that is not a table of ours is reported now rather than at the first read.
@@ -93,6 +95,12 @@ Result<SqlTable*> DataSession::useTable(std::string_view table, OpenMode mode) {
     auto* sql = dynamic_cast<SqlTable*>((*open)->access.get());
     if (!sql) return Status::invalid(fmt::format("Table {} has no records of its own.", table));
     return sql;
+}
+
+Result<StateTable*> DataSession::useStates(OpenMode mode) {
+    auto open = openTable(statedncTable().name, mode);
+    if (!open.isOk()) return open.status();
+    return static_cast<StateTable*>((*open)->access.get());
 }
 
 Result<NationalTable*> DataSession::useNational(OpenMode mode) {
@@ -133,9 +141,7 @@ Status DataSession::close(std::string_view table) {
     if (!def) return Status::ok();
     auto it = tables_.find(def->name);
     if (it == tables_.end()) return Status::ok();
-    Status flushed = Status::ok();
-    if (auto* national = dynamic_cast<NationalTable*>(it->second.access.get()))
-        flushed = national->flush();
+    Status flushed = it->second.access->flush();
     if (inTransaction()) {
         // A table cannot leave the connection while a transaction holds it.
         return flushed.isOk() ? Status::error(fmt::format(
@@ -166,12 +172,10 @@ Status DataSession::begin() {
 
 Status DataSession::commit() {
     for (auto& [name, open] : tables_) {
-        if (auto* national = dynamic_cast<NationalTable*>(open.access.get())) {
-            Status flushed = national->flush();
-            if (!flushed.isOk()) {
-                rollback();
-                return flushed;
-            }
+        Status flushed = open.access->flush();
+        if (!flushed.isOk()) {
+            rollback();
+            return flushed;
         }
     }
     Status status = connection_.commit();
@@ -181,8 +185,7 @@ Status DataSession::commit() {
 
 void DataSession::rollback() {
     connection_.rollback();
-    for (auto& [name, open] : tables_)
-        if (auto* national = dynamic_cast<NationalTable*>(open.access.get())) national->discard();
+    for (auto& [name, open] : tables_) open.access->discard();
 }
 
 }  // namespace norvane::store

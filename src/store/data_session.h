@@ -19,6 +19,7 @@
 #include "store/buffered_table.h"
 #include "store/environment.h"
 #include "store/national_table.h"
+#include "store/state_table.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -47,6 +48,7 @@ class DataSession {
     Result<TableAccess*> use(std::string_view table, OpenMode mode = OpenMode::Shared);
     Result<SqlTable*> useTable(std::string_view table, OpenMode mode = OpenMode::Shared);
     Result<NationalTable*> useNational(OpenMode mode = OpenMode::Shared);
+    Result<StateTable*> useStates(OpenMode mode = OpenMode::Shared);
     bool isOpen(std::string_view table) const;
     // The table buffered for editing (opened shared when not yet open), kept by the session until
     // the table closes, so that the screens of one session share it under the table's name. The
@@ -59,10 +61,10 @@ class DataSession {
     Status close(std::string_view table);
     Status closeAll();
 
-    // One transaction for one bulk operation. commit() writes the national table's pending
-    // changes first; rollback() forgets them. A pack inside the transaction gives its space back
-    // once the transaction has committed; spaceRelease() says whether that went well (a failure
-    // there leaves the committed records as they are).
+    // One transaction for one bulk operation. commit() writes the tables' pending changes
+    // (national, state) first; rollback() forgets them. A pack inside the transaction gives its
+    // space back once the transaction has committed; spaceRelease() says whether that went well
+    // (a failure there leaves the committed records as they are).
     Status begin();
     Status commit();
     void rollback();

@@ -44,6 +44,10 @@ class TableAccess {
     virtual Status zap() = 0;
     // Removes the records marked for deletion for good.
     virtual Status pack() = 0;
+    // Writes what the table holds in memory to its file (the session calls it before a commit
+    // and before it closes the table); forgets it after a rollback.
+    virtual Status flush() { return Status::ok(); }
+    virtual void discard() {}
 };
 
 class SqlTable final : public TableAccess {

@@ -10,6 +10,7 @@
 #include "platform/table_lock.h"
 #include "store/data_session.h"
 #include "store/national_table.h"
+#include "store/state_table.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -53,8 +54,9 @@ Status makeTableFile(const std::filesystem::path& folder, const TableDef& def) {
         auto connection = sqlite::Connection::open(":memory:");
         if (!connection.isOk()) return connection.status();
         NORVANE_RETURN_IF_ERROR(connection->attach(building, def.name));
-        Status made = &def == &dncdataTable() ? NationalTable::create(*connection)
-                                              : SqlTable::create(*connection, def);
+        Status made = &def == &dncdataTable()    ? NationalTable::create(*connection)
+                      : &def == &statedncTable() ? StateTable::create(*connection)
+                                                 : SqlTable::create(*connection, def);
         if (!made.isOk()) {
             std::filesystem::remove(building, ec);
             return Status::io(

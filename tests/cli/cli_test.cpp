@@ -68,9 +68,14 @@ TEST_F(CliTest, ExportThenClearingImportGivesBackTheSameTable) {
          {"System", "Dncdata", "Statednc", "Statelist", "Fieldlist", "Compdata", "Acstats"})
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(name) + ".csv"))) << name;
     std::string first = testing::readFile(out / "Statelist.csv");
-    EXPECT_EQ(first,
-              "state,name,count,lastupdate,nextupdate\r\n\"NY\",\"New, York\",3,01/02/2026 "
-              "03:04:05 PM,04/02/2026\r\n\"TX\",\"Texas\",0,,\r\n");
+    // Every command's start-up has seeded the fifteen default states first.
+    const std::string imported =
+        "\"NY\",\"New, York\",3,01/02/2026 03:04:05 PM,04/02/2026\r\n\"TX\",\"Texas\",0,,\r\n";
+    EXPECT_EQ(
+        first.rfind("state,name,count,lastupdate,nextupdate\r\n\"CO\",\"Colorado\",0,,\r\n", 0),
+        0u);
+    EXPECT_EQ(first.substr(first.size() - imported.size()), imported);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1 + 15 + 2);
     ASSERT_EQ(
         cli({"import-table", "STATELIST", (out / "Statelist.csv").string(), "--clear"}).status, 0);
     ASSERT_EQ(cli({"export-tables", out.string(), "Statelist"}).status, 0);
@@ -79,7 +84,7 @@ TEST_F(CliTest, ExportThenClearingImportGivesBackTheSameTable) {
     ASSERT_EQ(cli({"import-table", "STATELIST", (out / "Statelist.csv").string()}).status, 0);
     ASSERT_EQ(cli({"export-tables", out.string(), "STATELIST"}).status, 0);
     std::string twice = testing::readFile(out / "Statelist.csv");
-    EXPECT_EQ(std::count(twice.begin(), twice.end(), '\n'), 5);
+    EXPECT_EQ(std::count(twice.begin(), twice.end(), '\n'), 1 + 2 * 17);
 }
 
 TEST_F(CliTest, ErrorsAreOneMessageOnStderrAndANonZeroExit) {

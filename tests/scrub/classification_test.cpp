@@ -36,7 +36,7 @@ class ClassificationTest : public ::testing::Test {
         ASSERT_TRUE((*stats)
                         ->append({std::string("XDNC"), std::string("212"), std::int64_t{0}, true})
                         .isOk());
-        auto state = setup->useTable("STATEDNC");
+        auto state = setup->use("STATEDNC");
         for (auto [ac, ph] : {std::pair{"212", "5550001"}, {"212", "5552222"}, {"718", "5553333"}})
             ASSERT_TRUE(
                 (*state)->append({std::string("NY"), std::string(ac), std::string(ph)}).isOk());

@@ -45,7 +45,7 @@ class ScrubRunTest : public ::testing::Test {
         const store::DateTime yesterday{{2026, 3, 14}, 12, 0, 0};
         addAreaStats("212", false, yesterday);
         addAreaStats("305", true, yesterday);
-        auto state = session_->useTable("STATEDNC");
+        auto state = session_->use("STATEDNC");
         ASSERT_TRUE((*state)
                         ->append({std::string("NY"), std::string("212"), std::string("5552222")})
                         .isOk());

@@ -7,6 +7,7 @@
 #include "framework/utilities.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
+#include "imports/state_list.h"
 #include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "shell/screens/sys_about.h"
@@ -69,7 +70,7 @@ bool DesktopProgram::start() {
 
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
-    // subscription and state list alerts run here, in that order, as each of them lands.
+    // subscription and state list alerts run here, in that order.
     if (!runStructureCheck(state_, utilities)) {
         // The program ends without the later steps: the menu goes with it.
         framework::stdform::setMainWindow(nullptr);
@@ -77,7 +78,8 @@ bool DesktopProgram::start() {
         releasePresence();
         return false;
     }
-    // stateupdate runs here, before the alerts.
+    if (Status seeded = imports::stateupdate(state_.folder.dataDir()); !seeded.isOk())
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
     raiseComplianceAlerts(state_.folder.dataDir(), clock().now(), menu_->Utilities,
                           registryAddress(framework::resourceFile("maker.ini")));
     return true;

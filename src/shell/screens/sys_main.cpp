@@ -15,6 +15,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
 #include "imports/screens/import_ndnc_list.h"
+#include "imports/screens/import_sdnc_list.h"
 #include "imports/screens/maintain_cdnc_list.h"
 #include "scrub/screens/look_up_number.h"
 #include "scrub/screens/process_scrub_list.h"
@@ -221,15 +222,12 @@ void sys_main::press(Button which) {
             screen.exec();
             break;
         }
-        case Button::ImportState:
-            notAvailable(which);
+        case Button::ImportState: {
+            imports::import_sdnc_list screen(this);
+            screen.exec();
             break;
+        }
     }
-}
-
-void sys_main::notAvailable(Button which) {
-    QString caption = framework::plainCaption(kButtons[static_cast<std::size_t>(which)].caption);
-    Utilities.msgbox("\"" + caption.toStdString() + "\" is not available yet.", "SYSINFO");
 }
 
 void sys_main::closeEvent(QCloseEvent* event) {

@@ -59,7 +59,6 @@ class sys_main : public QWidget {
 
   private:
     void build();
-    void notAvailable(Button which);
 
     bool openedByStartup_;
     std::array<QPushButton*, kButtonCount> buttons_{};

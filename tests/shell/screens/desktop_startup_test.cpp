@@ -98,6 +98,11 @@ void DesktopStartupTest::firstStartRunsToTheEventLoop() {
     QVERIFY(!std::filesystem::is_empty(dir / "data"));
     QCOMPARE(framework::stdform::dataFolder(), dir / "data");
     QVERIFY(!shell::programExecutable().empty());
+    // The state list holds the default states.
+    {
+        auto session = std::move(*store::DataSession::open(dir / "data"));
+        QCOMPARE(*(*session->useTable("STATELIST"))->recordCount(), std::int64_t(15));
+    }
 
     // The main menu, the start-up's, in front.
     shell::sys_main* menu = program.menu();

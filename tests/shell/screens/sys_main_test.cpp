@@ -47,8 +47,6 @@ class SysMainTest : public QObject {
     void cleanup();
     void buttonsCaptionsAndOrder_data();
     void buttonsCaptionsAndOrder();
-    void accessKeysPressTheButtons_data();
-    void accessKeysPressTheButtons();
     void altAOpensAboutOverTheMenu();
     void labelsComeFromTheVersionRecord();
     void labelsWithoutExecutable();
@@ -111,25 +109,6 @@ void SysMainTest::buttonsCaptionsAndOrder() {
     QVERIFY(shown->isEnabled());
     // The whole caption fits on the button.
     QVERIFY(shown->width() >= shown->sizeHint().width());
-}
-
-void SysMainTest::accessKeysPressTheButtons_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("Alt+S") << int(Qt::Key_S) << "\"Import State DNC Lists\" is not available yet.";
-}
-
-void SysMainTest::accessKeysPressTheButtons() {
-    QFETCH(int, key);
-    QFETCH(QString, notice);
-    sys_main menu(false);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
-    QTest::keyClick(&menu, Qt::Key(key), Qt::AltModifier);
-    QTRY_COMPARE(prompter_.requests().size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(prompter_.last().text), notice);
-    QCOMPARE(prompter_.last().title, std::string("System Message..."));
-    QVERIFY(menu.isVisible());
 }
 
 void SysMainTest::altAOpensAboutOverTheMenu() {

@@ -1,0 +1,104 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "imports/import_figures.h"
+#include "imports/state_import.h"
+#include "imports/state_list.h"
+#include "store/data_session.h"
+
+namespace norvane::cli {
+namespace {
+
+// The import button of the state import screen, without the screen: the state CODE is the
+// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath) and FILE goes
+// into the file name box; --clear-all and --clear-state are the two clear options.
+class ImportStateCommand final : public Command {
+  public:
+    std::string_view name() const override { return "import-state"; }
+    std::string_view usage() const override {
+        return "import-state CODE FILE [--clear-all | --clear-state]  import a state's list file "
+               "(--clear-all: delete every state's numbers first; --clear-state: delete the "
+               "state's own; the question is answered by --yes, else No) and print the state's "
+               "count";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        bool clearAll = false, clearState = false;
+        std::vector<std::string> positional;
+        for (const std::string& arg : args) {
+            if (arg == "--clear-all")
+                clearAll = true;
+            else if (arg == "--clear-state")
+                clearState = true;
+            else if (arg.size() > 1 && arg[0] == '-')
+                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+            else
+                positional.push_back(arg);
+        }
+        if (positional.size() != 2)
+            return context.fail("import-state needs a state code and one file.", "DATAERROR");
+        if (clearAll && clearState)
+            return context.fail("--clear-all and --clear-state cannot be used together.",
+                                "DATAERROR");
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(positional[1], ec);
+        if (ec || !std::filesystem::is_regular_file(file, ec))
+            return context.fail(positional[1] + " does not exist.", "DATAERROR");
+
+        imports::StateImport screen(context.startup.folder, context.utilities);
+        if (!screen.open()) return 1;
+        if (!screen.selectState(positional[0]))
+            return context.fail("There is no state " + positional[0] + " in the state list.",
+                                "DATAERROR");
+        const std::string code(store::trim(screen.selectedRow()->state));
+        // Nothing is stored, the import folder included, until the file passes its checks.
+        if (Status checked = imports::checkStateFile(
+                code, std::string(store::trim(screen.selectedRow()->name)), file);
+            !checked.isOk())
+            return context.fail(checked.message(), "DATAERROR");
+        if (!screen.fileChosen(file)) return 1;
+        screen.cleartableClick(clearAll);
+        screen.clearstateClick(clearState);
+        screen.setStatusPause(std::chrono::milliseconds(0));
+        imports::ImportButtonResult result = screen.importbutton();
+        if (!result.ran) return 1;
+        if (!screen.selectState(code)) return 1;
+        context.out << code << ": " << imports::withThousands(screen.selectedRow()->count)
+                    << " numbers\n";
+        return 0;
+    }
+};
+
+// The import screen's grid as text: one line per state in name order, tab-separated.
+class StateStatsCommand final : public Command {
+  public:
+    std::string_view name() const override { return "state-stats"; }
+    std::string_view usage() const override {
+        return "state-stats  print each state in name order: code, name, count, last update and "
+               "update before, separated by tabs";
+    }
+    int run(CliContext& context, std::span<const std::string> args) override {
+        if (!args.empty()) return context.fail("state-stats takes no arguments.", "DATAERROR");
+        auto session = store::DataSession::open(context.startup.folder.dataDir());
+        if (!session.isOk()) return context.fail(session.status().message());
+        auto rows = imports::stateRows(**session);
+        if (!rows.isOk()) return context.fail(rows.status().message());
+        for (const imports::StateRow& row : *rows)
+            context.out << row.state << '\t' << row.name << '\t' << imports::countText(row.count)
+                        << '\t' << imports::lastUpdateText(row) << '\t'
+                        << imports::nextUpdateText(row) << '\n';
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makeImportStateCommand() {
+    return std::make_unique<ImportStateCommand>();
+}
+
+std::unique_ptr<Command> makeStateStatsCommand() {
+    return std::make_unique<StateStatsCommand>();
+}
+
+}  // namespace norvane::cli

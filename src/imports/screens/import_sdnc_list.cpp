@@ -1,0 +1,353 @@
+#include "imports/screens/import_sdnc_list.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <ctime>
+#include <system_error>
+
+#include "framework/ports.h"
+#include "framework/widgets/captions.h"
+#include "framework/widgets/std_label.h"
+#include "imports/file_stamp.h"
+#include "imports/screens/import_sdnc_list_view_numbers.h"
+
+namespace norvane::imports {
+namespace {
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString platformPicker(QWidget* parent, const ImportFilePickerTexts& texts, const QString& start) {
+    QFileDialog dialog(parent, texts.title, start, texts.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::FileName, texts.prompt);
+    dialog.setLabelText(QFileDialog::Accept, texts.confirm);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+ImportFilePicker& picker() {
+    static ImportFilePicker current = platformPicker;
+    return current;
+}
+
+shell::WorkFolder programWorkFolder() {
+    std::filesystem::path data = framework::stdform::dataFolder().lexically_normal();
+    if (!data.has_filename()) data = data.parent_path();
+    return shell::WorkFolder{data.parent_path()};
+}
+
+class FileSelect : public framework::folderselect {
+  public:
+    FileSelect(std::function<void()> click, QWidget* parent)
+        : folderselect(parent), click_(std::move(click)) {
+        setToolTip("Click to select the file to import...");
+    }
+    void onclick(const QVariant&) override { click_(); }
+
+  private:
+    std::function<void()> click_;
+};
+
+class ScreenButton : public framework::_stdbtn {
+  public:
+    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
+        : _stdbtn(caption, parent), click_(std::move(click)) {}
+    void onclick(const QVariant&) override { click_(); }
+
+  private:
+    std::function<void()> click_;
+};
+
+enum Column { kName, kCount, kLastUpdate, kUpdateBefore, kColumns };
+
+}  // namespace
+
+int StateListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(logic_.rows().size());
+}
+
+int StateListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant StateListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(logic_.rows().size())) return {};
+    const StateRow& row = logic_.rows()[static_cast<std::size_t>(index.row())];
+    if (role == framework::kRecnoRole) return QVariant::fromValue<qint64>(row.recno);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue<int>(Qt::AlignVCenter |
+                                        (index.column() == kCount  ? Qt::AlignRight
+                                         : index.column() == kName ? Qt::AlignLeft
+                                                                   : Qt::AlignHCenter));
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case kName:
+            return qt(row.name);
+        case kCount:
+            return qt(countText(row.count));
+        case kLastUpdate:
+            return qt(lastUpdateText(row));
+        case kUpdateBefore:
+            return qt(nextUpdateText(row));
+        default:
+            return {};
+    }
+}
+
+QVariant StateListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kCaptions[] = {"Name", "Count", "Last Update", "Update Before"};
+    return section >= 0 && section < kColumns ? QString(kCaptions[section]) : QVariant();
+}
+
+import_sdnc_list::import_sdnc_list(QWidget* parent)
+    : stdform(parent), logic_(programWorkFolder(), Utilities), hourglass_(Utilities) {
+    setObjectName("import_sdnc_list");
+    setWindowTitle("Import State DNC Lists");
+    setModal(true);
+    framework::ports().status->clear();
+    opened_ = logic_.open();
+    build();
+    logic_.setBusyPointer(&hourglass_);
+    refresh();
+    Stdtextbox1_->setFocus();
+}
+
+import_sdnc_list::~import_sdnc_list() {
+    logic_.setBusyPointer(nullptr);
+}
+
+void import_sdnc_list::showEvent(QShowEvent* event) {
+    stdform::showEvent(event);
+    activateWindow();
+}
+
+ImportFilePicker import_sdnc_list::setPicker(ImportFilePicker replacement) {
+    ImportFilePicker previous = picker();
+    picker() = replacement ? std::move(replacement) : ImportFilePicker(platformPicker);
+    return previous;
+}
+
+int import_sdnc_list::exec() {
+    if (!opened_) return QDialog::Rejected;
+    return stdform::exec();
+}
+
+void import_sdnc_list::build() {
+    auto* pathLabel = new framework::stdlabel("State DNC Lists Import Path:", this);
+    pathLabel->setObjectName("lblImportPath");
+    txtImportPath_ = new framework::stdtextbox(this);
+    txtImportPath_->setObjectName("txtImportPath");
+    txtImportPath_->setReadOnly(true);
+    txtImportPath_->setFocusPolicy(Qt::NoFocus);
+    txtImportPath_->setStyleSheet("background: #f1f2f4; color: #3d4752;");
+    txtImportPath_->setMinimumWidth(380);
+
+    auto* fileLabel = new framework::stdlabel("State List to Import:", this);
+    fileLabel->setObjectName("lblFileName");
+    Stdtextbox1_ = new framework::stdtextbox(this);
+    Stdtextbox1_->setObjectName("Stdtextbox1");
+    fileLabel->setBuddy(Stdtextbox1_);
+    connect(Stdtextbox1_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { logic_.setFileName(text.toStdString()); });
+
+    Folderselect1_ = new FileSelect([this] { pickFile(); }, this);
+    Folderselect1_->setObjectName("Folderselect1");
+    Folderselect1_->setCfield("Stdtextbox1");
+    Folderselect1_->setFocusPolicy(Qt::NoFocus);
+    Folderselect1_->setAutoDefault(false);
+    Folderselect1_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
+
+    auto* heading = new framework::stdlabel("State DNC Statistics:", this);
+    heading->setObjectName("lblStatistics");
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    model_ = new StateListModel(logic_, this);
+    grid_ = new framework::stdgrid(this);
+    grid_->setObjectName("grdStatelist");
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setModel(model_);
+    grid_->horizontalHeader()->resizeSection(kName, 150);
+    grid_->horizontalHeader()->resizeSection(kCount, 95);
+    grid_->horizontalHeader()->resizeSection(kLastUpdate, 175);
+    grid_->horizontalHeader()->resizeSection(kUpdateBefore, 110);
+    // Every default state shows without scrolling.
+    grid_->setMinimumSize(560, grid_->horizontalHeader()->sizeHint().height() +
+                                   15 * grid_->verticalHeader()->defaultSectionSize() +
+                                   2 * grid_->frameWidth() + 2);
+    connect(grid_, &framework::_stdgrid::rowColChanged, this, [this] {
+        if (grid_->currentIndex().isValid()) logic_.select(grid_->currentIndex().row());
+        refresh();
+    });
+
+    cleartable_ = new framework::stdcheckbox(this);
+    cleartable_->setObjectName("cleartable");
+    cleartable_->setText("Delete ALL records before Import");
+    clearstate_ = new framework::stdcheckbox(this);
+    clearstate_->setObjectName("clearstate");
+    connect(cleartable_, &QCheckBox::toggled, this, [this](bool checked) {
+        logic_.cleartableClick(checked);
+        refresh();
+    });
+    connect(clearstate_, &QCheckBox::toggled, this, [this](bool checked) {
+        logic_.clearstateClick(checked);
+        refresh();
+    });
+
+    viewnumbersbutton_ = new ScreenButton(
+        "\\<View Numbers", [this] { viewNumbers(); }, this);
+    viewnumbersbutton_->setObjectName("viewnumbersbutton");
+    viewnumbersbutton_->setAutoDefault(false);
+    printbutton_ = new ScreenButton(
+        "\\<Print SDNC Statistics", [this] { printStatistics(); }, this);
+    printbutton_->setObjectName("printbutton");
+    printbutton_->setAutoDefault(false);
+    importbutton_ = new ScreenButton(
+        "\\<Import", [this] { runImport(); }, this);
+    importbutton_->setObjectName("importbutton");
+    importbutton_->setAutoDefault(false);
+    cancelbutton_ = new ScreenButton(
+        "\\<Close", [this] { reject(); }, this);
+    cancelbutton_->setObjectName("cancelbutton");
+    cancelbutton_->setAutoDefault(false);
+
+    auto* files = new QGridLayout;
+    files->setHorizontalSpacing(10);
+    files->setVerticalSpacing(8);
+    files->addWidget(pathLabel, 0, 0);
+    files->addWidget(txtImportPath_, 0, 1, 1, 2);
+    files->addWidget(fileLabel, 1, 0);
+    files->addWidget(Stdtextbox1_, 1, 1);
+    files->addWidget(Folderselect1_, 1, 2);
+    files->setColumnStretch(1, 1);
+
+    auto* options = new QVBoxLayout;
+    options->setSpacing(6);
+    options->addWidget(cleartable_);
+    options->addWidget(clearstate_);
+
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setObjectName("rule");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(viewnumbersbutton_);
+    buttons->addWidget(printbutton_);
+    buttons->addStretch(1);
+    buttons->addWidget(importbutton_);
+    buttons->addWidget(cancelbutton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(12);
+    layout->addLayout(files);
+    layout->addSpacing(4);
+    layout->addWidget(heading);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(options);
+    layout->addWidget(rule);
+    layout->addLayout(buttons);
+
+    setTabOrder(Stdtextbox1_, grid_);
+    setTabOrder(grid_, cleartable_);
+    setTabOrder(cleartable_, clearstate_);
+    setTabOrder(clearstate_, viewnumbersbutton_);
+    setTabOrder(viewnumbersbutton_, printbutton_);
+    setTabOrder(printbutton_, importbutton_);
+    setTabOrder(importbutton_, cancelbutton_);
+
+    // The longest state name in the clear option's caption sets the screen's width.
+    clearstate_->setText("Delete existing MASSACHUSETTS records before import");
+    adjustSize();
+    setFixedSize(size());
+}
+
+void import_sdnc_list::showRows() {
+    model_->reset();
+    if (logic_.selected() >= 0) {
+        const QSignalBlocker block(grid_->selectionModel());
+        grid_->selectionModel()->setCurrentIndex(model_->index(logic_.selected(), 0),
+                                                 QItemSelectionModel::NoUpdate);
+        grid_->scrollTo(model_->index(logic_.selected(), 0));
+    }
+}
+
+void import_sdnc_list::refresh() {
+    const StateImportControls& shown = logic_.controls();
+    txtImportPath_->setText(QDir::toNativeSeparators(qt(shown.txtImportPath)));
+    txtImportPath_->setCursorPosition(0);
+    if (Stdtextbox1_->text().toStdString() != shown.Stdtextbox1) {
+        const QSignalBlocker block(Stdtextbox1_);
+        Stdtextbox1_->setText(qt(shown.Stdtextbox1));
+    }
+    for (auto [box, checked, enabled] :
+         {std::tuple{cleartable_, shown.cleartable, shown.cleartableEnabled},
+          std::tuple{clearstate_, shown.clearstate, shown.clearstateEnabled}}) {
+        const QSignalBlocker block(box);
+        box->setChecked(checked);
+        box->setEnabled(enabled);
+    }
+    clearstate_->setText(qt(logic_.clearstateCaption()));
+    viewnumbersbutton_->setText(framework::accessCaption("\\<" + logic_.viewnumbersCaption()));
+    const bool any = logic_.selectedRow() != nullptr;
+    viewnumbersbutton_->setEnabled(any);
+    grid_->highlightCurrent();
+    stdform::refresh();
+}
+
+void import_sdnc_list::pickFile() {
+    ImportFilePickerTexts texts{qt(logic_.pickerTitle()),
+                                qt(kStatePickerTextName) + " (" + qt(kStatePickerTextPattern) +
+                                    ");;" + qt(kStatePickerCsvName) + " (" +
+                                    qt(kStatePickerCsvPattern) + ")",
+                                qt(kStatePickerPrompt), qt(kStatePickerConfirm)};
+    std::error_code ec;
+    const std::filesystem::path before = std::filesystem::current_path(ec);
+    const QString start = QString::fromStdString(logic_.pickerStartFolder().string());
+    const QString chosen = picker()(this, texts, start);
+    if (!before.empty()) std::filesystem::current_path(before, ec);
+    if (chosen.isEmpty()) return;
+    if (logic_.fileChosen(QDir::fromNativeSeparators(chosen).toStdString())) {
+        Stdtextbox1_->setFocus();
+        refresh();
+    }
+}
+
+void import_sdnc_list::runImport() {
+    ImportButtonResult result = logic_.importbutton();
+    if (result.ran) showRows();
+    refresh();
+    if (result.focusFileName) Stdtextbox1_->setFocus();
+}
+
+void import_sdnc_list::printStatistics() {
+    logic_.printbutton(localDateTime(std::time(nullptr)));
+}
+
+void import_sdnc_list::viewNumbers() {
+    Utilities.setmouse("WAIT");
+    auto view = logic_.stateview();
+    Utilities.setmouse("NORMAL");
+    if (!view.isOk()) {
+        Utilities.msgbox("The state's numbers cannot be read:\r" + view.status().message(),
+                         "SYSERROR");
+        return;
+    }
+    import_sdnc_list_view_numbers viewer(std::move(*view), this);
+    viewer.exec();
+}
+
+}  // namespace norvane::imports
