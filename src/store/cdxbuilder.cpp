@@ -1,5 +1,6 @@
 #include "store/cdxbuilder.h"
 
+#include "store/state_table.h"
 #include "store/value.h"
 
 namespace norvane::store {
@@ -13,6 +14,12 @@ Status cdxbuilder(DataSession& session, std::string_view table) {
         if (!national.isOk()) return national.status();
         NORVANE_RETURN_IF_ERROR((*national)->pack());
         return (*national)->rebuildKeys();
+    }
+    if (def == &statedncTable()) {
+        auto states = session.useStates(OpenMode::Exclusive);
+        if (!states.isOk()) return states.status();
+        NORVANE_RETURN_IF_ERROR((*states)->pack());
+        return (*states)->rebuildKeys();
     }
     auto sql = session.useTable(def->name, OpenMode::Exclusive);
     if (!sql.isOk()) return sql.status();

@@ -13,6 +13,7 @@
 #include "store/field_shape.h"
 #include "store/national_table.h"
 #include "store/schema.h"
+#include "store/state_table.h"
 #include "store/table_makers.h"
 #include "store/value.h"
 
@@ -145,6 +146,41 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
             findings.problem(
                 fmt::format("index {} is {}a candidate key", index.tag, it->second ? "" : "not "));
     }
+}
+
+// The state list's storage (runs of numbers per state, and the per-area-code form a scrub
+// probes): its two tables are there and every run decodes. A file still kept as rows of the
+// state list's fields is checked as a table of records.
+void checkStates(sqlite::Connection& connection, const fs::path& dataDir, Findings& findings) {
+    auto tables = connection.prepare(
+        "SELECT count(*) FROM \"STATEDNC\".sqlite_master WHERE type = 'table' AND name IN "
+        "('runs', 'areas')");
+    if (!tables.isOk()) {
+        findings.problem(tables.status().message());
+        return;
+    }
+    auto row = tables->step();
+    const std::int64_t present = row.isOk() && *row ? tables->columnInt(0) : 0;
+    if (present == 0) {
+        checkSqlTable(connection, statedncTable(), findings);
+        return;
+    }
+    if (present != 2) {
+        findings.problem("the state list's storage is incomplete");
+        return;
+    }
+    auto session = DataSession::open(dataDir);
+    if (!session.isOk()) {
+        findings.problem(session.status().message());
+        return;
+    }
+    auto states = (*session)->useStates();
+    if (!states.isOk()) {
+        findings.problem(states.status().message());
+        return;
+    }
+    if (auto numbers = (*states)->numbers(); !numbers.isOk())
+        findings.problem(numbers.status().message());
 }
 
 // DNCDATA's numbers against its own counts; returns the count per area code its numbers give.
@@ -289,6 +325,8 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
             if (def == &dncdataTable()) {
                 national = checkNational(*connection, findings);
                 nationalReadable = findings.problems() == before;
+            } else if (def == &statedncTable()) {
+                checkStates(*connection, dataDir, findings);
             } else {
                 checkSqlTable(*connection, *def, findings);
                 if (def == &acstatsTable()) acstatsReadable = findings.problems() == before;

@@ -240,6 +240,13 @@ Status StateTable::flush() {
     return Status::ok();
 }
 
+Status StateTable::rebuildKeys() {
+    NORVANE_RETURN_IF_ERROR(flushPending(true));
+    NORVANE_RETURN_IF_ERROR(writeAreas());
+    areasDirty_ = false;
+    return Status::ok();
+}
+
 Status StateTable::writeAreas() {
     auto set = gatherNumbers();
     if (!set.isOk()) return set.status();

@@ -116,6 +116,8 @@ class StateTable final : public TableAccess {
     Result<std::vector<std::uint64_t>> numbers(std::optional<std::string_view> state = {});
     // Every number, for probing.
     Result<std::unique_ptr<StateNumberSet>> numberSet();
+    // Writes the per-area-code form the keys answer from anew, from the runs (re-indexing).
+    Status rebuildKeys();
 
     // Creates the table's storage in its (empty) attached file.
     static Status create(sqlite::Connection& connection);

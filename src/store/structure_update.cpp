@@ -344,14 +344,15 @@ Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
             NORVANE_RETURN_IF_ERROR(makeTable(dataDir, def->name));
             ++update.addedFiles;
         }
-        if (def == &dncdataTable()) {
-            // Its storage is fixed: it answers to exactly the fields of its definition.
+        if (def == &dncdataTable() || def == &statedncTable()) {
+            // The national and state lists' storage is fixed: each answers to exactly the fields
+            // of its definition.
             for (const DescribedField* row : fields) {
                 int at = def->fieldIndex(trim(row->fieldName));
                 if (at < 0 || !(fieldShape(def->fields[at]) == shapeOf(*row)))
                     update.skipped.push_back(
-                        fmt::format("DNCDATA: its storage cannot take the field {} as described",
-                                    row->fieldName));
+                        fmt::format("{}: its storage cannot take the field {} as described",
+                                    def->name, row->fieldName));
             }
             continue;
         }

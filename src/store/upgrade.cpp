@@ -20,6 +20,7 @@
 #include "store/dbcbuilder.h"
 #include "store/repair.h"
 #include "store/schema.h"
+#include "store/state_table.h"
 #include "store/table_makers.h"
 #include "store/value.h"
 
@@ -184,6 +185,25 @@ Status carryNational(DataSession& session, const fs::path& oldDataDir) {
     return (*old)->closeAll();
 }
 
+// Carries the state list state by state (it keeps no deleted records).
+Status carryStates(DataSession& session, const fs::path& oldDataDir) {
+    auto target = session.useStates(OpenMode::Exclusive);
+    if (!target.isOk()) return target.status();
+    auto old = DataSession::open(oldDataDir);
+    if (!old.isOk()) return old.status();
+    auto source = (*old)->useStates(OpenMode::Exclusive);
+    if (!source.isOk()) return source.status();
+    auto counts = (*source)->stateCounts();
+    if (!counts.isOk()) return counts.status();
+    for (const auto& [state, count] : *counts) {
+        auto numbers = (*source)->numbers(state);
+        if (!numbers.isOk()) return numbers.status();
+        NORVANE_RETURN_IF_ERROR((*target)->appendNumbers(state, *numbers));
+    }
+    NORVANE_RETURN_IF_ERROR((*target)->flush());
+    return (*old)->closeAll();
+}
+
 Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const UpgradeOptions& options) {
     auto names = containerTables(newDir);
     if (!names.isOk()) return names.status();
@@ -207,7 +227,8 @@ Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const Upgrad
                 }
                 status(fmt::format("Indexing:{}.DBF", def->name));
             } else {
-                Status carried = carrySqlTable(**session, *def, oldFile);
+                Status carried = def == &statedncTable() ? carryStates(**session, oldDataDir)
+                                                         : carrySqlTable(**session, *def, oldFile);
                 if (!carried.isOk())
                     return Status::io(fmt::format("The records of {} cannot be carried over: {}",
                                                   def->name, carried.message()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "imports/state_list.h"
 #include "peers.h"
 #include "temp_dir.h"
 
@@ -47,7 +48,18 @@ class AlertsCliTest : public ::testing::Test {
 
 const std::string kFresh = "\"NDNC\",\"212\",10,F,\"03/01/2026 02:00:00 PM\"\n";
 const std::string kStale = "\"NDNC\",\"213\",1500,F,\"02/09/2026 02:00:00 PM\"\n";  // 24 days
-const std::string kStateFresh = "\"CA\",\"California\",5,\"03/01/2026 02:00:00 PM\",\n";
+// Every state of the list the start-up keeps, imported four days before the clock's now; a state
+// named in `never` was never imported.
+std::string statesFresh(std::string_view never = "") {
+    std::string lines;
+    for (const imports::DefaultState& state : imports::defaultStates()) {
+        const bool imported = state.code != never;
+        lines += "\"" + std::string(state.code) + "\",\"" + std::string(state.name) + "\"," +
+                 (imported ? "5,\"03/01/2026 02:00:00 PM\"" : "0,") + ",\n";
+    }
+    return lines;
+}
+const std::string kStateFresh = statesFresh();
 
 TEST_F(AlertsCliTest, ExitStatusTellsWhetherACheckFired) {
     const struct {
@@ -82,7 +94,7 @@ TEST_F(AlertsCliTest, ExitStatusTellsWhetherACheckFired) {
          "31,7",
          "",
          kFresh,
-         kStateFresh + "\"TX\",\"Texas\",0,,\n",
+         statesFresh("TX"),
          1,
          {"At least one state in your State Do Not Call List\n",
           "\nTX     Texas               0  Never                      Out of compliance\n"},
@@ -154,7 +166,7 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
 TEST_F(AlertsCliTest, WritesAReportAsPdfOnTheChosenPaper) {
     if (!testing::onPath("pdftotext") || !testing::onPath("pdfinfo"))
         GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) is not installed";
-    fill("31,7", "", kStale, kStateFresh + "\"TX\",\"Texas\",0,,\n");
+    fill("31,7", "", kStale, statesFresh("TX"));
     const struct {
         const char* paper;
         const char* size;

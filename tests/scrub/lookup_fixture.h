@@ -31,7 +31,8 @@ class LookUpTest : public ::testing::Test {
         ASSERT_TRUE((*stats)
                         ->append({std::string("NDNC"), std::string("305"), std::int64_t{1}, true})
                         .isOk());
-        auto state = setup->useTable("STATEDNC");
+        auto state = setup->use("STATEDNC");
+        ASSERT_TRUE(state.isOk());
         for (auto [ac, ph] : {std::pair{"212", "5550001"}, {"646", "5550000"}})
             ASSERT_TRUE(
                 (*state)->append({std::string("NY"), std::string(ac), std::string(ph)}).isOk());

@@ -14,6 +14,7 @@
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/state_table.h"
 #include "store/upgrade.h"
 #include "temp_dir.h"
 
@@ -48,6 +49,11 @@ class UpgradeTest : public ::testing::Test {
         ASSERT_TRUE(national->flush().isOk());
         ASSERT_TRUE(*national->deleteNumber(305, 1234567));
         ASSERT_TRUE(national->flush().isOk());
+        auto states = *s->useStates(OpenMode::Exclusive);
+        std::vector<std::uint64_t> tx{2125550001, 2125550002}, ny{7185550003};
+        ASSERT_TRUE(states->appendNumbers("TX", tx).isOk());
+        ASSERT_TRUE(states->appendNumbers("NY", ny).isOk());
+        ASSERT_TRUE(states->flush().isOk());
     }
 
     fs::path work() const { return dir_.path(); }
@@ -158,6 +164,10 @@ TEST_F(UpgradeTest, FirstStartWithoutVersionFileUpgradesOnceAndThenAsksNothing) 
     EXPECT_FALSE(*national->hasKey("areacode", "305", true));
     EXPECT_EQ(*national->liveCount(212), 5001);
     EXPECT_EQ(*(*s->useTable("SYSTEM"))->recordCount(), 1);
+    auto states = *s->useStates();
+    EXPECT_EQ(*states->recordCount(), 3);
+    EXPECT_TRUE(*states->hasKey("areaphone", "2125550002", false));
+    EXPECT_TRUE(*states->hasKey("areaphone", "7185550003", false));
     EXPECT_TRUE(leftovers().empty());
 
     // The backup holds the data as it was, marked records and all.

@@ -23,7 +23,7 @@ void fillLists(const std::filesystem::path& dataDir) {
     auto session = std::move(*store::DataSession::open(dataDir));
     std::vector<std::uint32_t> n212{5551234};
     QVERIFY((*session->useNational(store::OpenMode::Exclusive))->appendNumbers(212, n212).isOk());
-    QVERIFY((*session->useTable("STATEDNC"))
+    QVERIFY((*session->use("STATEDNC"))
                 ->append({std::string("NY"), std::string("212"), std::string("5550001")})
                 .isOk());
     QVERIFY((*session->useTable("COMPDATA"))

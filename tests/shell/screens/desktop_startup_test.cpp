@@ -9,6 +9,7 @@
 #include "framework/recording_ports.h"
 #include "framework/widgets/qt_prompter.h"
 #include "framework/widgets/std_form.h"
+#include "imports/state_list.h"
 #include "modal_watch.h"
 #include "platform/ini_file.h"
 #include "platform/version_record.h"
@@ -62,6 +63,7 @@ void DesktopStartupTest::init() {
 
 void DesktopStartupTest::firstStartRunsToTheEventLoop() {
     testing::TempDir dir;
+    prompter_.answers() = {framework::box::kAnswerNo};
     shell::DesktopProgram program({dir.path(), 300ms});
 
     struct SplashSeen {
@@ -121,7 +123,9 @@ void DesktopStartupTest::firstStartRunsToTheEventLoop() {
     QCOMPARE(framework::stdform::mainWindow(), nullptr);
     QVERIFY(framework::stdform::dataFolder().empty());
     QVERIFY(shell::programExecutable().empty());
-    QVERIFY(prompter_.requests().empty());
+    // The one question of a first start: the state lists were never imported (answered No).
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QVERIFY(prompter_.last().text.starts_with("At least one state in your State Do Not Call List"));
 }
 
 void DesktopStartupTest::keyOrClickEndsTheSplashEarly_data() {
@@ -178,6 +182,17 @@ void DesktopStartupTest::staleAreaCodeRaisesTheNationalQuestionOverTheMenu() {
                               store::DateTime{{2026, 1, 24}, 14, 0, 0}})
                     .isOk());
     }
+    // Every state list imported the day before, so that only the national question comes.
+    QVERIFY(imports::stateupdate(dataDir).isOk());
+    {
+        auto session = store::DataSession::open(dataDir);
+        auto statelist = (*session)->useTable("STATELIST");
+        QVERIFY(statelist.isOk());
+        for (std::int64_t recno = 1; recno <= 15; ++recno)
+            QVERIFY((*statelist)
+                        ->update(recno, "lastupdate", store::DateTime{{2026, 3, 4}, 14, 0, 0})
+                        .isOk());
+    }
     const shell::FixedClock clock(store::DateTime{{2026, 3, 5}, 14, 0, 0});
     shell::ScopedClock scopedClock(clock);
     framework::QtPrompter boxes;
@@ -221,15 +236,18 @@ void DesktopStartupTest::structureCheckRunsWithTheMenuOnScreen_data() {
 void DesktopStartupTest::structureCheckRunsWithTheMenuOnScreen() {
     QFETCH(int, answer);
     testing::TempDir dir;
+    prompter_.answers() = {framework::box::kAnswerNo};  // the state lists' alert
     {
         shell::DesktopProgram first({dir.path(), 10ms});
         QVERIFY(first.start());
         QTimer::singleShot(0, first.menu(), [&] { first.menu()->close(); });
         QCOMPARE(first.run(), 0);
     }
-    QVERIFY(prompter_.requests().empty());  // a new working folder asks nothing
+    // A new working folder asks nothing about its structure.
+    for (const auto& request : prompter_.requests()) QVERIFY(request.title != "Version Mis-Match!");
+    prompter_.clear();
     testing::writeFile(dir / "vyx_ver.gid", "0.0.1\n");
-    prompter_.answers() = {answer};
+    prompter_.answers() = {answer, framework::box::kAnswerNo};
     bool menuShown = false;
     struct Watch : framework::Prompter {
         framework::ScriptedPrompter& inner;
@@ -244,8 +262,9 @@ void DesktopStartupTest::structureCheckRunsWithTheMenuOnScreen() {
     shell::DesktopProgram program({dir.path(), 10ms});
     bool started = program.start();
     QCOMPARE(started, answer == framework::box::kAnswerYes);
-    QCOMPARE(prompter_.requests().size(), std::size_t(1));
-    QCOMPARE(prompter_.last().title, std::string("Version Mis-Match!"));
+    // After Yes the start goes on to the alerts; No ends it at once.
+    QCOMPARE(prompter_.requests().size(), std::size_t(started ? 2 : 1));
+    QCOMPARE(prompter_.requests().front().title, std::string("Version Mis-Match!"));
     QVERIFY(menuShown);
     QCOMPARE(testing::readFile(dir / "vyx_ver.gid"),
              started ? shell::programFileVersion() + "\n" : std::string("0.0.1\n"));
