@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "scrub/classification.h"
@@ -10,39 +13,54 @@ class ClassifyCommand final : public Command {
   public:
     std::string_view name() const override { return "classify"; }
     std::string_view usage() const override {
-        return "classify [--] VALUE...      the result code of each phone value, one JSON line "
-               "each";
+        return "the result code of each phone value, one JSON line each";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        std::vector<std::string_view> values;
-        bool asTheyStand = false;
-        for (const std::string& arg : args) {
-            if (!asTheyStand && arg == "--") {
-                asTheyStand = true;
-            } else if (!asTheyStand && arg.size() > 1 && arg[0] == '-') {
-                return context.fail(
-                    "Unknown option " + arg + " (put -- before values that begin with a dash).",
-                    "DATAERROR");
-            } else {
-                values.push_back(arg);
-            }
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("VALUE", values_,
+                       "a phone value as a call list holds it; values that begin with a dash "
+                       "come after --")
+            ->check(CLI::Validator(
+                [](const std::string& value) -> std::string {
+                    // The values after -- never come here (parseOptions).
+                    if (value.size() > 1 && value[0] == '-')
+                        return "put -- before values that begin with a dash, as " + value + ".";
+                    return {};
+                },
+                ""));
+        app.footer("A value that begins with a dash comes after -- (classify -- -555-1234).");
+        return true;
+    }
+    // CLI11 takes a dash and a digit for a value anywhere, so the values after -- are set apart
+    // before it parses the others.
+    void parseOptions(CLI::App& app, std::vector<std::string> args) override {
+        auto mark = std::find(args.begin(), args.end(), "--");
+        std::vector<std::string> asTheyStand;
+        if (mark != args.end()) {
+            asTheyStand.assign(mark + 1, args.end());
+            args.erase(mark, args.end());
         }
-        if (values.empty()) return context.fail("classify needs at least one value.", "DATAERROR");
-
+        Command::parseOptions(app, std::move(args));
+        values_.insert(values_.end(), asTheyStand.begin(), asTheyStand.end());
+        if (values_.empty()) throw CLI::RequiredError("VALUE");
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
         // Classified as a scrub would: records marked for deletion are not seen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto lists = scrub::ClassificationLists::open(**session);
         if (!lists.isOk()) return context.fail(lists.status().message());
-        for (std::string_view value : values) {
+        for (std::string_view value : values_) {
             scrub::PhoneResult result = scrub::classifyphone(value, **lists);
             if (!(*lists)->failure().isOk()) return context.fail((*lists)->failure().message());
-            context.out << "{\"value\": " << jsonString(value)
-                        << ", \"code\": " << jsonString(result.code)
-                        << ", \"blank\": " << (result.blank ? "true" : "false") << "}\n";
+            context.out << jsonLine(Json{
+                               {"value", value}, {"code", result.code}, {"blank", result.blank}})
+                        << "\n";
         }
         return 0;
     }
+
+  private:
+    std::vector<std::string> values_;
 };
 
 }  // namespace
