@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <cctype>
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
@@ -19,29 +19,20 @@ class ClassifyCommand final : public Command {
         app.add_option("VALUE", values_,
                        "a phone value as a call list holds it; values that begin with a dash "
                        "come after --")
-            ->check(CLI::Validator(
-                [](const std::string& value) -> std::string {
-                    // The values after -- never come here (parseOptions).
-                    if (value.size() > 1 && value[0] == '-')
-                        return "put -- before values that begin with a dash, as " + value + ".";
-                    return {};
-                },
-                ""));
+            ->required();
         app.footer("A value that begins with a dash comes after -- (classify -- -555-1234).");
         return true;
     }
-    // CLI11 takes a dash and a digit for a value anywhere, so the values after -- are set apart
-    // before it parses the others.
+    // CLI11 takes a dash and a digit for a value anywhere; before -- it is refused, as every other
+    // argument that begins with a dash is.
     void parseOptions(CLI::App& app, std::vector<std::string> args) override {
-        auto mark = std::find(args.begin(), args.end(), "--");
-        std::vector<std::string> asTheyStand;
-        if (mark != args.end()) {
-            asTheyStand.assign(mark + 1, args.end());
-            args.erase(mark, args.end());
+        for (const std::string& arg : args) {
+            if (arg == "--") break;
+            if (arg.size() > 1 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1])))
+                throw CLI::ValidationError(
+                    "VALUE", "put -- before values that begin with a dash, as " + arg + ".");
         }
         Command::parseOptions(app, std::move(args));
-        values_.insert(values_.end(), asTheyStand.begin(), asTheyStand.end());
-        if (values_.empty()) throw CLI::RequiredError("VALUE");
     }
     int run(CliContext& context, std::span<const std::string>) override {
         // Classified as a scrub would: records marked for deletion are not seen.
