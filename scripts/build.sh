@@ -11,6 +11,8 @@ for pc in sqlite3 libzip libgsf-1 xlsxwriter libsodium Qt6Widgets Qt6Svg; do
 done
 [ -f /usr/include/gtest/gtest.h ] || need_install=1
 [ -f /usr/include/roaring/roaring.h ] || need_install=1
+[ -f /usr/include/CLI/CLI.hpp ] || need_install=1
+[ -f /usr/include/nlohmann/json.hpp ] || need_install=1
 # The test peers that check the files we write.
 command -v ssconvert >/dev/null || need_install=1
 command -v xvfb-run >/dev/null || need_install=1

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libfmt-dev
-  libroaring-dev
+  libroaring-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   xvfb xauth
   # scripts/screenshots.sh: keys and clicks, screen grabs, title bars

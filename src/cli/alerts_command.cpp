@@ -1,3 +1,4 @@
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
 #include "framework/report_text.h"
@@ -23,26 +24,17 @@ class AlertsCommand final : public Command {
   public:
     std::string_view name() const override { return "alerts"; }
     std::string_view usage() const override {
-        return "alerts [--now \"MM/DD/YYYY hh:mm:ss AM\"]  run the start-up's compliance checks "
-               "and print each alert with its report; exit 1 when one fires, 0 when none does, "
-               "2 after an error";
+        return "run the start-up's compliance checks and print each alert with its report; "
+               "exit 1 when one fires, 0 when none does, 2 after an error";
     }
+    bool declareOptions(CLI::App& app) override {
+        declareNow(app, now_);
+        return true;
+    }
+    int usageErrorStatus() const override { return kFailed; }
 
-    int run(CliContext& context, std::span<const std::string> args) override {
-        store::DateTime now = shell::clock().now();
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--now" && i + 1 < args.size()) {
-                auto given = parseNow(args[++i]);
-                if (!given)
-                    return failed(context,
-                                  "--now takes a date and time as "
-                                  "MM/DD/YYYY hh:mm:ss AM, not " +
-                                      args[i] + ".");
-                now = *given;
-            } else {
-                return failed(context, "Unknown argument " + args[i] + ".");
-            }
-        }
+    int run(CliContext& context, std::span<const std::string>) override {
+        const store::DateTime now = now_.value_or(shell::clock().now());
         auto opened =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());
         if (!opened.isOk()) return failed(context, opened.status().message());
@@ -81,6 +73,8 @@ class AlertsCommand final : public Command {
     }
 
   private:
+    std::optional<store::DateTime> now_;
+
     static int failed(CliContext& context, const std::string& message) {
         context.fail(message);
         return kFailed;

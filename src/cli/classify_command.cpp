@@ -1,3 +1,6 @@
+#include <cctype>
+
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "scrub/classification.h"
@@ -10,39 +13,45 @@ class ClassifyCommand final : public Command {
   public:
     std::string_view name() const override { return "classify"; }
     std::string_view usage() const override {
-        return "classify [--] VALUE...      the result code of each phone value, one JSON line "
-               "each";
+        return "the result code of each phone value, one JSON line each";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        std::vector<std::string_view> values;
-        bool asTheyStand = false;
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("VALUE", values_,
+                       "a phone value as a call list holds it; values that begin with a dash "
+                       "come after --")
+            ->required();
+        app.footer("A value that begins with a dash comes after -- (classify -- -555-1234).");
+        return true;
+    }
+    // CLI11 takes a dash and a digit for a value anywhere; before -- it is refused, as every other
+    // argument that begins with a dash is.
+    void parseOptions(CLI::App& app, std::vector<std::string> args) override {
         for (const std::string& arg : args) {
-            if (!asTheyStand && arg == "--") {
-                asTheyStand = true;
-            } else if (!asTheyStand && arg.size() > 1 && arg[0] == '-') {
-                return context.fail(
-                    "Unknown option " + arg + " (put -- before values that begin with a dash).",
-                    "DATAERROR");
-            } else {
-                values.push_back(arg);
-            }
+            if (arg == "--") break;
+            if (arg.size() > 1 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1])))
+                throw CLI::ValidationError(
+                    "VALUE", "put -- before values that begin with a dash, as " + arg + ".");
         }
-        if (values.empty()) return context.fail("classify needs at least one value.", "DATAERROR");
-
+        Command::parseOptions(app, std::move(args));
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
         // Classified as a scrub would: records marked for deletion are not seen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto lists = scrub::ClassificationLists::open(**session);
         if (!lists.isOk()) return context.fail(lists.status().message());
-        for (std::string_view value : values) {
+        for (std::string_view value : values_) {
             scrub::PhoneResult result = scrub::classifyphone(value, **lists);
             if (!(*lists)->failure().isOk()) return context.fail((*lists)->failure().message());
-            context.out << "{\"value\": " << jsonString(value)
-                        << ", \"code\": " << jsonString(result.code)
-                        << ", \"blank\": " << (result.blank ? "true" : "false") << "}\n";
+            context.out << jsonLine(Json{
+                               {"value", value}, {"code", result.code}, {"blank", result.blank}})
+                        << "\n";
         }
         return 0;
     }
+
+  private:
+    std::vector<std::string> values_;
 };
 
 }  // namespace

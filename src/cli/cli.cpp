@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/command_options.h"
 #include "framework/console_ports.h"
 #include "framework/ports.h"
 #include "imports/state_list.h"
@@ -17,19 +18,24 @@
 namespace norvane::cli {
 namespace {
 
-void printUsage(std::ostream& err, const std::vector<std::unique_ptr<Command>>& commands) {
-    err << "usage: norvane-cli [--workdir DIR] [--yes] COMMAND ...\n\n"
-           "  --workdir DIR  the working folder (default: the current folder)\n"
-           "  --yes          answer Yes to every question\n"
-           "  --version      print the program's file version\n\ncommands:\n";
-    // A usage line is "ARGUMENTS  what it does": the description goes on a line of its own.
+// One entry per command: its arguments, then what it does on a line of its own.
+std::string commandList(const std::vector<std::unique_ptr<Command>>& commands) {
+    std::string list = "Commands:\n";
     for (const auto& command : commands) {
         std::string_view usage = command->usage();
+        if (auto declared = declaredOptions(*command)) {
+            list += "  " + wrapped(synopsis(*declared), 100, 8) + "\n      " + std::string(usage) +
+                    "\n";
+            continue;
+        }
+        // A usage line of its own is "ARGUMENTS  what it does".
         std::size_t gap = usage.find("  ");
         std::size_t text = gap == std::string_view::npos ? gap : usage.find_first_not_of(' ', gap);
-        err << "  " << usage.substr(0, gap) << "\n";
-        if (text != std::string_view::npos) err << "      " << usage.substr(text) << "\n";
+        list += "  " + std::string(usage.substr(0, gap)) + "\n";
+        if (text != std::string_view::npos)
+            list += "      " + std::string(usage.substr(text)) + "\n";
     }
+    return list;
 }
 
 // The columns of the terminal on standard error, less one so that a full line never wraps.
@@ -51,47 +57,56 @@ struct PortsInstalled {
 
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive) {
-    auto commands = allCommands();
+    return runCli(allCommands(), argc, argv, out, err, interactive);
+}
+
+int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char* const* argv,
+           std::ostream& out, std::ostream& err, bool interactive) {
     std::error_code noFolder;  // a current folder that was removed: "." fails later, plainly
     std::filesystem::path workDir = std::filesystem::current_path(noFolder);
     if (noFolder) workDir = ".";
     bool assumeYes = false;
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--yes") {
-            assumeYes = true;
-        } else if (arg == "--workdir" && i + 1 < argc) {
-            workDir = argv[++i];
-        } else if (arg.rfind("--workdir=", 0) == 0) {
-            workDir = arg.substr(10);
-        } else if (arg == "--version") {
-            out << shell::programFileVersion() << "\n";
-            return 0;
-        } else if (arg == "--help" || arg == "-h") {
-            printUsage(out, commands);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            err << "norvane-cli: unknown option " << arg << "\n";
-            printUsage(err, commands);
-            return 2;
-        } else {
-            break;
-        }
+    bool version = false;
+    std::string workDirGiven;
+    CLI::App program("Keeps a telemarketer compliant with the US do-not-call rules.",
+                     "norvane-cli");
+    program.formatter(std::make_shared<SynopsisFormatter>("", "COMMAND ..."));
+    program.footer([&] { return commandList(commands); });
+    program.prefix_command();  // the command and its arguments are the command's to parse
+    program
+        .add_option("--workdir", workDirGiven, "the working folder (default: the current folder)")
+        ->type_name("DIR")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    program.add_flag("--yes", assumeYes, "answer Yes to every question");
+    program.add_flag("--version", version, "print the program's file version");
+    auto usageError = [&](const std::string& message) {
+        err << "norvane-cli: " << message << "\n" << program.help();
+        return 2;
+    };
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << program.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what());
     }
-    if (i >= argc) {
-        printUsage(err, commands);
+    if (!workDirGiven.empty()) workDir = workDirGiven;
+    if (version) {
+        out << shell::programFileVersion() << "\n";
+        return 0;
+    }
+    std::vector<std::string> args = program.remaining();
+    if (args.empty()) {
+        err << program.help();
         return 2;
     }
+    if (args[0].size() > 1 && args[0][0] == '-') return usageError("unknown option " + args[0]);
     Command* command = nullptr;
     for (const auto& candidate : commands)
-        if (candidate->name() == argv[i]) command = candidate.get();
-    if (!command) {
-        err << "norvane-cli: unknown command " << argv[i] << "\n";
-        printUsage(err, commands);
-        return 2;
-    }
-    std::vector<std::string> args(argv + i + 1, argv + argc);
+        if (candidate->name() == args[0]) command = candidate.get();
+    if (!command) return usageError("unknown command " + args[0]);
+    args.erase(args.begin());
 
     framework::ConsoleLine line(err, interactive, interactive ? terminalWidth() : 79);
     framework::ConsolePrompter prompter(err, assumeYes, &line);
@@ -101,6 +116,21 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     PortsInstalled installed(framework::Ports{&prompter, &progress, &status, nullptr, &report});
 
     framework::utilities utilities;
+    if (auto declared = declaredOptions(*command)) {
+        try {
+            command->parseOptions(*declared, std::move(args));
+        } catch (const CLI::CallForHelp&) {
+            out << declared->help();
+            return 0;
+        } catch (const CLI::ParseError& e) {
+            const std::vector<std::string> shape = synopsis(*declared);
+            std::string usage = "Usage: norvane-cli";
+            for (const std::string& item : shape) usage += " " + item;
+            utilities.msgbox(std::string(e.what()) + "\r" + usage, "DATAERROR");
+            return command->usageErrorStatus();
+        }
+        args.clear();
+    }
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {
         utilities.msgbox(startup.status().message(), "SYSERROR");

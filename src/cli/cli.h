@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
+#include <vector>
 
 namespace norvane::cli {
+
+class Command;
 
 // norvane-cli [--workdir DIR] [--yes] COMMAND ...: installs the terminal's message, progress and
 // status ports (on `err`), runs the start-up's screenless steps in the working folder (the current
@@ -11,5 +15,9 @@ namespace norvane::cli {
 // terminal, where progress bars are drawn.
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive = false);
+
+// The same over the commands given instead of norvane-cli's own.
+int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char* const* argv,
+           std::ostream& out, std::ostream& err, bool interactive = false);
 
 }  // namespace norvane::cli

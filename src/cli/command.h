@@ -2,6 +2,11 @@
 // One class per norvane-cli command. A command gets the working folder after the start-up has
 // prepared it, writes its results to `out`, and reports every error through the message box
 // service (printed on stderr); its return value is the exit status.
+//
+// A command declares its options and arguments with CLI11 (`declareOptions`): norvane-cli parses
+// them before the start-up, so that `COMMAND --help` and a usage error touch no working folder, and
+// lists every option in its help. A command that leaves `declareOptions` as it is gets its
+// arguments as they stand in `run` and parses them itself.
 
 #include <memory>
 #include <ostream>
@@ -13,6 +18,10 @@
 #include "framework/console_ports.h"
 #include "framework/utilities.h"
 #include "shell/startup.h"
+
+namespace CLI {
+class App;
+}
 
 namespace norvane::cli {
 
@@ -35,8 +44,21 @@ class Command {
   public:
     virtual ~Command() = default;
     virtual std::string_view name() const = 0;
-    // One line: the arguments and what the command does.
+    // One line: the arguments and what the command does. A command that declares its options
+    // says only what it does: its arguments are listed from the declarations.
     virtual std::string_view usage() const = 0;
+    // Declares the options and arguments on `app`, bound to the command's own members, and returns
+    // true. The default declares nothing and returns false.
+    virtual bool declareOptions(CLI::App& app) {
+        (void)app;
+        return false;
+    }
+    // Parses `args` into what `declareOptions` declared; throws CLI::ParseError (CLI::CallForHelp
+    // for --help). A command whose arguments need more than the declarations say overrides it.
+    virtual void parseOptions(CLI::App& app, std::vector<std::string> args);
+    // The exit status after a usage error (an unknown option, a missing or malformed argument).
+    virtual int usageErrorStatus() const { return 1; }
+    // `args` as they stand for a command that parses its own; empty for one that declares them.
     virtual int run(CliContext& context, std::span<const std::string> args) = 0;
     // Whether the structure check runs before the command (every command that opens the data).
     virtual bool checksStructure() const { return true; }

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "shell/table_exchange.h"
 #include "store/schema.h"
@@ -11,12 +12,16 @@ class ExportTablesCommand final : public Command {
   public:
     std::string_view name() const override { return "export-tables"; }
     std::string_view usage() const override {
-        return "export-tables DIR [TABLE...]  write each table (all when none named) to "
-               "DIR/<Table>.csv (DIR is made when missing)";
+        return "write each table (all when none is named) to DIR/<Table>.csv (DIR is made when "
+               "missing)";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (args.empty()) return context.fail("export-tables needs a folder.", "DATAERROR");
-        std::filesystem::path folder = args[0];
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("DIR", folder_, "the folder of the files")->required();
+        app.add_option("TABLE", tables_, "a table of the database");
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        const std::filesystem::path folder = folder_;
         std::error_code ec;
         // A folder that is not there yet is made, as the files' folder.
         if (!std::filesystem::exists(folder, ec) && !std::filesystem::is_symlink(folder, ec))
@@ -25,7 +30,7 @@ class ExportTablesCommand final : public Command {
             return context.fail("The path you have selected is invalid. Please select another...",
                                 "DATAERROR");
         std::vector<const store::TableDef*> tables;
-        for (const std::string& name : args.subspan(1)) {
+        for (const std::string& name : tables_) {
             const store::TableDef* def = store::findTable(name);
             if (!def) return context.fail("There is no table named " + name + ".", "DATAERROR");
             tables.push_back(def);
@@ -42,6 +47,10 @@ class ExportTablesCommand final : public Command {
         }
         return 0;
     }
+
+  private:
+    std::string folder_;
+    std::vector<std::string> tables_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "imports/national_import.h"
 
@@ -13,46 +14,42 @@ class ImportNationalCommand final : public Command {
   public:
     std::string_view name() const override { return "import-national"; }
     std::string_view usage() const override {
-        return "import-national [--full] [--all] [--compress] FILE  import a national registry "
-               "file or zip archive (--full: it is the whole list; --all: every file of its "
-               "folder; --compress: compress the national table first, needs --yes)";
+        return "import a national registry file or zip archive";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        bool full = false, all = false, compress = false;
-        std::vector<std::string> positional;
-        for (const std::string& arg : args) {
-            if (arg == "--full")
-                full = true;
-            else if (arg == "--all")
-                all = true;
-            else if (arg == "--compress")
-                compress = true;
-            else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            else
-                positional.push_back(arg);
-        }
-        if (positional.size() != 1)
-            return context.fail("import-national needs one file.", "DATAERROR");
-        if (full && compress)
+    bool declareOptions(CLI::App& app) override {
+        app.add_flag("--full", full_, "the file is the whole list: it replaces the national table");
+        app.add_flag("--all", all_, "import every file of the file's folder");
+        app.add_flag("--compress", compress_,
+                     "compress the national table first (asks; --yes answers)");
+        app.add_option("FILE", file_, "the registry file or zip archive")->required();
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        if (full_ && compress_)
             return context.fail(
                 "--full empties the national table before the import; --compress cannot be "
                 "used with it.",
                 "DATAERROR");
         std::error_code ec;
-        std::filesystem::path file = std::filesystem::absolute(positional[0], ec);
+        std::filesystem::path file = std::filesystem::absolute(file_, ec);
         if (ec || !std::filesystem::is_directory(file.parent_path(), ec))
-            return context.fail("The folder of " + positional[0] + " does not exist.", "DATAERROR");
+            return context.fail("The folder of " + file_ + " does not exist.", "DATAERROR");
 
         imports::NationalImport screen(context.startup.folder, context.utilities);
         if (!screen.open()) return 1;
         screen.fileNamed(file);
-        screen.fullimportClick(full);
-        screen.setCompresstable(compress);
-        screen.setChkAllFiles(all);
+        screen.fullimportClick(full_);
+        screen.setCompresstable(compress_);
+        screen.setChkAllFiles(all_);
         imports::ImportButtonResult result = screen.importbutton();
         return result.ran ? 0 : 1;
     }
+
+  private:
+    bool full_ = false;
+    bool all_ = false;
+    bool compress_ = false;
+    std::string file_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "framework/ports.h"
 #include "shell/table_exchange.h"
@@ -12,39 +13,36 @@ class ImportTableCommand final : public Command {
   public:
     std::string_view name() const override { return "import-table"; }
     std::string_view usage() const override {
-        return "import-table TABLE FILE [--clear]  append an exchange file to a table (--clear: "
-               "empty it first)";
+        return "append an exchange file to a table (--clear: empty it first)";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        std::vector<std::string> positional;
-        bool clear = false;
-        for (const std::string& arg : args) {
-            if (arg == "--clear")
-                clear = true;
-            else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            else
-                positional.push_back(arg);
-        }
-        if (positional.size() != 2)
-            return context.fail("import-table needs a table name and a file.", "DATAERROR");
-        const store::TableDef* def = store::findTable(positional[0]);
-        if (!def)
-            return context.fail("There is no table named " + positional[0] + ".", "DATAERROR");
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("TABLE", table_, "the table")->required();
+        app.add_option("FILE", file_, "the exchange file, as export-tables writes it")->required();
+        app.add_flag("--clear", clear_, "empty the table first");
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        const store::TableDef* def = store::findTable(table_);
+        if (!def) return context.fail("There is no table named " + table_ + ".", "DATAERROR");
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(positional[1], ec))
+        if (!std::filesystem::is_regular_file(file_, ec))
             return context.fail("You must select a valid file to import...", "DATAERROR");
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto& progress = *framework::ports().progress;
         progress.open("Importing Data...");
-        auto added = shell::importTable(**session, def->name, positional[1], clear);
+        auto added = shell::importTable(**session, def->name, file_, clear_);
         progress.complete();
         progress.close();
-        if (!added.isOk()) return context.fail(positional[1] + ": " + added.status().message());
+        if (!added.isOk()) return context.fail(file_ + ": " + added.status().message());
         return 0;
     }
+
+  private:
+    std::string table_;
+    std::string file_;
+    bool clear_ = false;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/commands.h"
 
 namespace norvane::cli {
@@ -9,13 +10,10 @@ class InitCommand final : public Command {
   public:
     std::string_view name() const override { return "init"; }
     std::string_view usage() const override {
-        return "init                        prepare the working folder: settings file, data "
-               "folder, system record";
+        return "prepare the working folder: settings file, data folder, system record";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("init takes no arguments.", "DATAERROR");
-        return 0;
-    }
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext&, std::span<const std::string>) override { return 0; }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "cli/command_options.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/file_types.h"
 
@@ -46,28 +47,40 @@ bool parseDelimiter(std::string_view text, scrub::DelimiterOption& option, std::
 
 }  // namespace
 
-OptionTaken takeLoadOption(std::span<const std::string> args, std::size_t& i, LoadOptions& options,
-                           std::string& error) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--type" && hasValue) {
-        options.type = args[++i];
-    } else if (arg == "--delimiter" && hasValue) {
-        options.delimiter = args[++i];
-    } else if (arg == "--header") {
-        options.header = true;
-    } else if (arg == "--field" && hasValue) {
-        FieldArg field;
-        if (!parseField(args[++i], field)) {
-            error = "--field takes NAME:START:LENGTH with a start and a length from 1, not " +
-                    args[i] + ".";
-            return OptionTaken::Malformed;
-        }
-        options.fields.push_back(std::move(field));
-    } else {
-        return OptionTaken::NotALoadOption;
-    }
-    return OptionTaken::Taken;
+void declareLoadOptions(CLI::App& app, LoadOptions& options) {
+    app.add_option("--type", options.type,
+                   "the file type code (told by the file's name if not given)")
+        ->type_name("CODE");
+    app.add_option_function<std::string>(
+           "--delimiter",
+           [&options](const std::string& text) {
+               DelimiterArg delimiter;
+               if (!parseDelimiter(text, delimiter.option, delimiter.other))
+                   throw CLI::ValidationError(
+                       "--delimiter",
+                       "takes one character (or tab, comma, semicolon), not " + text + ".");
+               options.delimiter = std::move(delimiter);
+           },
+           "the delimiter of a delimited file: one character, or tab, comma, semicolon")
+        ->type_name("CHAR");
+    app.add_flag("--header", options.header, "the first line names the fields");
+    oneValueEach(app.add_option_function<std::vector<std::string>>(
+                     "--field",
+                     [&options](const std::vector<std::string>& texts) {
+                         for (const std::string& text : texts) {
+                             FieldArg field;
+                             if (!parseField(text, field))
+                                 throw CLI::ValidationError(
+                                     "--field",
+                                     "takes NAME:START:LENGTH with a start and a length from "
+                                     "1, not " +
+                                         text + ".");
+                             options.fields.push_back(std::move(field));
+                         }
+                     },
+                     "a field of a fixed-width file, from position START (1 is the first "
+                     "character), LENGTH characters wide; once per field"))
+        ->type_name("NAME:START:LENGTH");
 }
 
 int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const LoadOptions& options,
@@ -95,11 +108,7 @@ int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const Lo
     if (kind != scrub::LoaderKind::Delimited && options.delimiter)
         return context.fail("--delimiter applies to delimited (DELIMITED) files only.",
                             "DATAERROR");
-    scrub::DelimiterOption option = scrub::DelimiterOption::Comma;
-    std::string other;
-    if (options.delimiter && !parseDelimiter(*options.delimiter, option, other))
-        return context.fail("--delimiter takes one character (or tab, comma, semicolon).",
-                            "DATAERROR");
+    const DelimiterArg delimiter = options.delimiter.value_or(DelimiterArg{});
 
     // Page 1's Next, then page 2 or page 3 as the result asks.
     scrub::LoadResult result = scrub::doimportlist(workspace, type, file, options.header);
@@ -109,8 +118,8 @@ int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const Lo
         return 1;
     }
     if (result == scrub::LoadResult::Delimited &&
-        scrub::selectDelimiter(workspace, file, option, other, options.header) !=
-            scrub::LoadResult::Select)
+        scrub::selectDelimiter(workspace, file, delimiter.option, delimiter.other,
+                               options.header) != scrub::LoadResult::Select)
         return 1;
     if (result == scrub::LoadResult::Fixed) {
         scrub::FixedWidthPage& page = workspace.fixedWidth();

@@ -2,22 +2,16 @@
 // The call list options that `load` and `scrub` share, and the load they run: the scrub wizard's
 // pages 1 to 3 without a screen.
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
+#include "scrub/call_list_loader.h"
 #include "scrub/scrub_workspace.h"
 
 namespace norvane::cli {
-
-// The options as the usage line shows them.
-inline constexpr std::string_view kLoadUsage =
-    "[--type CODE] [--delimiter CHAR] [--header] [--field NAME:START:LENGTH]...";
 
 struct FieldArg {
     std::string name;
@@ -25,19 +19,21 @@ struct FieldArg {
     int length = 0;
 };
 
+struct DelimiterArg {
+    scrub::DelimiterOption option = scrub::DelimiterOption::Comma;
+    std::string other;  // the character of DelimiterOption::Other
+};
+
 struct LoadOptions {
     std::string type;  // empty: told by the file's name
-    std::optional<std::string> delimiter;
+    std::optional<DelimiterArg> delimiter;
     bool header = false;
     std::vector<FieldArg> fields;  // a fixed-width layout
 };
 
-enum class OptionTaken { Taken, NotALoadOption, Malformed };
-
-// Takes `args[i]` when it is a load option, with its value (advancing `i` past it). Malformed
-// leaves the reason in `error`.
-OptionTaken takeLoadOption(std::span<const std::string> args, std::size_t& i, LoadOptions& options,
-                           std::string& error);
+// Declares --type CODE, --delimiter CHAR, --header and --field NAME:START:LENGTH (repeated) on
+// `app`, filling `options`; a malformed --delimiter or --field value is a usage error.
+void declareLoadOptions(CLI::App& app, LoadOptions& options);
 
 // Loads `file` into the workspace as pages 1 to 3 would: the type from the options or the file's
 // name, the delimiter page for delimited text, the field page for a fixed-width layout. Returns 0

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "scrub/lookup.h"
 #include "store/data_session.h"
@@ -27,33 +28,43 @@ class LookUpCommand final : public Command {
   public:
     std::string_view name() const override { return "lookup"; }
     std::string_view usage() const override {
-        return "lookup AREACODE NUMBER      look up one number: \"Good Number!\" (exit 0), \"DO "
-               "NOT "
-               "CALL!\" (exit 1), an unknown area code (exit 2)";
+        return "look up one number: \"Good Number!\" (exit 0), \"DO NOT CALL!\" (exit 1), an "
+               "unknown area code (exit 2)";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (args.size() != 2) {
-            context.utilities.msgbox("Usage: lookup AREACODE NUMBER", "DATAERROR");
-            return 2;
-        }
-        if (args[0].size() > 3 || !allDigits(args[0])) {
-            context.utilities.msgbox("AREACODE is up to three digits.", "DATAERROR");
-            return 2;
-        }
-        if (!isNumberEntry(args[1])) {
-            context.utilities.msgbox("NUMBER is up to seven digits, as 5551234 or 555-1234.",
-                                     "DATAERROR");
-            return 2;
-        }
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("AREACODE", areacode_, "up to three digits")
+            ->required()
+            ->check(CLI::Validator(
+                [](const std::string& text) -> std::string {
+                    if (text.size() <= 3 && allDigits(text)) return {};
+                    return "up to three digits, not " + text + ".";
+                },
+                ""));
+        app.add_option("NUMBER", number_, "up to seven digits, as 5551234 or 555-1234")
+            ->required()
+            ->check(CLI::Validator(
+                [](const std::string& text) -> std::string {
+                    if (isNumberEntry(text)) return {};
+                    return "up to seven digits, as 5551234 or 555-1234, not " + text + ".";
+                },
+                ""));
+        return true;
+    }
+    int usageErrorStatus() const override { return 2; }
+    int run(CliContext& context, std::span<const std::string>) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
-        auto answer = scrub::lookUp(**session, scrub::entryValue(args[0], 3),
-                                    scrub::entryValue(args[1], 7), context.utilities);
+        auto answer = scrub::lookUp(**session, scrub::entryValue(areacode_, 3),
+                                    scrub::entryValue(number_, 7), context.utilities);
         if (!answer) return 2;
         const bool good = *answer == scrub::LookUpAnswer::Good;
         context.out << (good ? scrub::kGoodNumber : scrub::kDoNotCall) << "\n";
         return good ? 0 : 1;
     }
+
+  private:
+    std::string areacode_;
+    std::string number_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // holds the whole database for exclusive use, as the repair screen does.
 #include <filesystem>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "framework/ports.h"
 #include "shell/maintenance.h"
@@ -28,32 +29,38 @@ class RebuildIndexesCommand final : public Command {
   public:
     std::string_view name() const override { return "rebuild-indexes"; }
     std::string_view usage() const override {
-        return "rebuild-indexes [TABLE...]  pack and re-index the tables (all when none named)";
+        return "pack and re-index the tables (all when none is named)";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        for (const std::string& table : args)
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("TABLE", tables_, "a table of the database");
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        for (const std::string& table : tables_)
             if (!store::findTable(table))
                 return context.fail("There is no table named " + table + ".", "DATAERROR");
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
-        auto failed = store::rebuildIndexes(
-            context.startup.folder.dataDir(), {args.begin(), args.end()},
-            [&](const std::string& note) { context.out << note << "\n"
-                                                       << std::flush; });
+        auto failed = store::rebuildIndexes(context.startup.folder.dataDir(), tables_,
+                                            [&](const std::string& note) {
+                                                context.out << note << "\n" << std::flush;
+                                            });
         if (!failed.isOk()) return context.fail(failed.status().message());
         return *failed == 0 ? 0 : 1;
     }
+
+  private:
+    std::vector<std::string> tables_;
 };
 
 class ValidateCommand final : public Command {
   public:
     std::string_view name() const override { return "validate"; }
     std::string_view usage() const override {
-        return "validate                    check the database; exit status 1 when anything is "
-               "wrong";
+        return "check the database; print the findings; exit status 1 when anything is wrong";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("validate takes no arguments.", "DATAERROR");
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext& context, std::span<const std::string>) override {
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto found = store::validateDatabase(context.startup.folder.dataDir());
@@ -67,10 +74,10 @@ class UpdateStructureCommand final : public Command {
   public:
     std::string_view name() const override { return "update-structure"; }
     std::string_view usage() const override {
-        return "update-structure            bring the table files up to norvane.drf";
+        return "bring the table files up to the description file norvane.drf";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("update-structure takes no arguments.", "DATAERROR");
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext& context, std::span<const std::string>) override {
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto update = shell::updateStructureFromDescription(context.startup.folder);
@@ -84,19 +91,20 @@ class RecreateCommand final : public Command {
   public:
     std::string_view name() const override { return "recreate"; }
     std::string_view usage() const override {
-        return "recreate TABLE|ALL          re-create one table or the whole database empty "
-               "(asks first)";
+        return "re-create one table, or the whole database, empty (asks first)";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (args.size() != 1)
-            return context.fail("recreate needs one table name, or ALL.", "DATAERROR");
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("TABLE|ALL", table_, "the table, or ALL for the whole database")->required();
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
         std::string item;
-        if (args[0] == "ALL" || args[0] == "all") {
+        if (table_ == "ALL" || table_ == "all") {
             item = "<<< Create All >>>";
-        } else if (const store::TableDef* def = store::findTable(args[0])) {
+        } else if (const store::TableDef* def = store::findTable(table_)) {
             item = "FILE - " + std::string(def->name);
         } else {
-            return context.fail("There is no table named " + args[0] + ".", "DATAERROR");
+            return context.fail("There is no table named " + table_ + ".", "DATAERROR");
         }
         if (context.utilities.msgbox(shell::kRecreateQuestion, "BIGGERQUESTION") !=
             framework::box::kAnswerYes)
@@ -107,18 +115,20 @@ class RecreateCommand final : public Command {
         if (!made.isOk()) return context.fail(made.message());
         return 0;
     }
+
+  private:
+    std::string table_;
 };
 
 class UpgradeCommand final : public Command {
   public:
     std::string_view name() const override { return "upgrade"; }
     std::string_view usage() const override {
-        return "upgrade                     back up the data and rebuild it in the tables of "
-               "this version now";
+        return "back up the data into bkup and rebuild it in this version's tables now";
     }
     bool checksStructure() const override { return false; }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("upgrade takes no arguments.", "DATAERROR");
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext& context, std::span<const std::string>) override {
         shell::releasePresence();  // the upgrade holds the database itself
         Status upgraded = store::updatedbc(context.startup.folder.root);
         if (!upgraded.isOk())

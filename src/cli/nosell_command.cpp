@@ -1,3 +1,4 @@
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "shell/nosell.h"
 
@@ -9,25 +10,19 @@ class NosellCommand final : public Command {
   public:
     std::string_view name() const override { return "nosell"; }
     std::string_view usage() const override {
-        return "nosell [AREACODE... --on|--off]  list the no-sell zones, or mark (--on) or clear "
-               "(--off) area codes that have national data";
+        return "list the no-sell zones, or mark (--on) or clear (--off) area codes that have "
+               "national data";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        std::vector<std::string> areacodes;
-        int on = -1;
-        for (const std::string& arg : args) {
-            if (arg == "--on" || arg == "--off") {
-                int wanted = arg == "--on" ? 1 : 0;
-                if (on >= 0 && on != wanted)
-                    return context.fail("nosell takes --on or --off, not both.", "DATAERROR");
-                on = wanted;
-            } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            } else {
-                areacodes.push_back(arg);
-            }
-        }
-        if (areacodes.empty() != (on < 0))
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("AREACODE", areacodes_, "an area code to mark or clear");
+        CLI::Option* on = app.add_flag("--on", on_, "mark the area codes as no-sell zones");
+        CLI::Option* off = app.add_flag("--off", off_, "clear the area codes' no-sell mark");
+        on->excludes(off);
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        const std::vector<std::string>& areacodes = areacodes_;
+        if (areacodes.empty() != (!on_ && !off_))
             return context.fail(areacodes.empty()
                                     ? "nosell --on and --off need one or more area codes."
                                     : "nosell needs --on or --off after the area codes.",
@@ -40,10 +35,15 @@ class NosellCommand final : public Command {
             for (const std::string& zone : *zones) context.out << zone << '\n';
             return 0;
         }
-        Status set = shell::setNosell(**session, areacodes, on == 1);
+        Status set = shell::setNosell(**session, areacodes, on_);
         if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
         return 0;
     }
+
+  private:
+    std::vector<std::string> areacodes_;
+    bool on_ = false;
+    bool off_ = false;
 };
 
 }  // namespace

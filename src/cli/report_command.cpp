@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
 #include "framework/ports.h"
@@ -39,70 +40,62 @@ class ReportCommand final : public Command {
   public:
     std::string_view name() const override { return "report"; }
     std::string_view usage() const override {
-        return "report dnc-statistics|state-statistics|dnc-alerts|state-alerts [--pdf FILE] "
-               "[--paper letter|a4] [--now \"MM/DD/YYYY hh:mm:ss AM\"]  print a report as text, "
-               "or write it as a PDF file";
+        return "print a report as text, or write it as a PDF file";
+    }
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("REPORT", name_, "the report: " + reportNames())
+            ->type_name("dnc-statistics|state-statistics|dnc-alerts|state-alerts");
+        app.add_option("--pdf", pdf_, "write the report as a PDF file")->type_name("FILE");
+        app.add_option_function<std::string>(
+               "--paper",
+               [this](const std::string& value) {
+                   if (value == "letter")
+                       paper_ = framework::Paper::Letter;
+                   else if (value == "a4")
+                       paper_ = framework::Paper::A4;
+                   else
+                       throw CLI::ValidationError("--paper",
+                                                  "takes letter or a4, not " + value + ".");
+               },
+               "the PDF file's paper (default letter)")
+            ->type_name("letter|a4");
+        declareNow(app, now_);
+        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string> args) override {
-        std::optional<std::filesystem::path> pdf;
-        framework::Paper paper = framework::Paper::Letter;
-        store::DateTime now = shell::clock().now();
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const std::string& arg = args[i];
-            const bool hasValue = i + 1 < args.size();
-            if (arg == "--pdf" && hasValue) {
-                pdf = std::filesystem::path(args[++i]);
-            } else if (arg == "--paper" && hasValue) {
-                const std::string& value = args[++i];
-                if (value == "letter")
-                    paper = framework::Paper::Letter;
-                else if (value == "a4")
-                    paper = framework::Paper::A4;
-                else
-                    return context.fail("--paper takes letter or a4, not " + value + ".",
-                                        "DATAERROR");
-            } else if (arg == "--now" && hasValue) {
-                auto given = parseNow(args[++i]);
-                if (!given)
-                    return context.fail(
-                        "--now takes a date and time as MM/DD/YYYY hh:mm:ss AM, "
-                        "not " +
-                            args[i] + ".",
-                        "DATAERROR");
-                now = *given;
-            } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            } else {
-                names.push_back(arg);
-            }
-        }
-        if (names.size() != 1)
+    int run(CliContext& context, std::span<const std::string>) override {
+        if (name_.empty())
             return context.fail("report needs the name of one report: " + reportNames() + ".",
                                 "DATAERROR");
         const NamedReport* chosen = nullptr;
         for (const NamedReport& report : kReports)
-            if (report.name == names[0]) chosen = &report;
+            if (report.name == name_) chosen = &report;
         if (!chosen)
             return context.fail(
-                "There is no report named " + names[0] + "; the reports are " + reportNames() + ".",
+                "There is no report named " + name_ + "; the reports are " + reportNames() + ".",
                 "DATAERROR");
-        if (!chosen->build) return context.fail(names[0] + ": report not available.");
+        if (!chosen->build) return context.fail(name_ + ": report not available.");
+        const store::DateTime now = now_.value_or(shell::clock().now());
 
         auto session =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());
         if (!session.isOk()) return context.fail(session.status().message());
         auto document = chosen->build(**session, now);
         if (!document.isOk()) return context.fail(document.status().message());
-        if (!pdf) {
+        if (pdf_.empty()) {
             framework::ports().report->show(*document);
             return 0;
         }
-        Status written = framework::writeReportPdf(*document, *pdf, paper);
+        Status written = framework::writeReportPdf(*document, pdf_, paper_);
         if (!written.isOk()) return context.fail(written.message());
         return 0;
     }
+
+  private:
+    std::string name_;
+    std::string pdf_;
+    framework::Paper paper_ = framework::Paper::Letter;
+    std::optional<store::DateTime> now_;
 };
 
 }  // namespace

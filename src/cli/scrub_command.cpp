@@ -2,6 +2,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/load_options.h"
@@ -49,82 +50,60 @@ class ScrubCommand final : public Command {
   public:
     std::string_view name() const override { return "scrub"; }
     std::string_view usage() const override {
-        return "scrub [--type CODE] [--delimiter CHAR] [--header] [--field NAME:START:LENGTH]... "
-               "[--export NAME,...] [--scrub NAME,...] [--format csv|xls|txt|wk1|dbf|xlsx] "
-               "[--option 1|2|3] [--out FILE] [--report-json FILE] FILE  scrub a call list, "
-               "write the output file and print the statistics report";
+        return "scrub a call list, write the output file and print the statistics report";
+    }
+    bool declareOptions(CLI::App& app) override {
+        declareLoadOptions(app, load_);
+        app.add_option_function<std::string>(
+               "--export", [this](const std::string& text) { exportNames_ = nameList(text); },
+               "the fields to export (all when not given)")
+            ->type_name("NAME,...");
+        app.add_option_function<std::string>(
+               "--scrub", [this](const std::string& text) { scrubNames_ = nameList(text); },
+               "the phone number fields to scrub (found among the exported fields when not "
+               "given)")
+            ->type_name("NAME,...");
+        app.add_option_function<std::string>(
+               "--format",
+               [this](const std::string& word) {
+                   position_ = formatPosition(word);
+                   if (!position_)
+                       throw CLI::ValidationError(
+                           "--format", "takes csv, xls, txt, wk1, dbf or xlsx, not " + word + ".");
+               },
+               "the output format (else told by the output file's extension; csv when that "
+               "tells none)")
+            ->type_name("csv|xls|txt|wk1|dbf|xlsx");
+        app.add_option_function<std::string>(
+               "--option",
+               [this](const std::string& value) {
+                   if (value != "1" && value != "2" && value != "3")
+                       throw CLI::ValidationError(
+                           "--option",
+                           "takes 1 (Valid Only), 2 (Invalid w/Codes) or 3 (All "
+                           "w/Codes), not " +
+                               value + ".");
+                   option_ = value[0] - '0';
+               },
+               "1: the valid records only, 2: the invalid ones with their codes, 3: all with "
+               "their codes (default 1)")
+            ->type_name("1|2|3");
+        app.add_option("--out", out_,
+                       "the output file (default: NAME-scrubbed.EXTENSION beside the call list)")
+            ->type_name("FILE");
+        app.add_option("--report-json", reportJson_,
+                       "also write the statistics report's rows to FILE as JSON lines")
+            ->type_name("FILE");
+        app.add_option("FILE", file_, "the call list")->required();
+        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string> args) override {
-        LoadOptions load;
-        std::optional<std::vector<std::string>> exportNames;
-        std::optional<std::vector<std::string>> scrubNames;
-        std::optional<std::string> format;
-        int option = 1;
-        std::optional<std::filesystem::path> out;
-        std::optional<std::filesystem::path> reportJson;
-        std::vector<std::string> files;
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            std::string error;
-            switch (takeLoadOption(args, i, load, error)) {
-                case OptionTaken::Taken:
-                    continue;
-                case OptionTaken::Malformed:
-                    return context.fail(error, "DATAERROR");
-                case OptionTaken::NotALoadOption:
-                    break;
-            }
-            const std::string& arg = args[i];
-            const bool hasValue = i + 1 < args.size();
-            if (arg == "--export" && hasValue) {
-                exportNames = nameList(args[++i]);
-            } else if (arg == "--scrub" && hasValue) {
-                scrubNames = nameList(args[++i]);
-            } else if (arg == "--format" && hasValue) {
-                format = args[++i];
-            } else if (arg == "--option" && hasValue) {
-                const std::string& value = args[++i];
-                if (value != "1" && value != "2" && value != "3")
-                    return context.fail(
-                        "--option takes 1 (Valid Only), 2 (Invalid w/Codes) or "
-                        "3 (All w/Codes), not " +
-                            value + ".",
-                        "DATAERROR");
-                option = value[0] - '0';
-            } else if (arg == "--out" && hasValue) {
-                out = std::filesystem::path(args[++i]);
-            } else if (arg == "--report-json" && hasValue) {
-                reportJson = std::filesystem::path(args[++i]);
-            } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            } else {
-                files.push_back(arg);
-            }
-        }
-        if (files.size() != 1) return context.fail("scrub needs one call list file.", "DATAERROR");
-        const std::filesystem::path file = files[0];
-
-        int position = 1;
-        if (format) {
-            auto found = formatPosition(*format);
-            if (!found)
-                return context.fail(
-                    "--format takes csv, xls, txt, wk1, dbf or xlsx, not " + *format + ".",
-                    "DATAERROR");
-            position = *found;
-        } else if (out) {
-            std::string extension = out->extension().string();
-            if (!extension.empty()) position = formatPosition(extension.substr(1)).value_or(1);
-        }
-        const formats::OutputFormat chosen = scrub::kOutputFormats[position - 1].format;
-        // Beside the call list unless named: calls.csv gives calls-scrubbed.csv.
-        const std::filesystem::path outFile =
-            out ? *out
-                : file.parent_path() /
-                      (file.stem().string() + "-scrubbed." + formats::outputExtension(chosen));
-
-        if (reportJson) {
-            if (int status = checkReportFile(context, *reportJson, file, outFile); status != 0)
+    int run(CliContext& context, std::span<const std::string>) override {
+        const std::filesystem::path file = file_;
+        const int position = outputPosition();
+        const std::filesystem::path outFile = outputFile(position);
+        if (!reportJson_.empty()) {
+            if (int status = checkReportFile(context, reportJson_, file, outFile); status != 0)
                 return status;
         }
 
@@ -145,11 +124,11 @@ class ScrubCommand final : public Command {
         auto workspace = scrub::ScrubWorkspace::open(**session);
         if (!workspace.isOk()) return context.fail(workspace.status().message());
         scrub::ScrubWorkspace& ws = **workspace;
-        if (int status = loadCallList(context, ws, load, file); status != 0) return status;
+        if (int status = loadCallList(context, ws, load_, file); status != 0) return status;
         const scrub::WorkTable* importfile = ws.table(scrub::kImportfile);
         if (!importfile) return context.fail("The call list did not load.", "PROCESSERROR");
 
-        if (int status = chooseFields(context, ws, exportNames, scrubNames); status != 0)
+        if (int status = chooseFields(context, ws, exportNames_, scrubNames_); status != 0)
             return status;
 
         scrub::ScrubSettings settings;
@@ -159,32 +138,63 @@ class ScrubCommand final : public Command {
         settings.outputPath = (ec ? outFile : full).parent_path();
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
-        settings.outputOption = scrub::OutputOption(option);
+        settings.outputOption = scrub::OutputOption(option_);
         const store::DateTime now = scrub::localNow();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
         framework::ports().report->show(
             scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now)));
-        if (reportJson) {
-            std::string json;
-            for (const scrub::ReportRow* row : repttable->inReportOrder())
-                json += "{\"rectype\": " + jsonString(row->rectype) +
-                        ", \"count\": " + std::to_string(row->count) +
-                        ", \"reptsort\": " + std::to_string(row->reptsort) +
-                        ", \"desc\": " + jsonString(row->desc) + "}\n";
-            // Written the way the output file is: a new file of its own, then renamed.
-            auto written = formats::AtomicFile::create(*reportJson);
-            Status status = written.isOk() ? (*written)->write(json) : written.status();
-            if (status.isOk()) status = (*written)->commit();
-            if (!status.isOk())
-                return context.fail("Unable to write the report rows to " + reportJson->string() +
-                                    ": " + status.message());
-        }
-        return 0;
+        return reportJson_.empty() ? 0 : writeReportRows(context, *repttable, reportJson_);
     }
 
   private:
+    LoadOptions load_;
+    std::optional<std::vector<std::string>> exportNames_;
+    std::optional<std::vector<std::string>> scrubNames_;
+    std::optional<int> position_;  // of the format --format names
+    int option_ = 1;
+    std::string out_;
+    std::string reportJson_;
+    std::string file_;
+
+    // The position of the output format: --format's, else the one the output file's extension
+    // names, else CSV.
+    int outputPosition() const {
+        if (position_) return *position_;
+        const std::string extension = std::filesystem::path(out_).extension().string();
+        return extension.empty() ? 1 : formatPosition(extension.substr(1)).value_or(1);
+    }
+
+    // --out, else beside the call list: calls.csv gives calls-scrubbed.csv.
+    std::filesystem::path outputFile(int position) const {
+        if (!out_.empty()) return out_;
+        const std::filesystem::path file = file_;
+        const formats::OutputFormat format = scrub::kOutputFormats[position - 1].format;
+        return file.parent_path() /
+               (file.stem().string() + "-scrubbed." + formats::outputExtension(format));
+    }
+
+    // The report's rows as JSON lines, written the way the output file is: a new file of its own,
+    // then renamed.
+    static int writeReportRows(CliContext& context, const scrub::ReportTable& repttable,
+                               const std::filesystem::path& file) {
+        std::string json;
+        for (const scrub::ReportRow* row : repttable.inReportOrder())
+            json += jsonLine(Json{{"rectype", row->rectype},
+                                  {"count", row->count},
+                                  {"reptsort", row->reptsort},
+                                  {"desc", row->desc}}) +
+                    "\n";
+        auto written = formats::AtomicFile::create(file);
+        Status status = written.isOk() ? (*written)->write(json) : written.status();
+        if (status.isOk()) status = (*written)->commit();
+        if (!status.isOk())
+            return context.fail("Unable to write the report rows to " + file.string() + ": " +
+                                status.message());
+        return 0;
+    }
+
     // The report rows' file may replace neither the call list nor the output file, and keeps out
     // of the data folder, as the output file does.
     static int checkReportFile(CliContext& context, const std::filesystem::path& report,

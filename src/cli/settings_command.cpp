@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "shell/system_settings.h"
 #include "store/data_session.h"
@@ -38,39 +39,48 @@ class SettingsCommand final : public Command {
   public:
     std::string_view name() const override { return "settings"; }
     std::string_view usage() const override {
-        return "settings [--set FIELD=VALUE... | --password rpassword|dpassword]  print the system "
-               "record, set its fields, or set a password read from standard input";
+        return "print the system record (passwords as set or not set), set its fields, or set a "
+               "password read from standard input";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
+    bool declareOptions(CLI::App& app) override {
+        CLI::Option* set = app.add_option("--set", fields_, "set fields of the system record")
+                               ->type_name("FIELD=VALUE");
+        CLI::Option* password =
+            app.add_option("--password", password_,
+                           "set a password to the line read from standard input (an empty line "
+                           "clears it)")
+                ->type_name("rpassword|dpassword");
+        set->excludes(password);
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
-        if (args.empty()) {
-            auto lines = shell::describeSystemRecord(**session);
-            if (!lines.isOk()) return context.fail(lines.status().message());
-            for (const std::string& line : *lines) context.out << line << "\n";
-            return 0;
-        }
-        if (args[0] == "--set") {
-            if (args.size() < 2) return context.fail("--set needs FIELD=VALUE.", "DATAERROR");
-            Status applied = shell::applySettings(**session, args.subspan(1));
+        if (!fields_.empty()) {
+            Status applied = shell::applySettings(**session, fields_);
             if (!applied.isOk()) return context.fail(applied.message(), "DATAERROR");
             return 0;
         }
-        if (args[0] == "--password") {
-            if (args.size() != 2)
-                return context.fail("--password needs rpassword or dpassword.", "DATAERROR");
+        if (password_) {
             const std::optional<std::string> clear = readSecretLine();
             if (!clear)
                 return context.fail(
                     "No password was given on standard input (an empty line "
                     "clears it).",
                     "DATAERROR");
-            Status set = shell::setPassword(**session, args[1], *clear);
+            Status set = shell::setPassword(**session, *password_, *clear);
             if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
             return 0;
         }
-        return context.fail("Unknown option " + args[0] + " (--set or --password).", "DATAERROR");
+        auto lines = shell::describeSystemRecord(**session);
+        if (!lines.isOk()) return context.fail(lines.status().message());
+        for (const std::string& line : *lines) context.out << line << "\n";
+        return 0;
     }
+
+  private:
+    std::vector<std::string> fields_;
+    std::optional<std::string> password_;
 };
 
 }  // namespace

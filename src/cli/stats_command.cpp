@@ -1,3 +1,4 @@
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "shell/dnc_statistics.h"
 #include "shell/system_settings.h"
@@ -11,11 +12,10 @@ class StatsCommand final : public Command {
   public:
     std::string_view name() const override { return "stats"; }
     std::string_view usage() const override {
-        return "stats                       the national list's statistics per area code, the "
-               "total line last";
+        return "the national list's statistics per area code, the total line last";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("stats takes no arguments.", "DATAERROR");
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext& context, std::span<const std::string>) override {
         // Records marked deleted are hidden, as on the screen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

@@ -149,7 +149,7 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
         {{"report", "state-statistics"}, "state-statistics: report not available."},
         {{"report", "sales"}, "There is no report named sales; the reports are dnc-statistics"},
         {{"report"}, "report needs the name of one report"},
-        {{"report", "dnc-alerts", "--paper", "legal"}, "--paper takes letter or a4, not legal."},
+        {{"report", "dnc-alerts", "--paper", "legal"}, "--paper: takes letter or a4, not legal."},
     };
     for (const auto& c : refused) {
         CliRun refusal = cli(c.args);

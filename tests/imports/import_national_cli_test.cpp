@@ -85,8 +85,10 @@ TEST_F(ImportNationalCliTest, ErrorsEndWithAFailingStatus) {
              {{"import-national", (dir_ / "nowhere" / "list.zip").string()},
               1,
               "Data Entry Error!: The folder of"},
-             {{"import-national"}, 1, "Data Entry Error!: import-national needs one file."},
-             {{"import-national", "--quick", "x"}, 1, "Data Entry Error!: Unknown option --quick."},
+             {{"import-national"}, 1, "Data Entry Error!: FILE is required"},
+             {{"import-national", "--quick", "x"},
+              1,
+              "Data Entry Error!: The following argument was not expected: --quick"},
          }) {
         CliRun run = cli(c.args);
         EXPECT_EQ(run.status, c.status) << c.message;

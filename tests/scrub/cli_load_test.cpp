@@ -80,8 +80,8 @@ TEST_F(CliLoadTest, ErrorsGoToStderrWithAFailingStatus) {
         {{"--type", "DBF", "--delimiter", ";", csv}, "delimited"},
         {{"--delimiter", "ab", csv}, "one character"},
         {{"--field", "E-MAIL:1:1", csv}, "Invalid characters were found in the field name!"},
-        {{}, "one call list file"},
-        {{"--bogus", csv}, "Unknown option --bogus"},
+        {{}, "FILE is required"},
+        {{"--bogus", csv}, "The following argument was not expected: --bogus"},
     };
     for (const Case& c : cases) {
         CliRun run = load(c.args);

@@ -107,8 +107,8 @@ TEST_F(ScrubCliTest, RefusesWhatItCannotDo) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--format", "pdf"}, "--format takes csv, xls, txt, wk1, dbf or xlsx, not pdf."},
-        {{"--option", "4"}, "--option takes 1"},
+        {{"--format", "pdf"}, "--format: takes csv, xls, txt, wk1, dbf or xlsx, not pdf."},
+        {{"--option", "4"}, "--option: takes 1"},
         {{"--export", "NAME,FAX"}, "--export names FAX, which is no field of the call list."},
         {{"--export", "NAME,HOME", "--scrub", "WORK"}, "not among the fields to export"},
         {{"--export", "NAME,ZIP"}, "name the phone number fields with --scrub"},
@@ -118,7 +118,7 @@ TEST_F(ScrubCliTest, RefusesWhatItCannotDo) {
         {{"--out", "@data/../data/new.csv"}, "inside the data folder"},
         {{"--report-json", "@data/report.json"}, "inside the data folder"},
         {{"--out", "@out.csv", "--report-json", "@out.csv"}, "is the output file itself"},
-        {{"--bogus"}, "Unknown option --bogus."},
+        {{"--bogus"}, "The following argument was not expected: --bogus"},
     };
     const std::string tableBefore = readFile(dir_ / "data" / "DNCDATA.db");
     for (const auto& c : cases) {
