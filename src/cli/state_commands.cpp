@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/command_options.h"
 #include "cli/commands.h"
 #include "imports/import_figures.h"
 #include "imports/state_import.h"
@@ -17,26 +18,20 @@ class ImportStateCommand final : public Command {
   public:
     std::string_view name() const override { return "import-state"; }
     std::string_view usage() const override {
-        return "import-state CODE FILE [--clear-all | --clear-state]  import a state's list file "
-               "(--clear-all: delete every state's numbers first; --clear-state: delete the "
-               "state's own; the question is answered by --yes, else No) and print the state's "
-               "count";
+        return "import a state's list file (--clear-all: delete every state's numbers first; "
+               "--clear-state: delete the state's own; the question is answered by --yes, else "
+               "No) and print the state's count";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        bool clearAll = false, clearState = false;
-        std::vector<std::string> positional;
-        for (const std::string& arg : args) {
-            if (arg == "--clear-all")
-                clearAll = true;
-            else if (arg == "--clear-state")
-                clearState = true;
-            else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
-            else
-                positional.push_back(arg);
-        }
-        if (positional.size() != 2)
-            return context.fail("import-state needs a state code and one file.", "DATAERROR");
+    bool declareOptions(CLI::App& app) override {
+        app.add_option("CODE", code_, "the state's code, as the state list shows it")->required();
+        app.add_option("FILE", file_, "the state's list file")->required();
+        app.add_flag("--clear-all", clearAll_, "delete every state's numbers first (asks)");
+        app.add_flag("--clear-state", clearState_, "delete the state's own numbers first (asks)");
+        return true;
+    }
+    int run(CliContext& context, std::span<const std::string>) override {
+        const bool clearAll = clearAll_, clearState = clearState_;
+        const std::vector<std::string> positional{code_, file_};
         if (clearAll && clearState)
             return context.fail("--clear-all and --clear-state cannot be used together.",
                                 "DATAERROR");
@@ -67,6 +62,12 @@ class ImportStateCommand final : public Command {
                     << " numbers\n";
         return 0;
     }
+
+  private:
+    std::string code_;
+    std::string file_;
+    bool clearAll_ = false;
+    bool clearState_ = false;
 };
 
 // The import screen's grid as text: one line per state in name order, tab-separated.
@@ -74,11 +75,11 @@ class StateStatsCommand final : public Command {
   public:
     std::string_view name() const override { return "state-stats"; }
     std::string_view usage() const override {
-        return "state-stats  print each state in name order: code, name, count, last update and "
-               "update before, separated by tabs";
+        return "print each state in name order: code, name, count, last update and update "
+               "before, separated by tabs";
     }
-    int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("state-stats takes no arguments.", "DATAERROR");
+    bool declareOptions(CLI::App&) override { return true; }
+    int run(CliContext& context, std::span<const std::string>) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto rows = imports::stateRows(**session);
