@@ -344,13 +344,15 @@ std::vector<std::string> repairObjects() {
     return items;
 }
 
-Status recreateObject(const std::string& item, const fs::path& dataDir) {
-    if (upper(trim(item)) == kCreateAll) return dbcbuilder(kCreateAll, kContainerName, dataDir);
+Status recreateObject(const std::string& item, const fs::path& dataDir,
+                      const StatusReport& report) {
+    if (upper(trim(item)) == kCreateAll)
+        return dbcbuilder(kCreateAll, kContainerName, dataDir, "TABLE", report);
     std::string prefix = item.substr(0, 4);
     std::string kind = prefix == "CONN" ? "CONNECTION" : prefix == "VIEW" ? "VIEW" : "FILE";
     std::string name = upper(trim(item.size() > 7 ? item.substr(7) : std::string()));
     if (name.empty()) return Status::invalid("No table was chosen to re-create.");
-    return dbcbuilder(name, kContainerName, dataDir, kind);
+    return dbcbuilder(name, kContainerName, dataDir, kind, report);
 }
 
 }  // namespace norvane::store
