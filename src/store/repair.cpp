@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/sqlite/connection.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/field_shape.h"
+#include "store/internal/connection.h"
 #include "store/national_table.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -148,7 +148,7 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
 }
 
 // DNCDATA's numbers against its own counts; returns the count per area code its numbers give.
-std::map<int, std::int64_t> checkNational(sqlite::Connection& connection, Findings& findings) {
+std::map<int, std::int64_t> checkNational(Connection& connection, Findings& findings) {
     std::map<int, std::int64_t> counted;
     NationalTable national(connection);
     auto check = national.check();
@@ -265,8 +265,9 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
         if (findings.problems() == 0) findings.fine("OK");
     }
 
-    auto connection = sqlite::Connection::open(":memory:");
-    if (!connection.isOk()) return connection.status();
+    auto opened = sqlite::Connection::open(":memory:");
+    if (!opened.isOk()) return opened.status();
+    auto connection = std::make_unique<Connection>(std::move(*opened));
     std::map<int, std::int64_t> national;
     bool acstatsReadable = false, nationalReadable = false;
     for (const TableDef* def : allTables()) {

@@ -17,6 +17,7 @@
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
+#include "store/internal/connection.h"
 #include "store/repair.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -116,7 +117,7 @@ std::string upper(std::string_view text) {
 Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& oldFile) {
     auto table = session.useTable(def.name, OpenMode::Exclusive);
     if (!table.isOk()) return table.status();
-    sqlite::Connection& connection = session.connection();
+    sqlite::Connection& connection = internal::connectionOf(session);
     NORVANE_RETURN_IF_ERROR(connection.attach(oldFile, kCarrySchema));
     struct Detach {
         sqlite::Connection& connection;

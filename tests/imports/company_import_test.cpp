@@ -8,6 +8,7 @@
 #include "import_fixture.h"
 #include "imports/company_import.h"
 #include "imports/company_list.h"
+#include "session_sql.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
@@ -133,7 +134,7 @@ TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
         ASSERT_TRUE((*s->useTable("COMPDATA"))->zap().isOk());
         ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5551234,Kept\n"), false).isOk());
         // The store refuses the third line, as a full disk would.
-        ASSERT_TRUE(s->connection()
+        ASSERT_TRUE(norvane::testing::sessionSql(*s)
                         .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON COMPDATA.COMPDATA WHEN "
                               "NEW.name = 'Boom' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                         .isOk());
@@ -143,7 +144,7 @@ TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
         EXPECT_NE(failed.status().message().find("disk full"), std::string::npos);
         EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
         // The indexes are all there still.
-        ASSERT_TRUE(s->connection().exec("DROP TRIGGER temp.refuse").isOk());
+        ASSERT_TRUE(norvane::testing::sessionSql(*s).exec("DROP TRIGGER temp.refuse").isOk());
         auto* table = *s->buffered("COMPDATA");
         for (const auto& column : kCompanyColumns)
             EXPECT_TRUE(table->setOrder(column.order).isOk());

@@ -8,6 +8,7 @@
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
+#include "session_sql.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -49,7 +50,7 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     EXPECT_EQ(records[1].values[1], Value{std::string("5550003")});
     EXPECT_EQ(records[1].values[2], Value{std::string()});  // the new field is blank
     EXPECT_EQ(records[1].values[3], Value{(Date{2026, 1, 2})});
-    auto columns = s->connection().prepare(
+    auto columns = norvane::testing::sessionSql(*s).prepare(
         "SELECT count(*) FROM pragma_table_info('COMPDATA', 'COMPDATA') WHERE name = 'oldnote'");
     ASSERT_TRUE(columns.isOk());
     ASSERT_TRUE(*columns->step());
@@ -187,13 +188,14 @@ TEST_F(UpgradeTest, CdxbuilderPacksStatelistAndBuildsItsTags) {
             ASSERT_TRUE(states->append({std::string(code), std::string("State ") + code}).isOk());
         for (std::int64_t recno : {1, 3, 5}) ASSERT_TRUE(states->markDeleted(recno).isOk());
         // A tag lost: the rebuild makes it again.
-        ASSERT_TRUE(s->connection().exec("DROP INDEX \"STATELIST\".\"name\"").isOk());
+        ASSERT_TRUE(
+            norvane::testing::sessionSql(*s).exec("DROP INDEX \"STATELIST\".\"name\"").isOk());
         ASSERT_TRUE(cdxbuilder(*s, "STATELIST").isOk());
         EXPECT_EQ(*states->recordCount(), 2);
         EXPECT_TRUE(*states->hasKey("state", "AK", true));
         EXPECT_TRUE(*states->hasKey("name", "State AR", true));
         EXPECT_FALSE(*states->hasKey("state", "AL", true));
-        auto tags = s->connection().prepare(
+        auto tags = norvane::testing::sessionSql(*s).prepare(
             "SELECT group_concat(name, ',') FROM (SELECT name FROM \"STATELIST\".sqlite_master "
             "WHERE type = 'index' ORDER BY name)");
         ASSERT_TRUE(tags.isOk());
@@ -207,8 +209,9 @@ TEST_F(UpgradeTest, CdxbuilderPacksStatelistAndBuildsItsTags) {
 TEST_F(UpgradeTest, CdxbuilderCountsTheNationalListAgainFromItsNumbers) {
     auto s = session();
     ASSERT_TRUE(s->useNational(OpenMode::Exclusive).isOk());
-    ASSERT_TRUE(
-        s->connection().exec("UPDATE \"DNCDATA\".areas SET live = 7 WHERE areacode = 212").isOk());
+    ASSERT_TRUE(norvane::testing::sessionSql(*s)
+                    .exec("UPDATE \"DNCDATA\".areas SET live = 7 WHERE areacode = 212")
+                    .isOk());
     ASSERT_TRUE(cdxbuilder(*s, "DNCDATA").isOk());
     ASSERT_TRUE(s->closeAll().isOk());
     auto national = *s->useNational();
