@@ -24,8 +24,9 @@ namespace norvane::store {
 
 class DataSession;
 namespace internal {
+// The session's connection, for the store's own files (store/internal/connection.h).
 Connection& connectionOf(DataSession& session);
-}
+}  // namespace internal
 
 enum class OpenMode { Shared, Exclusive };
 
