@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     benchFolder = folder;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    shell::WorkFolder work{folder};
+    store::WorkFolder work{folder};
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", work.dataDir()); !s.isOk())
         fail(s.message());
     if (auto s = store::checksys(work.dataDir()); !s.isOk()) fail(s.status().message());

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "framework/ports.h"
 #include "shell/maintenance.h"
+#include "shell/status_messages.h"
 #include "store/repair.h"
 #include "store/schema.h"
 #include "store/structure_update.h"
@@ -111,7 +112,8 @@ class RecreateCommand final : public Command {
             return 1;
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
-        Status made = store::recreateObject(item, context.startup.folder.dataDir());
+        Status made =
+            store::recreateObject(item, context.startup.folder.dataDir(), shell::statusMessages());
         if (!made.isOk()) return context.fail(made.message());
         return 0;
     }
@@ -130,7 +132,9 @@ class UpgradeCommand final : public Command {
     bool declareOptions(CLI::App&) override { return true; }
     int run(CliContext& context, std::span<const std::string>) override {
         shell::releasePresence();  // the upgrade holds the database itself
-        Status upgraded = store::updatedbc(context.startup.folder.root);
+        store::UpgradeOptions options;
+        options.report = shell::statusMessages();
+        Status upgraded = store::updatedbc(context.startup.folder.root, options);
         if (!upgraded.isOk())
             return context.fail("The data structures could not be updated:\r" + upgraded.message() +
                                 "\r\rThe data folder is as it was before the update.");

@@ -61,13 +61,13 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
 
 }  // namespace
 
-NationalImport::NationalImport(shell::WorkFolder folder, framework::utilities& utilities)
+NationalImport::NationalImport(store::WorkFolder folder, framework::utilities& utilities)
     : folder_(std::move(folder)), utilities_(utilities) {}
 
 bool NationalImport::open() {
     framework::ports().status->clear();
-    std::int64_t buffer = shell::settingNumber(utilities_.ini_read(
-        shell::kConfigSection, shell::kImportBufferKey, folder_.settingsFile()));
+    std::int64_t buffer = store::settingNumber(utilities_.ini_read(
+        store::kConfigSection, store::kImportBufferKey, folder_.settingsFile()));
     importbuffer_ = buffer > 0 ? buffer : kDefaultImportBuffer;
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {

@@ -24,7 +24,7 @@
 #include "framework/utilities.h"
 #include "imports/format_ident.h"
 #include "imports/national_readers.h"
-#include "shell/startup.h"
+#include "store/work_folder.h"
 
 namespace norvane::imports {
 
@@ -60,7 +60,7 @@ class BusyPointer {
 
 class NationalImport {
   public:
-    NationalImport(shell::WorkFolder folder, framework::utilities& utilities);
+    NationalImport(store::WorkFolder folder, framework::utilities& utilities);
 
     // Opening: clears the status message, shows the import folder (SYSTEM dncpath) and takes the
     // block size from IMPORT_BUFFER (1728 when it gives none). False, after a message, when the
@@ -116,7 +116,7 @@ class NationalImport {
         if (busy_) busy_->setBusy(busy);
     }
 
-    shell::WorkFolder folder_;
+    store::WorkFolder folder_;
     framework::utilities& utilities_;
     ImportControls controls_;
     std::int64_t importbuffer_ = kDefaultImportBuffer;

@@ -11,6 +11,7 @@
 #include "framework/ports.h"
 #include "platform/ini_file.h"
 #include "shell/clock.h"
+#include "shell/status_messages.h"
 #include "store/record_helpers.h"
 
 namespace norvane::shell {
@@ -184,7 +185,8 @@ Result<bool> downloadalert(store::DataSession& session, const store::DateTime& n
 
 Result<std::int64_t> subscriptionalert(store::DataSession& session, const store::Date& today) {
     auto exists =
-        store::isdata(session.dataDir(), "SYSTEM", "sysid", "sysid", store::Value{std::int64_t{1}});
+        store::isdata(session.dataDir(), "SYSTEM", "sysid", "sysid", store::Value{std::int64_t{1}},
+                      store::startupEnvironment(), statusMessages());
     if (!exists.isOk()) return exists.status();
     if (!*exists) return std::int64_t{0};
     auto alertDays = systemNumber(session, "notifydays");

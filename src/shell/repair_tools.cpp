@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "shell/maintenance.h"
 #include "shell/shipped_files.h"
+#include "shell/status_messages.h"
 #include "store/record_helpers.h"
 #include "store/repair.h"
 #include "store/structure_update.h"
@@ -117,7 +118,7 @@ bool RepairTools::recreate(const std::string& item) {
         utilities_.msgbox(store::kNotExclusive, "SYSINFO");
         return true;
     }
-    Status made = store::recreateObject(item, folder_.dataDir());
+    Status made = store::recreateObject(item, folder_.dataDir(), statusMessages());
     held->release();
     if (!made.isOk()) {
         utilities_.msgbox("The file cannot be re-created:\r" + made.message(), "SYSERROR");
@@ -126,7 +127,7 @@ bool RepairTools::recreate(const std::string& item) {
     // A whole new database has a new container: this program holds that one now.
     if (store::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
     // The program relies on the system record; a new SYSTEM table gets it at once.
-    auto system = store::checksys(folder_.dataDir());
+    auto system = store::checksys(folder_.dataDir(), statusMessages());
     if (!system.isOk()) utilities_.msgbox(system.status().message(), "SYSERROR");
     return true;
 }

@@ -5,6 +5,8 @@
 #include "platform/table_lock.h"
 #include "platform/version_record.h"
 #include "shell/shipped_files.h"
+#include "shell/status_messages.h"
+#include "shell/structure_check.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -58,12 +60,12 @@ std::string programFileVersion() {
 
 bool runStructureCheck(StartupState& state, framework::utilities& utilities,
                        const store::UpgradeOptions& options) {
-    store::ConvertSettings settings;
+    ConvertSettings settings;
     settings.workDir = state.folder.root;
     settings.programVersion = programFileVersion();
     settings.supportPhone = supportPhone(state.folder.root);
     settings.upgrade = options;
-    bool usable = store::dbc_convert(settings, utilities);
+    bool usable = dbc_convert(settings, utilities);
     // An upgrade put a new container in place: hold that one.
     if (usable) (void)holdPresence(state.folder.dataDir());
     return usable;
@@ -74,16 +76,6 @@ const std::filesystem::path& programExecutable() {
 }
 void setProgramExecutable(const std::filesystem::path& file) {
     executable() = file;
-}
-
-std::int64_t settingNumber(const std::string& text) {
-    std::size_t pos = text.find_first_not_of(' ');
-    std::int64_t number = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        if (number > (INT64_MAX - 9) / 10) return INT64_MAX;
-        number = number * 10 + (text[pos] - '0');
-    }
-    return number;
 }
 
 Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
@@ -98,7 +90,7 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
     auto settings = state.folder.settingsFile();
     if (!std::filesystem::exists(settings, ec))
         utilities.ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
-    state.limits = sqlite::capMemory(
+    state.limits = store::capMemory(
         settingNumber(utilities.ini_read(kConfigSection, kMemBufferKey, settings)));
 
     setProgramExecutable(runningExecutable());
@@ -112,8 +104,8 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
         std::filesystem::is_directory(dataDir, ec) &&
         std::filesystem::directory_iterator(dataDir, ec) == std::filesystem::directory_iterator();
     if (!std::filesystem::exists(dataDir, ec) || empty) {
-        NORVANE_RETURN_IF_ERROR(
-            store::dbcbuilder(store::kCreateAll, store::kContainerName, dataDir));
+        NORVANE_RETURN_IF_ERROR(store::dbcbuilder(store::kCreateAll, store::kContainerName, dataDir,
+                                                  "TABLE", statusMessages()));
         // New data has the structure of this version: the first structure check asks nothing.
         Status written = store::writeVersionFile(workDir, programFileVersion());
         if (!written.isOk())
@@ -122,7 +114,7 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
     }
     NORVANE_RETURN_IF_ERROR(holdPresence(dataDir));
 
-    auto existed = store::checksys(dataDir);
+    auto existed = store::checksys(dataDir, statusMessages());
     if (!existed.isOk()) return existed.status();
     state.systemRecordExisted = *existed;
     state.environment = store::startupEnvironment();

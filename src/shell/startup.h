@@ -7,30 +7,26 @@
 #include <filesystem>
 
 #include "framework/utilities.h"
-#include "platform/sqlite/connection.h"
 #include "platform/status.h"
 #include "store/environment.h"
+#include "store/memory_limits.h"
 #include "store/upgrade.h"
+#include "store/work_folder.h"
 
 namespace norvane::shell {
 
-inline constexpr const char* kSettingsFileName = "norvane.ini";
-inline constexpr const char* kDataFolderName = "data";
-inline constexpr const char* kConfigSection = "CONFIG";
-inline constexpr const char* kMemBufferKey = "MEM_BUFFER";
-inline constexpr const char* kImportBufferKey = "IMPORT_BUFFER";
-inline constexpr const char* kDefaultMemBuffer = "335544320";
-
-// The files of a working folder.
-struct WorkFolder {
-    std::filesystem::path root;
-    std::filesystem::path settingsFile() const { return root / kSettingsFileName; }
-    std::filesystem::path dataDir() const { return root / kDataFolderName; }
-};
+using store::kConfigSection;
+using store::kDataFolderName;
+using store::kDefaultMemBuffer;
+using store::kImportBufferKey;
+using store::kMemBufferKey;
+using store::kSettingsFileName;
+using store::settingNumber;
+using store::WorkFolder;
 
 struct StartupState {
     WorkFolder folder;
-    sqlite::MemoryLimits limits;
+    store::MemoryLimits limits;
     bool systemRecordExisted = false;
     store::Environment environment;
 };
@@ -62,9 +58,6 @@ bool runStructureCheck(StartupState& state, framework::utilities& utilities,
 
 // The program's file version, as the version file records it.
 std::string programFileVersion();
-
-// The number a settings value stands for: its leading digits after blanks; 0 when there are none.
-std::int64_t settingNumber(const std::string& text);
 
 // The program-wide executable whose version record the screens show.
 const std::filesystem::path& programExecutable();

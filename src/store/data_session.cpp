@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "store/internal/connection.h"
+
 namespace norvane::store {
 
 std::filesystem::path tableFile(const std::filesystem::path& dataDir, std::string_view table) {
@@ -24,13 +26,25 @@ Result<std::unique_ptr<DataSession>> DataSession::open(const std::filesystem::pa
             fmt::format("The data folder {} holds no database.", dataDir.string()));
     auto connection = sqlite::Connection::open(container.string(), false);
     if (!connection.isOk()) return connection.status();
-    return std::unique_ptr<DataSession>(
-        new DataSession(dataDir, std::move(*connection), environment));
+    return std::unique_ptr<DataSession>(new DataSession(
+        dataDir, std::make_unique<Connection>(std::move(*connection)), environment));
 }
 
-DataSession::DataSession(std::filesystem::path dataDir, sqlite::Connection connection,
+DataSession::DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
                          Environment environment)
     : dataDir_(std::move(dataDir)), connection_(std::move(connection)), environment_(environment) {}
+
+Connection& internal::connectionOf(DataSession& session) {
+    return *session.connection_;
+}
+
+const Status& DataSession::spaceRelease() const {
+    return connection_->vacuumStatus();
+}
+
+bool DataSession::inTransaction() const {
+    return connection_->inTransaction();
+}
 
 DataSession::~DataSession() {
     if (inTransaction()) rollback();
@@ -58,7 +72,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
                                             def->name, dataDir_.string()));
     auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode);
     if (!lock.isOk()) return lock.status();
-    Status attached = connection_.attach(file, def->name);
+    Status attached = connection_->attach(file, def->name);
     if (!attached.isOk())
         return Status::io(
             fmt::format("The table {} cannot be read: {}", def->name, attached.message()));
@@ -67,15 +81,15 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     open.def = def;
     open.lock = std::move(*lock);
     if (def == &dncdataTable())
-        open.access = std::make_unique<NationalTable>(connection_);
+        open.access = std::make_unique<NationalTable>(*connection_);
     else if (def == &statedncTable())
-        open.access = std::make_unique<StateTable>(connection_);
+        open.access = std::make_unique<StateTable>(*connection_);
     else
-        open.access = std::make_unique<SqlTable>(connection_, *def);
+        open.access = std::make_unique<SqlTable>(*connection_, *def);
     // A file that is not a table of ours is reported now rather than at the first read.
     auto count = open.access->recordCount();
     if (!count.isOk()) {
-        (void)connection_.detach(def->name);
+        (void)connection_->detach(def->name);
         return Status::io(
             fmt::format("The table {} cannot be read: {}", def->name, count.status().message()));
     }
@@ -149,7 +163,7 @@ Status DataSession::close(std::string_view table) {
                               : flushed;
     }
     tables_.erase(it);
-    Status detached = connection_.detach(def->name);
+    Status detached = connection_->detach(def->name);
     return flushed.isOk() ? detached : flushed;
 }
 
@@ -167,7 +181,7 @@ Status DataSession::closeAll() {
 }
 
 Status DataSession::begin() {
-    return connection_.exec("BEGIN");
+    return connection_->exec("BEGIN");
 }
 
 Status DataSession::commit() {
@@ -178,13 +192,13 @@ Status DataSession::commit() {
             return flushed;
         }
     }
-    Status status = connection_.commit();
+    Status status = connection_->commit();
     if (!status.isOk()) rollback();
     return status;
 }
 
 void DataSession::rollback() {
-    connection_.rollback();
+    connection_->rollback();
     for (auto& [name, open] : tables_) open.access->discard();
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sqlite/connection.h"
 #include "platform/status.h"
 #include "platform/table_lock.h"
 #include "store/buffered_table.h"
@@ -23,6 +22,12 @@
 #include "store/table.h"
 
 namespace norvane::store {
+
+class DataSession;
+namespace internal {
+// The session's connection, for the store's own files (store/internal/connection.h).
+Connection& connectionOf(DataSession& session);
+}  // namespace internal
 
 enum class OpenMode { Shared, Exclusive };
 
@@ -40,7 +45,6 @@ class DataSession {
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
     Environment& environment() { return environment_; }
-    sqlite::Connection& connection() { return connection_; }
 
     // Opens a table of the data folder (or returns it when already open; asking for exclusive
     // use of a table held shared upgrades the hold). A name that is no table of the database, a
@@ -68,8 +72,8 @@ class DataSession {
     Status begin();
     Status commit();
     void rollback();
-    const Status& spaceRelease() const { return connection_.vacuumStatus(); }
-    bool inTransaction() const { return connection_.inTransaction(); }
+    const Status& spaceRelease() const;
+    bool inTransaction() const;
 
   private:
     struct OpenTable {
@@ -79,12 +83,14 @@ class DataSession {
         std::unique_ptr<BufferedTable> buffered;
     };
 
-    DataSession(std::filesystem::path dataDir, sqlite::Connection connection,
+    friend Connection& internal::connectionOf(DataSession& session);
+
+    DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
                 Environment environment);
     Result<OpenTable*> openTable(std::string_view table, OpenMode mode);
 
     std::filesystem::path dataDir_;
-    sqlite::Connection connection_;
+    std::unique_ptr<Connection> connection_;
     Environment environment_;
     std::map<std::string, OpenTable, std::less<>> tables_;
 };

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "framework/ports.h"
 #include "platform/table_lock.h"
 #include "store/data_session.h"
 #include "store/schema.h"
@@ -24,16 +23,13 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-void status(const std::string& text) {
-    framework::ports().status->show(text);
-}
-
 }  // namespace
 
 Status dbcbuilder(std::string_view name, std::string_view container,
-                  const std::filesystem::path& folder, std::string_view kind) {
+                  const std::filesystem::path& folder, std::string_view kind,
+                  const StatusReport& report) {
     (void)container;  // the container's name is fixed: the database is always `norvane`
-    status("Re-Creating Database Files...");
+    report.step("Re-Creating Database Files...");
     if (upper(name) == kCreateAll) {
         // Hold every existing table for exclusive use first, so that nothing is replaced when
         // another process still uses any of them.
@@ -47,18 +43,18 @@ Status dbcbuilder(std::string_view name, std::string_view container,
             if (!lock.isOk()) return lock.status();
             held.push_back(std::move(*lock));
         }
-        status("Creating database...");
+        report.step("Creating database...");
         NORVANE_RETURN_IF_ERROR(createContainer(folder));
         for (const TableDef* table : allTables()) {
-            status(fmt::format("Creating table {}...", table->name));
+            report.step(fmt::format("Creating table {}...", table->name));
             NORVANE_RETURN_IF_ERROR(makeTable(folder, table->name));
         }
     } else {
         std::string kindWord = upper(kind.empty() ? "TABLE" : kind);
-        status(fmt::format("Re-Creating {} - {}...", kindWord, name));
+        report.step(fmt::format("Re-Creating {} - {}...", kindWord, name));
         NORVANE_RETURN_IF_ERROR(makeTable(folder, name));
     }
-    status("Finished.");
+    report.step("Finished.");
     return Status::ok();
 }
 

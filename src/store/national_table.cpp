@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "store/internal/connection.h"
+
 namespace norvane::store {
 namespace {
 
@@ -67,13 +69,13 @@ bool splitNumberKey(std::string_view key, int& areacode, std::uint32_t& phone) {
     return true;
 }
 
-NationalTable::NationalTable(sqlite::Connection& connection) : connection_(connection) {}
+NationalTable::NationalTable(Connection& connection) : connection_(connection) {}
 
 const TableDef& NationalTable::def() const {
     return dncdataTable();
 }
 
-Status NationalTable::create(sqlite::Connection& connection) {
+Status NationalTable::create(Connection& connection) {
     return connection.exec(
         "CREATE TABLE \"DNCDATA\".areas (areacode INTEGER PRIMARY KEY, live INTEGER NOT NULL, "
         "deleted INTEGER NOT NULL);"

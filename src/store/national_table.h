@@ -44,7 +44,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sqlite/connection.h"
 #include "store/block_codec.h"
 #include "store/block_pool.h"
 #include "store/table.h"
@@ -88,7 +87,7 @@ class NationalTable final : public TableAccess {
   public:
     static constexpr std::uint32_t kMaxPhone = 9'999'999;
 
-    explicit NationalTable(sqlite::Connection& connection);
+    explicit NationalTable(Connection& connection);
 
     // TableAccess: records are visited in `areaphone` order; deleted records are never visited.
     const TableDef& def() const override;
@@ -150,7 +149,7 @@ class NationalTable final : public TableAccess {
     void discard();
 
     // Creates the table's storage in its (empty) attached file.
-    static Status create(sqlite::Connection& connection);
+    static Status create(Connection& connection);
 
   private:
     Result<AreaBits*> load(int areacode);
@@ -167,7 +166,7 @@ class NationalTable final : public TableAccess {
     void releaseBlocks(AreaBits& bits);
     void forget(int areacode);
 
-    sqlite::Connection& connection_;
+    Connection& connection_;
     BlockPool pool_;  // declared before areas_: outlives the blocks handed out
     std::map<int, std::unique_ptr<AreaBits>> areas_;  // loaded area codes, present or not
     enum class DeltaTable { Unknown, Missing, Present } deltaTable_ = DeltaTable::Unknown;

@@ -2,17 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "framework/ports.h"
 #include "store/data_session.h"
 
 namespace norvane::store {
 namespace {
-
-// Clears the status message when the look-up ends, however it ends.
-struct StatusShown {
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-};
 
 bool valuesEqual(const Value& stored, const Value& wanted, const FieldDef& field, bool exact) {
     if (const auto* text = std::get_if<std::string>(&stored)) {
@@ -50,8 +43,8 @@ Result<std::optional<Value>> getanyfield(const std::filesystem::path& dataDir,
 
 Result<bool> isdata(const std::filesystem::path& dataDir, std::string_view table,
                     std::string_view field, std::string_view order, const Value& value,
-                    Environment environment) {
-    StatusShown shown("Verifying stored data...");
+                    Environment environment, const StatusReport& report) {
+    StatusShown shown(report, "Verifying stored data...");
     auto session = DataSession::open(dataDir, environment);
     if (!session.isOk()) return session.status();
     auto handle = (*session)->use(table, OpenMode::Shared);
@@ -72,8 +65,9 @@ Result<bool> isdata(const std::filesystem::path& dataDir, std::string_view table
     return found;
 }
 
-Result<bool> checksys(const std::filesystem::path& dataDir) {
-    auto exists = isdata(dataDir, "SYSTEM", "sysid", "sysid", Value{std::int64_t{1}});
+Result<bool> checksys(const std::filesystem::path& dataDir, const StatusReport& report) {
+    auto exists = isdata(dataDir, "SYSTEM", "sysid", "sysid", Value{std::int64_t{1}},
+                         startupEnvironment(), report);
     if (!exists.isOk() || *exists) return exists;
     auto session = DataSession::open(dataDir, startupEnvironment());
     if (!session.isOk()) return session.status();
@@ -98,11 +92,6 @@ Result<bool> isdnclist(const std::filesystem::path& dataDir) {
     auto count = (*national)->recordCount();
     if (!count.isOk()) return count.status();
     return *count > 0;
-}
-
-bool longwaitmsg(const std::string& text) {
-    framework::ports().status->show(text);
-    return true;
 }
 
 }  // namespace norvane::store

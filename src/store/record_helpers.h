@@ -11,6 +11,7 @@
 
 #include "platform/status.h"
 #include "store/environment.h"
+#include "store/status_report.h"
 #include "store/value.h"
 
 namespace norvane::store {
@@ -24,19 +25,18 @@ Result<std::optional<Value>> getanyfield(const std::filesystem::path& dataDir,
 
 // True when a record of `table`, visited in the order of the tag `order`, has `field` equal to
 // `value` under the environment's `=` comparison (records marked deleted take part when the
-// environment shows them). Shows "Verifying stored data..." while it looks.
+// environment shows them). Shows "Verifying stored data..." through `report` while it looks.
 Result<bool> isdata(const std::filesystem::path& dataDir, std::string_view table,
                     std::string_view field, std::string_view order, const Value& value,
-                    Environment environment = startupEnvironment());
+                    Environment environment = startupEnvironment(),
+                    const StatusReport& report = {});
 
 // Makes sure the system record exists: true when it already existed, false when it was added
-// (sysid 1, "YOUR COMPANY NAME", Compliance Days 31, Alert Days 7, the rest blank).
-Result<bool> checksys(const std::filesystem::path& dataDir);
+// (sysid 1, "YOUR COMPANY NAME", Compliance Days 31, Alert Days 7, the rest blank). Its look-up
+// is shown through `report` as isdata's is.
+Result<bool> checksys(const std::filesystem::path& dataDir, const StatusReport& report = {});
 
 // True when the national table holds at least one record, records marked deleted included.
 Result<bool> isdnclist(const std::filesystem::path& dataDir);
-
-// Shows `text` as the status message and leaves it standing; returns true.
-bool longwaitmsg(const std::string& text);
 
 }  // namespace norvane::store

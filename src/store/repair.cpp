@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/sqlite/connection.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/field_shape.h"
+#include "store/internal/connection.h"
 #include "store/national_table.h"
 #include "store/schema.h"
 #include "store/state_table.h"
@@ -184,7 +184,7 @@ void checkStates(sqlite::Connection& connection, const fs::path& dataDir, Findin
 }
 
 // DNCDATA's numbers against its own counts; returns the count per area code its numbers give.
-std::map<int, std::int64_t> checkNational(sqlite::Connection& connection, Findings& findings) {
+std::map<int, std::int64_t> checkNational(Connection& connection, Findings& findings) {
     std::map<int, std::int64_t> counted;
     NationalTable national(connection);
     auto check = national.check();
@@ -301,8 +301,9 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
         if (findings.problems() == 0) findings.fine("OK");
     }
 
-    auto connection = sqlite::Connection::open(":memory:");
-    if (!connection.isOk()) return connection.status();
+    auto opened = sqlite::Connection::open(":memory:");
+    if (!opened.isOk()) return opened.status();
+    auto connection = std::make_unique<Connection>(std::move(*opened));
     std::map<int, std::int64_t> national;
     bool acstatsReadable = false, nationalReadable = false;
     for (const TableDef* def : allTables()) {
@@ -382,13 +383,15 @@ std::vector<std::string> repairObjects() {
     return items;
 }
 
-Status recreateObject(const std::string& item, const fs::path& dataDir) {
-    if (upper(trim(item)) == kCreateAll) return dbcbuilder(kCreateAll, kContainerName, dataDir);
+Status recreateObject(const std::string& item, const fs::path& dataDir,
+                      const StatusReport& report) {
+    if (upper(trim(item)) == kCreateAll)
+        return dbcbuilder(kCreateAll, kContainerName, dataDir, "TABLE", report);
     std::string prefix = item.substr(0, 4);
     std::string kind = prefix == "CONN" ? "CONNECTION" : prefix == "VIEW" ? "VIEW" : "FILE";
     std::string name = upper(trim(item.size() > 7 ? item.substr(7) : std::string()));
     if (name.empty()) return Status::invalid("No table was chosen to re-create.");
-    return dbcbuilder(name, kContainerName, dataDir, kind);
+    return dbcbuilder(name, kContainerName, dataDir, kind, report);
 }
 
 }  // namespace norvane::store

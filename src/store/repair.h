@@ -10,6 +10,7 @@
 
 #include "platform/status.h"
 #include "platform/table_lock.h"
+#include "store/status_report.h"
 
 namespace norvane::store {
 
@@ -57,7 +58,9 @@ std::vector<std::string> repairObjects();
 
 // Re-creates what an item of the object list names, empty: one table, or with
 // "<<< Create All >>>" the whole database. The kind comes from the item's first four
-// characters, the name from what follows its seven-character prefix.
-Status recreateObject(const std::string& item, const std::filesystem::path& dataDir);
+// characters, the name from what follows its seven-character prefix. Each step is shown through
+// `report`.
+Status recreateObject(const std::string& item, const std::filesystem::path& dataDir,
+                      const StatusReport& report = {});
 
 }  // namespace norvane::store

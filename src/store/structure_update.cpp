@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/sqlite/connection.h"
 #include "store/data_session.h"
 #include "store/field_shape.h"
+#include "store/internal/connection.h"
 #include "store/schema.h"
 #include "store/table.h"
 #include "store/table_makers.h"
@@ -230,7 +230,7 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
         bool there = std::find(indexes.begin(), indexes.end(), index.tag) != indexes.end();
         if (!changes.empty() && there)
             sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";", def.name, index.tag);
-        if (!changes.empty() || !there) sql += SqlTable::indexStatement(def, index) + ";";
+        if (!changes.empty() || !there) sql += internal::indexStatement(def, index) + ";";
     }
     if (!sql.empty()) {
         Status changed = connection->execAtomically(sql);

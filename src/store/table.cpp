@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/field_shape.h"
+#include "store/internal/connection.h"
 
 namespace norvane::store {
 namespace {
@@ -35,14 +36,21 @@ const char* typeName(FieldType type) {
 
 }  // namespace
 
-SqlTable::SqlTable(sqlite::Connection& connection, const TableDef& def)
-    : connection_(connection), def_(def) {}
+struct SqlTable::Prepared {
+    std::optional<sqlite::Statement> append;
+    std::optional<sqlite::Statement> readMany;
+};
+
+SqlTable::SqlTable(Connection& connection, const TableDef& def)
+    : connection_(connection), def_(def), prepared_(std::make_unique<Prepared>()) {}
+
+SqlTable::~SqlTable() = default;
 
 std::string SqlTable::qualified() const {
     return fmt::format("\"{0}\".\"{0}\"", def_.name);
 }
 
-Status SqlTable::create(sqlite::Connection& connection, const TableDef& def) {
+Status SqlTable::create(Connection& connection, const TableDef& def) {
     std::string sql = fmt::format(
         "CREATE TABLE \"{0}\".\"{0}\" (_recno INTEGER PRIMARY KEY, _deleted INTEGER NOT NULL "
         "DEFAULT 0",
@@ -50,11 +58,11 @@ Status SqlTable::create(sqlite::Connection& connection, const TableDef& def) {
     for (const auto& field : def.fields)
         sql += fmt::format(", \"{}\" {}", field.name, columnDeclaration(fieldShape(field)));
     sql += ");";
-    for (const auto& index : def.indexes) sql += indexStatement(def, index) + ";";
+    for (const auto& index : def.indexes) sql += internal::indexStatement(def, index) + ";";
     return connection.exec(sql);
 }
 
-std::string SqlTable::indexStatement(const TableDef& def, const IndexDef& index) {
+std::string internal::indexStatement(const TableDef& def, const IndexDef& index) {
     return fmt::format("CREATE {}INDEX \"{}\".\"{}\" ON \"{}\" ({})",
                        index.kind == IndexKind::Candidate ? "UNIQUE " : "", def.name, index.tag,
                        def.name, index.keyExpression);
@@ -64,15 +72,17 @@ Status SqlTable::rebuildIndexes() {
     std::string sql;
     for (const auto& index : def_.indexes)
         sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";{};", def_.name, index.tag,
-                           indexStatement(def_, index));
+                           internal::indexStatement(def_, index));
     return connection_.execAtomically(sql);
 }
 
-Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,
-                           const Value& value) const {
+namespace {
+
+Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
+                 const FieldDef& field, const Value& value) {
     auto wrongType = [&] {
         return Status::invalid(fmt::format("Field {} of table {} takes a {} value.", field.name,
-                                           def_.name, typeName(field.type)));
+                                           table, typeName(field.type)));
     };
     switch (field.type) {
         case FieldType::Character:
@@ -83,7 +93,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
             if (field.type == FieldType::Character && static_cast<int>(stored.size()) > field.width)
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",
-                    stored, field.width, field.name, def_.name));
+                    stored, field.width, field.name, table));
             stmt.bind(parameter, stored);
             return Status::ok();
         }
@@ -93,7 +103,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
             if (*number < INT32_MIN || *number > INT32_MAX)
                 return Status::invalid(
                     fmt::format("The number {} does not fit field {} of table {}.", *number,
-                                field.name, def_.name));
+                                field.name, table));
             stmt.bind(parameter, *number);
             return Status::ok();
         }
@@ -108,7 +118,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
             if (!date) return wrongType();
             if (!date->isBlank() && !isValidDate(*date))
                 return Status::invalid(
-                    fmt::format("Field {} of table {} takes a valid date.", field.name, def_.name));
+                    fmt::format("Field {} of table {} takes a valid date.", field.name, table));
             stmt.bind(parameter, storageDate(*date));
             return Status::ok();
         }
@@ -117,7 +127,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
             if (!stamp) return wrongType();
             if (!stamp->isBlank() && !isValidDate(stamp->date))
                 return Status::invalid(
-                    fmt::format("Field {} of table {} takes a valid date.", field.name, def_.name));
+                    fmt::format("Field {} of table {} takes a valid date.", field.name, table));
             stmt.bind(parameter, storageDateTime(*stamp));
             return Status::ok();
         }
@@ -125,7 +135,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
     return wrongType();
 }
 
-Value SqlTable::readValue(const sqlite::Statement& stmt, int column, const FieldDef& field) const {
+Value readValue(const sqlite::Statement& stmt, int column, const FieldDef& field) {
     switch (field.type) {
         case FieldType::Character:
         case FieldType::Memo:
@@ -142,29 +152,41 @@ Value SqlTable::readValue(const sqlite::Statement& stmt, int column, const Field
     return std::string();
 }
 
+Record readRecord(const TableDef& def, const sqlite::Statement& stmt) {
+    Record record;
+    record.recno = stmt.columnInt(0);
+    record.deleted = stmt.columnInt(1) != 0;
+    record.values.reserve(def.fields.size());
+    for (std::size_t i = 0; i < def.fields.size(); ++i)
+        record.values.push_back(readValue(stmt, static_cast<int>(i) + 2, def.fields[i]));
+    return record;
+}
+
+}  // namespace
+
 Result<std::int64_t> SqlTable::appendRecord(const std::vector<Value>& values) {
     if (values.size() > def_.fields.size())
         return Status::invalid(
             fmt::format("Table {} has only {} fields.", def_.name, def_.fields.size()));
-    if (!appendStmt_) {
+    if (!prepared_->append) {
         std::string sql =
             fmt::format("INSERT INTO {} (_deleted{}) VALUES (0", qualified(), columnList(def_));
         for (std::size_t i = 0; i < def_.fields.size(); ++i) sql += ", ?";
         sql += ")";
         auto stmt = connection_.prepare(sql);
         if (!stmt.isOk()) return stmt.status();
-        appendStmt_.emplace(std::move(*stmt));
+        prepared_->append.emplace(std::move(*stmt));
     }
     for (std::size_t i = 0; i < def_.fields.size(); ++i) {
         const FieldDef& field = def_.fields[i];
-        Status bound = bindValue(*appendStmt_, static_cast<int>(i) + 1, field,
+        Status bound = bindValue(def_.name, *prepared_->append, static_cast<int>(i) + 1, field,
                                  i < values.size() ? values[i] : blankValue(field.type));
         if (!bound.isOk()) {
-            appendStmt_->reset();
+            prepared_->append->reset();
             return bound;
         }
     }
-    NORVANE_RETURN_IF_ERROR(appendStmt_->run());
+    NORVANE_RETURN_IF_ERROR(prepared_->append->run());
     return connection_.lastInsertRowid();
 }
 
@@ -232,7 +254,7 @@ Status SqlTable::update(std::int64_t recno, std::string_view fieldName, const Va
     auto stmt = connection_.prepare(
         fmt::format("UPDATE {} SET \"{}\" = ? WHERE _recno = ?", qualified(), field.name));
     if (!stmt.isOk()) return stmt.status();
-    NORVANE_RETURN_IF_ERROR(bindValue(*stmt, 1, field, value));
+    NORVANE_RETURN_IF_ERROR(bindValue(def_.name, *stmt, 1, field, value));
     stmt->bind(2, recno);
     return stmt->run();
 }
@@ -342,16 +364,6 @@ std::optional<std::string> storedDatePrefix(std::string_view digits) {
 
 }  // namespace
 
-Record SqlTable::readRecord(const sqlite::Statement& stmt) const {
-    Record record;
-    record.recno = stmt.columnInt(0);
-    record.deleted = stmt.columnInt(1) != 0;
-    record.values.reserve(def_.fields.size());
-    for (std::size_t i = 0; i < def_.fields.size(); ++i)
-        record.values.push_back(readValue(stmt, static_cast<int>(i) + 2, def_.fields[i]));
-    return record;
-}
-
 Result<std::vector<std::int64_t>> SqlTable::recnosInOrder(std::string_view tag,
                                                           bool includeDeleted) {
     std::string order = "_recno";
@@ -417,30 +429,30 @@ Result<std::optional<std::int64_t>> SqlTable::seekPrefix(std::string_view tag,
 }
 
 Result<std::vector<Record>> SqlTable::readMany(std::span<const std::int64_t> recnos) {
-    if (!readManyStmt_) {
+    if (!prepared_->readMany) {
         std::string sql = fmt::format("SELECT _recno, _deleted{} FROM {} WHERE _recno IN (?",
                                       columnList(def_), qualified());
         for (std::size_t i = 1; i < kReadManyBatch; ++i) sql += ", ?";
         sql += ")";
         auto stmt = connection_.prepare(sql);
         if (!stmt.isOk()) return stmt.status();
-        readManyStmt_.emplace(std::move(*stmt));
+        prepared_->readMany.emplace(std::move(*stmt));
     }
     std::vector<Record> found;
     found.reserve(recnos.size());
     for (std::size_t start = 0; start < recnos.size(); start += kReadManyBatch) {
         std::size_t count = std::min(kReadManyBatch, recnos.size() - start);
         for (std::size_t i = 0; i < kReadManyBatch; ++i)
-            readManyStmt_->bind(static_cast<int>(i) + 1,
-                                i < count ? recnos[start + i] : std::int64_t{0});
+            prepared_->readMany->bind(static_cast<int>(i) + 1,
+                                      i < count ? recnos[start + i] : std::int64_t{0});
         std::vector<Record> batch;
         for (;;) {
-            auto row = readManyStmt_->step();
+            auto row = prepared_->readMany->step();
             if (!row.isOk()) return row.status();
             if (!*row) break;
-            batch.push_back(readRecord(*readManyStmt_));
+            batch.push_back(readRecord(def_, *prepared_->readMany));
         }
-        readManyStmt_->reset();
+        prepared_->readMany->reset();
         std::sort(batch.begin(), batch.end(),
                   [](const Record& a, const Record& b) { return a.recno < b.recno; });
         for (std::size_t i = 0; i < count; ++i) {
@@ -473,9 +485,9 @@ Result<bool> SqlTable::updateIfUnchanged(const Record& asRead, const Record& edi
     for (int i = 0; i < n; ++i) {
         const FieldDef& field = def_.fields[static_cast<std::size_t>(i)];
         NORVANE_RETURN_IF_ERROR(
-            bindValue(*stmt, i + 2, field, edited.values[static_cast<std::size_t>(i)]));
-        NORVANE_RETURN_IF_ERROR(
-            bindValue(*stmt, n + 4 + i, field, asRead.values[static_cast<std::size_t>(i)]));
+            bindValue(def_.name, *stmt, i + 2, field, edited.values[static_cast<std::size_t>(i)]));
+        NORVANE_RETURN_IF_ERROR(bindValue(def_.name, *stmt, n + 4 + i, field,
+                                          asRead.values[static_cast<std::size_t>(i)]));
     }
     NORVANE_RETURN_IF_ERROR(stmt->run());
     return connection_.changes() == 1;

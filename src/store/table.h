@@ -7,17 +7,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/sqlite/connection.h"
 #include "platform/status.h"
 #include "store/record.h"
 #include "store/schema.h"
 
 namespace norvane::store {
+
+// The engine's connection of a data session, known only inside the store (store/internal).
+class Connection;
 
 struct ScanOptions {
     bool includeDeleted = false;
@@ -52,7 +55,8 @@ class TableAccess {
 
 class SqlTable final : public TableAccess {
   public:
-    SqlTable(sqlite::Connection& connection, const TableDef& def);
+    SqlTable(Connection& connection, const TableDef& def);
+    ~SqlTable() override;
 
     const TableDef& def() const override { return def_; }
     Status scan(const ScanOptions& options,
@@ -96,21 +100,15 @@ class SqlTable final : public TableAccess {
     Status rebuildIndexes();
 
     // Creates the table and its indexes in its (empty) attached file.
-    static Status create(sqlite::Connection& connection, const TableDef& def);
-    // The CREATE INDEX statement of one index of the table.
-    static std::string indexStatement(const TableDef& def, const IndexDef& index);
+    static Status create(Connection& connection, const TableDef& def);
 
   private:
-    Status bindValue(sqlite::Statement& stmt, int parameter, const FieldDef& field,
-                     const Value& value) const;
-    Value readValue(const sqlite::Statement& stmt, int column, const FieldDef& field) const;
-    Record readRecord(const sqlite::Statement& stmt) const;
+    struct Prepared;  // statements kept for repeated appends and reads
     std::string qualified() const;
 
-    sqlite::Connection& connection_;
+    Connection& connection_;
     const TableDef& def_;
-    std::optional<sqlite::Statement> appendStmt_;
-    std::optional<sqlite::Statement> readManyStmt_;
+    std::unique_ptr<Prepared> prepared_;
 };
 
 }  // namespace norvane::store

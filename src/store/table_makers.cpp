@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "platform/private_folder.h"
-#include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "store/data_session.h"
+#include "store/internal/connection.h"
 #include "store/national_table.h"
 #include "store/state_table.h"
 #include "store/table.h"
@@ -51,12 +51,13 @@ Status makeTableFile(const std::filesystem::path& folder, const TableDef& def) {
     building += ".new";
     std::filesystem::remove(building, ec);
     {
-        auto connection = sqlite::Connection::open(":memory:");
-        if (!connection.isOk()) return connection.status();
-        NORVANE_RETURN_IF_ERROR(connection->attach(building, def.name));
-        Status made = &def == &dncdataTable()    ? NationalTable::create(*connection)
-                      : &def == &statedncTable() ? StateTable::create(*connection)
-                                                 : SqlTable::create(*connection, def);
+        auto opened = sqlite::Connection::open(":memory:");
+        if (!opened.isOk()) return opened.status();
+        Connection connection(std::move(*opened));
+        NORVANE_RETURN_IF_ERROR(connection.attach(building, def.name));
+        Status made = &def == &dncdataTable()    ? NationalTable::create(connection)
+                      : &def == &statedncTable() ? StateTable::create(connection)
+                                                 : SqlTable::create(connection, def);
         if (!made.isOk()) {
             std::filesystem::remove(building, ec);
             return Status::io(

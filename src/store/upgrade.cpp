@@ -13,29 +13,25 @@
 
 #include <fmt/format.h>
 
-#include "framework/ports.h"
 #include "platform/table_lock.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
+#include "store/internal/connection.h"
 #include "store/repair.h"
 #include "store/schema.h"
 #include "store/state_table.h"
 #include "store/table_makers.h"
 #include "store/value.h"
+#include "store/work_folder.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr std::string_view kDataFolderName = "data";
 constexpr std::string_view kUpgradePrefix = "data-upgrade-";
 constexpr std::string_view kCarrySchema = "carried";
 
 namespace fs = std::filesystem;
-
-void status(const std::string& text) {
-    framework::ports().status->show(text);
-}
 
 void step(const UpgradeOptions& options, UpgradeStep which) {
     if (options.onStep) options.onStep(which);
@@ -62,7 +58,7 @@ Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeO
     if (ec)
         return Status::io(fmt::format("The backup folder {} cannot be created: {}",
                                       backupDir.string(), ec.message()));
-    status("Backing Up Data Prior to Conversion...");
+    options.report.step("Backing Up Data Prior to Conversion...");
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dataDir, ec))
         if (entry.is_regular_file(ec)) files.push_back(entry.path());
@@ -122,7 +118,7 @@ std::string upper(std::string_view text) {
 Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& oldFile) {
     auto table = session.useTable(def.name, OpenMode::Exclusive);
     if (!table.isOk()) return table.status();
-    sqlite::Connection& connection = session.connection();
+    sqlite::Connection& connection = internal::connectionOf(session);
     NORVANE_RETURN_IF_ERROR(connection.attach(oldFile, kCarrySchema));
     struct Detach {
         sqlite::Connection& connection;
@@ -213,7 +209,7 @@ Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const Upgrad
     for (const std::string& name : *names) {
         const TableDef* def = findTable(name);
         if (!def) continue;
-        status(fmt::format("Updating:{}.DBF", def->name));
+        options.report.step(fmt::format("Updating:{}.DBF", def->name));
         std::error_code ec;
         fs::path oldFile = tableFile(oldDataDir, def->name);
         if (fs::is_regular_file(oldFile, ec)) {
@@ -221,11 +217,11 @@ Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const Upgrad
                 NORVANE_RETURN_IF_ERROR(carryNational(**session, oldDataDir));
                 Status indexed = cdxbuilder(**session, def->name);
                 if (!indexed.isOk()) {
-                    status(fmt::format("ERROR!!! REINDEXING FILE:{}.DBF", def->name));
+                    options.report.step(fmt::format("ERROR!!! REINDEXING FILE:{}.DBF", def->name));
                     return Status::io(fmt::format("ERROR!!! REINDEXING FILE:{}.DBF\r{}", def->name,
                                                   indexed.message()));
                 }
-                status(fmt::format("Indexing:{}.DBF", def->name));
+                options.report.step(fmt::format("Indexing:{}.DBF", def->name));
             } else {
                 Status carried = def == &statedncTable() ? carryStates(**session, oldDataDir)
                                                          : carrySqlTable(**session, *def, oldFile);
@@ -306,11 +302,13 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     if (ec)
         return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
                                       building.string(), ec.message()));
-    if (Status s = dbcbuilder(kCreateAll, kContainerName, building); !s.isOk()) return fail(s);
+    if (Status s = dbcbuilder(kCreateAll, kContainerName, building, "TABLE", options.report);
+        !s.isOk())
+        return fail(s);
     step(options, UpgradeStep::Built);
     if (Status s = carryAll(dataDir, building, options); !s.isOk()) return fail(s);
     step(options, UpgradeStep::Carried);
-    status("Finished.");
+    options.report.step("Finished.");
 
     fs::rename(building, ready, ec);
     if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
@@ -404,59 +402,6 @@ Status writeVersionFile(const fs::path& workDir, const std::string& version) {
         return Status::io(written < 0 ? std::strerror(error) : "the disk is full");
     if (!synced) return Status::io(std::strerror(errno));
     return Status::ok();
-}
-
-bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilities) {
-    const fs::path file = settings.workDir / kVersionFileName;
-    const std::string support =
-        "Make a note of the error above and contact Technical Support: " + settings.supportPhone;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        utilities.msgbox(fmt::format("Unable to open Version File!\r\rError: {}\r\r{}",
-                                     std::strerror(errno), support),
-                         "FATALERROR");
-        return false;
-    }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-        if (content.find('\n') != std::string::npos) break;
-    }
-    ::close(fd);
-    std::string_view firstLine = content;
-    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
-    while (!firstLine.empty() && (firstLine.front() == ' ' || firstLine.front() == '\t'))
-        firstLine.remove_prefix(1);
-    while (!firstLine.empty() && (firstLine.back() == ' ' || firstLine.back() == '\t'))
-        firstLine.remove_suffix(1);
-    if (firstLine == settings.programVersion) return true;
-
-    int answer = utilities.messagebox(
-        "Application version change detected...\r\rNorvane needs to update data "
-        "structures...\r\rProceed with update?",
-        "Version Mis-Match!", framework::box::kYesNo, framework::box::kIconQuestion);
-    if (answer != framework::box::kAnswerYes) return false;
-
-    Status upgraded = updatedbc(settings.workDir, settings.upgrade);
-    framework::ports().status->clear();
-    if (!upgraded.isOk()) {
-        utilities.msgbox(fmt::format("The data structures could not be updated:\r{}\r\rThe data "
-                                     "folder is as it was before the update.",
-                                     upgraded.message()),
-                         "SYSERROR");
-        return false;
-    }
-    Status written = writeVersionFile(settings.workDir, settings.programVersion);
-    if (!written.isOk()) {
-        utilities.msgbox(fmt::format("Unable to update Version File!\r\rError: {}\r\r{}",
-                                     written.message(), support),
-                         "FATALERROR");
-        return false;
-    }
-    return true;
 }
 
 }  // namespace norvane::store

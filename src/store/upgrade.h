@@ -1,6 +1,6 @@
 #pragma once
-// The upgrade of the data folder to the tables of this version, and the structure check that
-// decides when it runs.
+// The upgrade of the data folder to the tables of this version, and the version file that says
+// which version the data has.
 //
 // Design. The upgrade never has a moment without a whole data folder:
 //   1. every table of the data folder is held for exclusive use (another user of the program
@@ -25,8 +25,8 @@
 #include <functional>
 #include <string>
 
-#include "framework/utilities.h"
 #include "platform/status.h"
+#include "store/status_report.h"
 
 namespace norvane::store {
 
@@ -52,30 +52,18 @@ struct UpgradeOptions {
     std::function<void(UpgradeStep)> onStep;
     // False: always the two renames of the fallback, never the exchange.
     bool exchangeRename = true;
+    // Shows each step of the work.
+    StatusReport report;
 };
 
 // The upgrade (`updatedbc`): backs up the data folder of `workDir` into bkup, builds and fills a
-// new database and puts it in place of the data folder (the design above). Progress goes to the
-// status message. A failure leaves the data folder as it was and says what went wrong.
+// new database and puts it in place of the data folder (the design above). Each step is shown
+// through `options.report`. A failure leaves the data folder as it was and says what went wrong.
 Status updatedbc(const std::filesystem::path& workDir, const UpgradeOptions& options = {});
 
 // Puts a data folder back in place when a crash left none, and removes the temporary folders of
 // an upgrade that did not finish. Returns a note of what it put in place, empty when nothing.
 Result<std::string> recoverUpgrade(const std::filesystem::path& workDir);
-
-struct ConvertSettings {
-    std::filesystem::path workDir;
-    std::string programVersion;  // the program's file version
-    std::string supportPhone;    // shown in the version file messages
-    UpgradeOptions upgrade;
-};
-
-// The structure check (`dbc_convert`): true when the data may be used, because the version file
-// names the program's version (blanks around it ignored) or because the person agreed to the
-// upgrade, it ran and the version file now names the version. False, with the message shown,
-// when the version file cannot be opened, created or updated, when the person declines (a
-// version file that was missing stays behind empty), or when the upgrade failed.
-bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilities);
 
 // Writes the version file of a working folder anew: the version and a line end.
 Status writeVersionFile(const std::filesystem::path& workDir, const std::string& version);

@@ -1,48 +1,21 @@
 // The company list: its import file's lines, the import in one transaction, the import button's
-// checks and questions, the list's search and count rules, and norvane-cli import-company.
+// checks and questions, the list's search and count rules.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "cli_run.h"
+#include "company_fixture.h"
 #include "import_fixture.h"
 #include "imports/company_import.h"
 #include "imports/company_list.h"
+#include "session_sql.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
 namespace {
 
+using testing::CompanyImportTest;
 using testing::ImportTest;
-
-class CompanyImportTest : public ImportTest {
-  protected:
-    std::unique_ptr<store::DataSession> session() {
-        return std::move(*store::DataSession::open(dataDir()));
-    }
-    std::filesystem::path write(const std::string& name, const std::string& bytes) {
-        auto path = importDir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    // Every COMPDATA row in record order as "areacode|phone|name|date|D" (D: marked deleted).
-    std::vector<std::string> rows() {
-        auto s = session();
-        std::vector<std::string> out;
-        EXPECT_TRUE((*s->useTable("COMPDATA"))
-                        ->scan({true, ""},
-                               [&](const store::Record& r) {
-                                   out.push_back(std::get<std::string>(r.values[0]) + "|" +
-                                                 std::get<std::string>(r.values[1]) + "|" +
-                                                 std::get<std::string>(r.values[2]) + "|" +
-                                                 store::toText(r.values[3]) +
-                                                 (r.deleted ? "|D" : ""));
-                                   return true;
-                               })
-                        .isOk());
-        return out;
-    }
-};
 
 TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
     struct Case {
@@ -133,7 +106,7 @@ TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
         ASSERT_TRUE((*s->useTable("COMPDATA"))->zap().isOk());
         ASSERT_TRUE(importCompanyFile(*s, write("a.csv", "201,5551234,Kept\n"), false).isOk());
         // The store refuses the third line, as a full disk would.
-        ASSERT_TRUE(s->connection()
+        ASSERT_TRUE(norvane::testing::sessionSql(*s)
                         .exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON COMPDATA.COMPDATA WHEN "
                               "NEW.name = 'Boom' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                         .isOk());
@@ -143,7 +116,7 @@ TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
         EXPECT_NE(failed.status().message().find("disk full"), std::string::npos);
         EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
         // The indexes are all there still.
-        ASSERT_TRUE(s->connection().exec("DROP TRIGGER temp.refuse").isOk());
+        ASSERT_TRUE(norvane::testing::sessionSql(*s).exec("DROP TRIGGER temp.refuse").isOk());
         auto* table = *s->buffered("COMPDATA");
         for (const auto& column : kCompanyColumns)
             EXPECT_TRUE(table->setOrder(column.order).isOk());
@@ -221,31 +194,6 @@ TEST_F(CompanyImportTest, ListSearchTrimsAndAddGetsTheDate) {
     ASSERT_TRUE(table->commit().isOk());
     EXPECT_EQ(store::toText(table->row(*table->currentRow())->values[3]),
               store::formatDate(today()));
-}
-
-TEST_F(CompanyImportTest, CliImportsAndClearsOnlyWithYes) {
-    auto file = write("c.csv", "201,5551234,Ann,01/02/2024\n305,5550000,Bob\n");
-    auto run = norvane::testing::runCliIn(dir_.path(), {"import-company", file.string()});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "2 entries added to the company list.\n");
-
-    auto declined =
-        norvane::testing::runCliIn(dir_.path(), {"import-company", file.string(), "--clear"});
-    EXPECT_NE(declined.status, 0);
-    EXPECT_NE(declined.err.find("If you proceed, all company DNC data will be deleted!"),
-              std::string::npos);
-    EXPECT_EQ(rows().size(), 2u);
-
-    auto cleared = norvane::testing::runCliIn(
-        dir_.path(), {"--yes", "import-company", file.string(), "--clear"});
-    EXPECT_EQ(cleared.status, 0) << cleared.err;
-    EXPECT_EQ(rows(),
-              (std::vector<std::string>{"201|5551234|Ann|01/02/2024|D", "305|5550000|Bob||D",
-                                        "201|5551234|Ann|01/02/2024", "305|5550000|Bob|"}));
-
-    auto missing = norvane::testing::runCliIn(dir_.path(), {"import-company", "nofile.csv"});
-    EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.err.find("NOFILE.CSV does not exist"), std::string::npos);
 }
 
 }  // namespace

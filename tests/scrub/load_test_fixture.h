@@ -17,6 +17,15 @@ namespace norvane::scrub::testing {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The same text as UTF-8, as UTF-8 after a byte order mark, and as Windows-1252 bytes.
+struct Encoded {
+    const char* name;
+    std::string bytes;
+};
+inline std::vector<Encoded> encodings(const std::string& utf8, const std::string& cp1252) {
+    return {{"UTF-8", utf8}, {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8}, {"Windows-1252", cp1252}};
+}
+
 // The message type word a recorded box stands for, by its title.
 inline std::string typeOf(const framework::MessageBoxRequest& request) {
     if (request.title == "System Error!") return "SYSERROR";

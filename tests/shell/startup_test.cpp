@@ -11,7 +11,7 @@
 namespace norvane::shell {
 namespace {
 
-using sqlite::MemoryLimits;
+using store::MemoryLimits;
 
 class StartupTest : public ::testing::Test {
   protected:

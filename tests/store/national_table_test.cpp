@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "session_sql.h"
 #include "store/national_table.h"
 #include "store_fixture.h"
 
@@ -157,8 +158,8 @@ TEST_F(StoreTest, NationalBlocksWithoutNumbersTakeNoSpace) {
     for (std::uint32_t p = 2'000'000; p < 2'100'000; ++p) phones.push_back(p);
     ASSERT_TRUE((*national)->appendNumbers(212, phones).isOk());
     ASSERT_TRUE(s->commit().isOk());
-    auto stmt =
-        s->connection().prepare("SELECT count(*), sum(length(bits)) FROM \"DNCDATA\".blocks");
+    auto stmt = norvane::testing::sessionSql(*s).prepare(
+        "SELECT count(*), sum(length(bits)) FROM \"DNCDATA\".blocks");
     ASSERT_TRUE(stmt->step().isOk());
     EXPECT_EQ(stmt->columnInt(0), 1);
     EXPECT_LT(stmt->columnInt(1), 100);  // one run of 100,000 numbers
@@ -231,7 +232,7 @@ class NationalDeltaTest : public StoreTest {
     }
 
     static std::int64_t query(DataSession& s, const std::string& sql) {
-        auto stmt = s.connection().prepare(sql);
+        auto stmt = norvane::testing::sessionSql(s).prepare(sql);
         EXPECT_TRUE(stmt.isOk()) << stmt.status().message();
         if (!stmt.isOk()) return -1;
         auto row = stmt->step();
@@ -243,7 +244,8 @@ class NationalDeltaTest : public StoreTest {
     }
     // The stored block, to see that delta writes leave it alone.
     static std::string block(DataSession& s) {
-        auto stmt = s.connection().prepare("SELECT bits FROM \"DNCDATA\".blocks WHERE id = 2122");
+        auto stmt = norvane::testing::sessionSql(s).prepare(
+            "SELECT bits FROM \"DNCDATA\".blocks WHERE id = 2122");
         auto row = stmt->step();
         if (!row.isOk() || !*row) return {};
         return std::string(static_cast<const char*>(stmt->columnBlob(0)),
@@ -409,7 +411,7 @@ TEST_F(NationalDeltaTest, AFileMadeWithoutTheDeltaTableGetsItWithItsFirstSmallCh
     {
         auto s = session();
         ASSERT_TRUE(s->useNational().isOk());
-        ASSERT_TRUE(s->connection().exec("DROP TABLE \"DNCDATA\".delta").isOk());
+        ASSERT_TRUE(norvane::testing::sessionSql(*s).exec("DROP TABLE \"DNCDATA\".delta").isOk());
     }
     {
         // A rolled-back first change takes the new table with it.
@@ -445,7 +447,7 @@ TEST_F(NationalDeltaTest, ADamagedDeltaRunIsReportedNotApplied) {
     for (const Case& c : cases) {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
-        auto put = s->connection().prepare(
+        auto put = norvane::testing::sessionSql(*s).prepare(
             "INSERT OR REPLACE INTO \"DNCDATA\".delta (id, changes) VALUES (212000000, ?)");
         ASSERT_TRUE(put.isOk());
         ASSERT_TRUE(put->bindBlob(1, c.run.data(), c.run.size()).run().isOk());

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/status_report.h"
 #include "store_fixture.h"
 
 namespace norvane::store {
@@ -89,6 +95,44 @@ TEST_F(StoreTest, IsdataSeesDeletedRecordsOnlyWhenTheEnvironmentShowsThem) {
                         startupEnvironment()));
     EXPECT_FALSE(*isdata(dataDir_, "STATELIST", "state", "state", Value{std::string("TX")},
                          screenEnvironment()));
+}
+
+TEST_F(StoreTest, LongWorkShowsItsStepsThroughTheCallersReportAndClearsLookUps) {
+    std::vector<std::string> shown;
+    StatusReport report{[&](const std::string& text) { shown.push_back(text); },
+                        [&] { shown.push_back("(cleared)"); }};
+    struct Case {
+        const char* name;
+        std::function<bool()> work;  // true when the work succeeded
+        bool succeeds;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"re-creating one table",
+         [&] { return dbcbuilder("compdata", "norvane", dataDir_, "file", report).isOk(); },
+         true,
+         {"Re-Creating Database Files...", "Re-Creating FILE - compdata...", "Finished."}},
+        {"the system record's look-up",
+         [&] { return checksys(dataDir_, report).isOk(); },
+         true,
+         {"Verifying stored data...", "(cleared)"}},
+        {"a look-up that fails still clears its text",
+         [&] {
+             return isdata(dataDir_, "PHONEBOOK", "name", "name", Value{std::string("x")},
+                           startupEnvironment(), report)
+                 .isOk();
+         },
+         false,
+         {"Verifying stored data...", "(cleared)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        EXPECT_EQ(c.work(), c.succeeds);
+        EXPECT_EQ(shown, c.steps);
+    }
+    // Without a report the same work shows nothing and still succeeds.
+    EXPECT_TRUE(dbcbuilder("compdata", "norvane", dataDir_).isOk());
 }
 
 TEST_F(StoreTest, IsdnclistCountsNationalRecordsMarkedDeleted) {

@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "framework/recording_ports.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"

@@ -1,22 +1,21 @@
-// The structure check, the upgrade with its backup, a crash at each step of it, and pack and
-// re-index.
+// The upgrade with its backup, a crash at each step of it, and pack and re-index.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "framework/recording_ports.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
+#include "session_sql.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
-#include "store/state_table.h"
 #include "store/upgrade.h"
 #include "temp_dir.h"
+#include "upgrade_fixture.h"
 
 namespace norvane::store {
 namespace {
@@ -24,158 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::writeFile;
-
-constexpr const char* kVersion = "2.5.0";
-
-// A working folder whose data holds, in several tables, records marked for deletion.
-class UpgradeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dbcbuilder(kCreateAll, "norvane", data()).isOk());
-        ASSERT_TRUE(checksys(data()).isOk());
-        auto s = session();
-        auto comp = *s->useTable("COMPDATA");
-        for (const char* phone : {"5550001", "5550002", "5550003"})
-            ASSERT_TRUE(comp->append({std::string("212"), std::string(phone),
-                                      std::string("Name ") + phone, Date{2026, 1, 2}})
-                            .isOk());
-        ASSERT_TRUE(comp->markDeleted(2).isOk());
-        auto national = *s->useNational(OpenMode::Exclusive);
-        std::vector<std::uint32_t> phones;
-        for (std::uint32_t i = 0; i < 5000; ++i) phones.push_back(i * 13);
-        ASSERT_TRUE(national->appendNumbers(212, phones).isOk());
-        ASSERT_TRUE(national->appendNumber(212, 13).isOk());  // a second copy
-        ASSERT_TRUE(national->appendNumber(305, 1234567).isOk());
-        ASSERT_TRUE(national->flush().isOk());
-        ASSERT_TRUE(*national->deleteNumber(305, 1234567));
-        ASSERT_TRUE(national->flush().isOk());
-        auto states = *s->useStates(OpenMode::Exclusive);
-        std::vector<std::uint64_t> tx{2125550001, 2125550002}, ny{7185550003};
-        ASSERT_TRUE(states->appendNumbers("TX", tx).isOk());
-        ASSERT_TRUE(states->appendNumbers("NY", ny).isOk());
-        ASSERT_TRUE(states->flush().isOk());
-    }
-
-    fs::path work() const { return dir_.path(); }
-    fs::path data() const { return dir_.path() / "data"; }
-    std::unique_ptr<DataSession> session() {
-        auto opened = DataSession::open(data());
-        EXPECT_TRUE(opened.isOk()) << opened.status().message();
-        return std::move(*opened);
-    }
-    std::int64_t count(std::string_view table) {
-        auto s = session();
-        auto t = s->use(table);
-        EXPECT_TRUE(t.isOk()) << t.status().message();
-        return t.isOk() ? *(*t)->recordCount() : -1;
-    }
-    std::vector<std::string> leftovers() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work()))
-            if (entry.path().filename().string().rfind("data-upgrade-", 0) == 0)
-                names.push_back(entry.path().filename().string());
-        return names;
-    }
-    ConvertSettings settings() const {
-        ConvertSettings s;
-        s.workDir = work();
-        s.programVersion = kVersion;
-        s.supportPhone = "(503) 555-0142";
-        return s;
-    }
-
-    testing::TempDir dir_;
-    framework::ScriptedPrompter prompter_;
-    framework::RecordingStatus status_;
-    framework::ScopedPorts ports_{framework::Ports{&prompter_, nullptr, &status_}};
-    framework::utilities utilities_;
-};
-
-TEST_F(UpgradeTest, TheVersionFileDecidesWhetherTheQuestionIsAsked) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> file;  // nullopt: no version file
-        bool asks;
-    };
-    const Case cases[] = {
-        {"same version", std::string("2.5.0\n"), false},
-        {"blanks around it", std::string("  2.5.0 \t\r\nold second line\n"), false},
-        {"only the first line counts", std::string("2.4.0\n2.5.0\n"), true},
-        {"an older version", std::string("2.4.0\n"), true},
-        {"a longer version", std::string("2.5.0.1\n"), true},
-        {"an empty file", std::string(""), true},
-        {"no version file", std::nullopt, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(work() / kVersionFileName);
-        if (c.file) writeFile(work() / kVersionFileName, *c.file);
-        prompter_.clear();
-        prompter_.answers() = {framework::box::kAnswerNo};
-        EXPECT_EQ(dbc_convert(settings(), utilities_), !c.asks);
-        ASSERT_EQ(prompter_.requests().size(), c.asks ? 1u : 0u);
-        if (c.asks) {
-            const auto& box = prompter_.last();
-            EXPECT_EQ(box.title, "Version Mis-Match!");
-            EXPECT_EQ(box.text,
-                      "Application version change detected...\r\rNorvane needs to update data "
-                      "structures...\r\rProceed with update?");
-            EXPECT_EQ(box.buttons, framework::box::kYesNo);
-            EXPECT_EQ(box.icon, framework::box::kIconQuestion);
-        }
-        // Declined: nothing changed; a missing version file stays behind empty.
-        EXPECT_EQ(readFile(work() / kVersionFileName), c.file.value_or(""));
-        EXPECT_EQ(count("COMPDATA"), 3);
-        EXPECT_FALSE(fs::exists(work() / kBackupFolderName));
-    }
-}
-
-TEST_F(UpgradeTest, AVersionFileThatCannotBeOpenedEndsTheCheckWithItsMessage) {
-    fs::create_directory(work() / kVersionFileName);  // a folder where the file should be
-    EXPECT_FALSE(dbc_convert(settings(), utilities_));
-    ASSERT_EQ(prompter_.requests().size(), 1u);
-    EXPECT_EQ(prompter_.last().title, "Fatal Error!");
-    EXPECT_EQ(prompter_.last().icon, framework::box::kIconStop);
-    EXPECT_EQ(prompter_.last().text,
-              "Unable to open Version File!\r\rError: Is a directory\r\rMake a note of the error "
-              "above and contact Technical Support: (503) 555-0142");
-    EXPECT_EQ(count("COMPDATA"), 3);
-}
-
-TEST_F(UpgradeTest, FirstStartWithoutVersionFileUpgradesOnceAndThenAsksNothing) {
-    prompter_.answers() = {framework::box::kAnswerYes};
-    ASSERT_TRUE(dbc_convert(settings(), utilities_));
-    EXPECT_EQ(readFile(work() / kVersionFileName), "2.5.0\n");
-    EXPECT_EQ(prompter_.requests().size(), 1u);
-    ASSERT_TRUE(dbc_convert(settings(), utilities_));
-    EXPECT_EQ(prompter_.requests().size(), 1u);
-
-    // No record marked for deletion is left; the national numbers are found at once.
-    auto s = session();
-    auto comp = *s->useTable("COMPDATA");
-    EXPECT_EQ(*comp->recordCount(), 2);
-    EXPECT_TRUE(*comp->hasKey("areaphone", "2125550003", true));
-    EXPECT_FALSE(*comp->hasKey("areaphone", "2125550002", true));
-    auto national = *s->useNational();
-    EXPECT_EQ(*national->recordCount(), 5001);
-    EXPECT_TRUE(*national->contains(212, 0));
-    EXPECT_TRUE(*national->contains(212, 4999 * 13));
-    EXPECT_FALSE(*national->contains(212, 14));
-    EXPECT_FALSE(*national->hasKey("areacode", "305", true));
-    EXPECT_EQ(*national->liveCount(212), 5001);
-    EXPECT_EQ(*(*s->useTable("SYSTEM"))->recordCount(), 1);
-    auto states = *s->useStates();
-    EXPECT_EQ(*states->recordCount(), 3);
-    EXPECT_TRUE(*states->hasKey("areaphone", "2125550002", false));
-    EXPECT_TRUE(*states->hasKey("areaphone", "7185550003", false));
-    EXPECT_TRUE(leftovers().empty());
-
-    // The backup holds the data as it was, marked records and all.
-    auto old = DataSession::open(work() / kBackupFolderName);
-    ASSERT_TRUE(old.isOk());
-    EXPECT_EQ(*(*(*old)->useTable("COMPDATA"))->recordCount(), 3);
-    EXPECT_EQ(*(*(*old)->useNational())->recordCount(), 5002);
-}
 
 TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     // A COMPDATA of another version: `name` missing, a field this version lacks.
@@ -203,7 +50,7 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     EXPECT_EQ(records[1].values[1], Value{std::string("5550003")});
     EXPECT_EQ(records[1].values[2], Value{std::string()});  // the new field is blank
     EXPECT_EQ(records[1].values[3], Value{(Date{2026, 1, 2})});
-    auto columns = s->connection().prepare(
+    auto columns = norvane::testing::sessionSql(*s).prepare(
         "SELECT count(*) FROM pragma_table_info('COMPDATA', 'COMPDATA') WHERE name = 'oldnote'");
     ASSERT_TRUE(columns.isOk());
     ASSERT_TRUE(*columns->step());
@@ -341,13 +188,14 @@ TEST_F(UpgradeTest, CdxbuilderPacksStatelistAndBuildsItsTags) {
             ASSERT_TRUE(states->append({std::string(code), std::string("State ") + code}).isOk());
         for (std::int64_t recno : {1, 3, 5}) ASSERT_TRUE(states->markDeleted(recno).isOk());
         // A tag lost: the rebuild makes it again.
-        ASSERT_TRUE(s->connection().exec("DROP INDEX \"STATELIST\".\"name\"").isOk());
+        ASSERT_TRUE(
+            norvane::testing::sessionSql(*s).exec("DROP INDEX \"STATELIST\".\"name\"").isOk());
         ASSERT_TRUE(cdxbuilder(*s, "STATELIST").isOk());
         EXPECT_EQ(*states->recordCount(), 2);
         EXPECT_TRUE(*states->hasKey("state", "AK", true));
         EXPECT_TRUE(*states->hasKey("name", "State AR", true));
         EXPECT_FALSE(*states->hasKey("state", "AL", true));
-        auto tags = s->connection().prepare(
+        auto tags = norvane::testing::sessionSql(*s).prepare(
             "SELECT group_concat(name, ',') FROM (SELECT name FROM \"STATELIST\".sqlite_master "
             "WHERE type = 'index' ORDER BY name)");
         ASSERT_TRUE(tags.isOk());
@@ -361,8 +209,9 @@ TEST_F(UpgradeTest, CdxbuilderPacksStatelistAndBuildsItsTags) {
 TEST_F(UpgradeTest, CdxbuilderCountsTheNationalListAgainFromItsNumbers) {
     auto s = session();
     ASSERT_TRUE(s->useNational(OpenMode::Exclusive).isOk());
-    ASSERT_TRUE(
-        s->connection().exec("UPDATE \"DNCDATA\".areas SET live = 7 WHERE areacode = 212").isOk());
+    ASSERT_TRUE(norvane::testing::sessionSql(*s)
+                    .exec("UPDATE \"DNCDATA\".areas SET live = 7 WHERE areacode = 212")
+                    .isOk());
     ASSERT_TRUE(cdxbuilder(*s, "DNCDATA").isOk());
     ASSERT_TRUE(s->closeAll().isOk());
     auto national = *s->useNational();

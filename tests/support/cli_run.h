@@ -1,6 +1,6 @@
 #pragma once
 // Runs norvane-cli in-process on a working folder, capturing what it prints. Tests that use it
-// link norvane_cli.
+// link norvane_cli, and live in tests/cli.
 
 #include <filesystem>
 #include <sstream>

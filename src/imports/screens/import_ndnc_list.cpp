@@ -36,10 +36,10 @@ ImportFilePicker& picker() {
 }
 
 // The working folder that holds the program's data folder.
-shell::WorkFolder programWorkFolder() {
+store::WorkFolder programWorkFolder() {
     std::filesystem::path data = framework::stdform::dataFolder().lexically_normal();
     if (!data.has_filename()) data = data.parent_path();
-    return shell::WorkFolder{data.parent_path()};
+    return store::WorkFolder{data.parent_path()};
 }
 
 // The picker button beside the file name: its click opens the zip file picker.

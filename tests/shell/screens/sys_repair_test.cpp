@@ -18,6 +18,7 @@
 #include "modal_watch.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
+#include "session_sql.h"
 #include "shell/screens/sys_impexp.h"
 #include "shell/screens/sys_repair.h"
 #include "shell/startup.h"
@@ -311,7 +312,7 @@ void SysRepairTest::recreateAfterTheQuestion() {
     // Its five tags are there.
     auto s = store::DataSession::open(data());
     QVERIFY((*s)->useTable("COMPDATA").isOk());
-    auto tags = (*s)->connection().prepare(
+    auto tags = norvane::testing::sessionSql(**s).prepare(
         "SELECT count(*) FROM \"COMPDATA\".sqlite_master WHERE type = 'index' AND name IN "
         "('areaphone', 'areacode', 'name', 'phone', 'dateadded')");
     QVERIFY(tags.isOk() && *tags->step());

@@ -1,0 +1,43 @@
+// norvane-cli lookup: its exit status and output tell the look-up's answer.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "lookup_fixture.h"
+#include "scrub/lookup.h"
+
+namespace norvane::scrub {
+namespace {
+
+using testing::LookUpTest;
+
+TEST(LookUpCommand, ExitStatusAndOutputTellTheAnswer) {
+    testing::TempDir dir;
+    ASSERT_EQ(testing::runCliIn(dir.path(), {"init"}).status, 0);
+    LookUpTest::fillLists(dir / "data");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"lookup", "212", "5551234"}, 1, "DO NOT CALL!\n", ""},
+        {{"lookup", "212", "555-0002"}, 0, "Good Number!\n", ""},
+        {{"lookup", "718", "5550000"}, 0, "Good Number!\n", ""},
+        {{"lookup", "212", "555"}, 0, "Good Number!\n", ""},
+        {{"lookup", "646", "5550000"}, 2, "", std::string(kUnknownAreaMessage)},
+        {{"lookup", "2125", "5551234"}, 2, "", "AREACODE"},
+        {{"lookup", "212", "55a1234"}, 2, "", "NUMBER"},
+        {{"lookup", "212"}, 2, "", "lookup AREACODE NUMBER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
+        auto run = testing::runCliIn(dir.path(), c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace norvane::scrub
