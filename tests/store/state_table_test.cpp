@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "store/internal/connection.h"
 #include "store_fixture.h"
 
 namespace norvane::store {
@@ -128,7 +129,7 @@ TEST_F(StoreTest, AStateTableKeptAsRowsIsTurnedIntoRunsOnFirstUse) {
     const auto file = tableFile(dataDir_, "STATEDNC");
     std::filesystem::remove(file);
     {
-        auto connection = std::move(*sqlite::Connection::open(":memory:"));
+        Connection connection(std::move(*sqlite::Connection::open(":memory:")));
         ASSERT_TRUE(connection.attach(file, "STATEDNC").isOk());
         ASSERT_TRUE(SqlTable::create(connection, statedncTable()).isOk());
         SqlTable rows(connection, statedncTable());

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "store/data_session.h"
-#include "store/state_table.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/state_table.h"
 #include "temp_dir.h"
 
 namespace norvane::store {

@@ -1,0 +1,81 @@
+// norvane-cli import-state and state-stats over the imports tests' working folder.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "cli_run.h"
+#include "import_fixture.h"
+#include "imports/import_folder.h"
+#include "imports/state_list.h"
+#include "store/data_session.h"
+#include "store/state_table.h"
+
+namespace norvane::imports {
+namespace {
+
+class StateTest : public testing::ImportTest {
+  protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        ASSERT_TRUE(stateupdate(dataDir()).isOk());
+    }
+
+    // The numbers of a state, in record order.
+    std::vector<std::string> numbersOf(const std::string& state) {
+        auto s = std::move(*store::DataSession::open(dataDir()));
+        std::vector<std::string> out;
+        for (std::uint64_t n : *(*s->useStates())->numbers(state))
+            out.push_back(fmt::format("{:03}/{:07}", n / 10'000'000, n % 10'000'000));
+        return out;
+    }
+};
+
+TEST_F(StateTest, CliImportsAStateFileAndPrintsTheStates) {
+    auto path = file("texas.txt", "214\t2145551234\n214\t2145551235\n", "2026-03-04 05:06:07");
+    using norvane::testing::runCliIn;
+    auto declined = runCliIn(dir_.path(), {"import-state", "TX", path.string()});
+    EXPECT_NE(declined.status, 0);
+    EXPECT_NE(declined.err.find("you run the risk of importing duplicate records"),
+              std::string::npos);
+    EXPECT_EQ(numbersOf("TX").size(), 0u);
+
+    auto run =
+        runCliIn(dir_.path(), {"--yes", "import-state", "tx", path.string(), "--clear-state"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "TX: 2 numbers\n");
+
+    auto stats = runCliIn(dir_.path(), {"state-stats"});
+    EXPECT_EQ(stats.status, 0);
+    EXPECT_NE(stats.out.find("TX\tTexas\t2\t03/04/2026 05:06:07 AM\t06/02/2026\n"),
+              std::string::npos)
+        << stats.out;
+    EXPECT_EQ(stats.out.rfind("CO\tColorado\t\t\t\n", 0), 0u);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--yes", "import-state", "NY", path.string()}, "There is no state NY"},
+             {{"--yes", "import-state", "TX", path.string(), "--clear-all", "--clear-state"},
+              "cannot be used together"},
+             {{"--yes", "import-state", "TX", (importDir_ / "none.txt").string()},
+              "does not exist"},
+             {{"--yes", "import-state", "MA", path.string()}, "MMDDYYYY"}}) {
+        auto failed = runCliIn(dir_.path(), c.args);
+        EXPECT_NE(failed.status, 0) << c.says;
+        EXPECT_NE(failed.err.find(c.says), std::string::npos) << failed.err;
+    }
+    EXPECT_EQ(numbersOf("TX").size(), 2u);
+    // A file that fails its checks does not move the import folder.
+    std::filesystem::create_directories(dir_ / "elsewhere");
+    norvane::testing::writeFile(dir_ / "elsewhere" / "MA_list.txt", "5085551234\n");
+    EXPECT_NE(runCliIn(dir_.path(), {"--yes", "import-state", "MA",
+                                     (dir_ / "elsewhere" / "MA_list.txt").string()})
+                  .status,
+              0);
+    EXPECT_EQ(*readImportFolder(dataDir()), importFolderText(importDir_));
+}
+
+}  // namespace
+}  // namespace norvane::imports
