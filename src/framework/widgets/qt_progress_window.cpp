@@ -1,7 +1,9 @@
 #include "framework/widgets/qt_progress_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -14,6 +16,31 @@ namespace {
 void drawNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+// The window stands until the work closes it: a close box that a window manager draws all the
+// same (and Alt+F4) would hide it while the work goes on, with nothing left to show its progress.
+class ProgressDialog : public QDialog {
+  public:
+    explicit ProgressDialog(QWidget* owner)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Esc would reject the dialog the same way.
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
 
 }  // namespace
 
@@ -31,7 +58,7 @@ void QtProgressWindow::open(const std::string& title) {
     if (!window_) {
         QWidget* owner = QApplication::activeModalWidget();
         if (!owner) owner = QApplication::activeWindow();
-        window_ = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window_ = new ProgressDialog(owner);
         window_->setObjectName("progresswindow");
         window_->setWindowModality(Qt::ApplicationModal);
         title_ = new QLabel(window_);

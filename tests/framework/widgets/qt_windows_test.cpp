@@ -1,5 +1,5 @@
 // The Qt progress window and status message, and the Qt shell's answers for targets it cannot
-// open.
+// open. The progress window stands through a title bar's close box and Esc.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "close_box.h"
 #include "framework/widgets/qt_ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_shell_port.h"
@@ -21,6 +22,7 @@ class QtWindowsTest : public QObject {
     void progressWindowShowsTitleBarAndCaption();
     void progressWindowOpensAgainFresh();
     void progressWindowDrawsEachStepAsItStarts();
+    void progressWindowStandsUntilTheWorkClosesIt();
     void statusMessageShowsUntilCleared();
     void statusMessageNeverCoversTheProgressWindow_data();
     void statusMessageNeverCoversTheProgressWindow();
@@ -80,6 +82,21 @@ void QtWindowsTest::progressWindowDrawsEachStepAsItStarts() {
     QCOMPARE(caption->text(), QString("Loading DNC Change Data..."));
     QCOMPARE(bar->value(), 66);
     progress.close();
+}
+
+void QtWindowsTest::progressWindowStandsUntilTheWorkClosesIt() {
+    QtProgressWindow progress;
+    progress.open("Scrubbing Call List...");
+    QDialog* window = progress.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    norvane::testing::pressCloseBox(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(window->isVisible());
+    progress.update(50, "Removing Bad Phone Numbers...");
+    QCOMPARE(progress.window(), window);
+    progress.close();
+    QCOMPARE(progress.window(), nullptr);
 }
 
 void QtWindowsTest::statusMessageShowsUntilCleared() {
