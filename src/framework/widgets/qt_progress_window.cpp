@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +18,22 @@ namespace {
 
 void drawNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A window that has just been shown is drawn only once the window system has mapped it (under a
+// window manager that takes some milliseconds). The work that follows holds the only thread, so
+// the window is waited for here, up to a second, and drawn, or it would stand empty, showing what
+// lay beneath it, until the next caption.
+void drawWhenMapped(QWidget* window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+           waited.elapsed() < 1000) {
+        drawNow();
+        QThread::msleep(2);
+    }
+    window->repaint();
+    drawNow();
 }
 
 // The window stands until the work closes it: a close box that a window manager draws all the
@@ -94,7 +113,7 @@ void QtProgressWindow::open(const std::string& title) {
     window_->raise();
     pace_.restart();
     pace_.drawn(0, {});
-    drawNow();
+    drawWhenMapped(window_);
     if (opened_) opened_();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include "close_box.h"
@@ -36,6 +37,8 @@ void QtWindowsTest::progressWindowShowsTitleBarAndCaption() {
     progress.open("Importing National DNC List");
     QDialog* window = progress.window();
     QVERIFY(window);
+    // Drawn before the work that follows holds the thread.
+    QVERIFY(window->windowHandle() && window->windowHandle()->isExposed());
     QCOMPARE(window->windowTitle(), QString("Importing National DNC List"));
     auto* bar = window->findChild<QProgressBar*>("barProgress");
     auto* caption = window->findChild<QLabel*>("lblCaption");
