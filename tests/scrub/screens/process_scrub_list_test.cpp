@@ -500,6 +500,16 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     auto* box = control<QLineEdit>(screen, 3, "Stdtextbox1");
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QString::fromStdString(first.substr(0, 100)));
+    // The list and the box show a whole window of 100 characters, nothing cut off.
+    const int window = QFontMetrics(list->font()).horizontalAdvance(QString(100, 'W'));
+    QVERIFY2(list->viewport()->width() >= window,
+             qPrintable(QString("%1 < %2").arg(list->viewport()->width()).arg(window)));
+    QVERIFY2(box->contentsRect().width() - 12 >= window,  // less the box's padding
+             qPrintable(QString("%1 < %2").arg(box->contentsRect().width()).arg(window)));
+    for (const char* name : {"addfield", "removebutton"}) {
+        auto* button = control<QPushButton>(screen, 3, name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);  // its caption whole
+    }
     QVERIFY(!control<QPushButton>(screen, 3, "btnNext")->isEnabled());
     QVERIFY(!control<QPushButton>(screen, 3, "removebutton")->isEnabled());
     for (int i = 0; i < 10; ++i) click(screen, 3, "btnScrollRight");
