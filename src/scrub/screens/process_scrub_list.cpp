@@ -468,7 +468,7 @@ QWidget* process_scrub_list::buildPage3() {
     const int window = fixed.horizontalAdvance(QString(FixedWidthPage::kDispWidth, 'W'));
     List1_->setMinimumWidth(window + 2 * List1_->frameWidth() +
                             List1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
-    Stdtextbox1_->setMinimumWidth(window + 24);  // its frame, padding and cursor
+    Stdtextbox1_->setMinimumWidth(window + 16);  // its frame, padding and cursor
 
     auto scroll = [this](void (FixedWidthPage::*move)()) {
         return [this, move] {

@@ -502,8 +502,9 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     QCOMPARE(list->item(0)->text(), QString::fromStdString(first.substr(0, 100)));
     // The list and the box show a whole window of 100 characters, nothing cut off.
     const int window = QFontMetrics(list->font()).horizontalAdvance(QString(100, 'W'));
-    QVERIFY2(list->viewport()->width() >= window,
-             qPrintable(QString("%1 < %2").arg(list->viewport()->width()).arg(window)));
+    const int entry = std::max(window, list->sizeHintForColumn(0));  // with the item's margins
+    QVERIFY2(list->viewport()->width() >= entry,
+             qPrintable(QString("%1 < %2").arg(list->viewport()->width()).arg(entry)));
     QVERIFY2(box->contentsRect().width() - 12 >= window,  // less the box's padding
              qPrintable(QString("%1 < %2").arg(box->contentsRect().width()).arg(window)));
     for (const char* name : {"addfield", "removebutton"}) {
