@@ -1,10 +1,15 @@
 #include "framework/widgets/qt_progress_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +19,47 @@ namespace {
 void drawNow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+// A window that has just been shown is drawn only once the window system has mapped it (under a
+// window manager that takes some milliseconds). The work that follows holds the only thread, so
+// the window is waited for here, up to a second, and drawn, or it would stand empty, showing what
+// lay beneath it, until the next caption.
+void drawWhenMapped(QWidget* window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) &&
+           waited.elapsed() < 1000) {
+        drawNow();
+        QThread::msleep(2);
+    }
+    window->repaint();
+    drawNow();
+}
+
+// The window stands until the work closes it: a close box that a window manager draws all the
+// same (and Alt+F4) would hide it while the work goes on, with nothing left to show its progress.
+class ProgressDialog : public QDialog {
+  public:
+    explicit ProgressDialog(QWidget* owner)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Esc would reject the dialog the same way.
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
 
 }  // namespace
 
@@ -31,7 +77,7 @@ void QtProgressWindow::open(const std::string& title) {
     if (!window_) {
         QWidget* owner = QApplication::activeModalWidget();
         if (!owner) owner = QApplication::activeWindow();
-        window_ = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window_ = new ProgressDialog(owner);
         window_->setObjectName("progresswindow");
         window_->setWindowModality(Qt::ApplicationModal);
         title_ = new QLabel(window_);
@@ -67,7 +113,7 @@ void QtProgressWindow::open(const std::string& title) {
     window_->raise();
     pace_.restart();
     pace_.drawn(0, {});
-    drawNow();
+    drawWhenMapped(window_);
     if (opened_) opened_();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "framework/widgets/std_controls.h"
+
 namespace norvane::framework {
 namespace {
 
@@ -66,6 +68,27 @@ void stdform::keyPressEvent(QKeyEvent* event) {
         return;
     }
     tform::keyPressEvent(event);
+}
+
+void stdform::closeEvent(QCloseEvent* event) {
+    if (!event->spontaneous()) {
+        tform::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Queued: a close() made while this close event is delivered would be dropped.
+    QMetaObject::invokeMethod(
+        this, [this] { closeBox(); }, Qt::QueuedConnection);
+}
+
+void stdform::closeBox() {
+    for (auto* bar : findChildren<stdcontrols*>()) {
+        if (!bar->exitbutton()->isHidden()) {
+            bar->exitbutton()->onclick();
+            return;
+        }
+    }
+    close();
 }
 
 }  // namespace norvane::framework

@@ -4,9 +4,11 @@
 // A form runs in a data session of its own (the tables it opens and their settings belong to it
 // alone; records marked for deletion are hidden, dates show four-digit years), carries the
 // framework's services as its member `Utilities`, is shown over the program's main window, and has
-// no close box: every screen is closed by its own button. Forms are modeless; a screen that must
-// be modal opens itself with exec().
+// no close box: every screen is closed by its own button. A window manager that draws a close box
+// all the same gets the screen's own way out (closeBox), so no question of that way is skipped.
+// Forms are modeless; a screen that must be modal opens itself with exec().
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <filesystem>
 #include <memory>
@@ -47,6 +49,12 @@ class stdform : public tform {
   protected:
     // Esc does not close a standard form: only the screen's own buttons do.
     void keyPressEvent(QKeyEvent* event) override;
+    // A close that comes from the window system (a title bar's close box) is refused and
+    // closeBox() runs instead, from the event loop; the program's own close() passes.
+    void closeEvent(QCloseEvent* event) override;
+    // The screen's own way out: the control bar's Exit (which asks about unsaved edits) when the
+    // form has a bar, else close(). A screen with another way out overrides it.
+    virtual void closeBox();
 
   private:
     std::unique_ptr<store::DataSession> session_;

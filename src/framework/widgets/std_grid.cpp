@@ -24,8 +24,9 @@ QWidget* GridRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
                                        const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor && editorMargin_ > 0) {
+        // A line has the height of its row; a margin above and below would only cut its text.
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setTextMargins(editorMargin_, editorMargin_, editorMargin_, editorMargin_);
+            line->setTextMargins(editorMargin_, 0, editorMargin_, 0);
         else
             editor->setContentsMargins(editorMargin_, editorMargin_, editorMargin_, editorMargin_);
     }

@@ -16,8 +16,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/widgets/captions.h"
 #include "framework/widgets/folder_select.h"
@@ -201,8 +203,10 @@ void process_scrub_list::build() {
     layout->addWidget(lblInstructions_);
     layout->addWidget(rule);
     layout->addWidget(pages_, 1);
-    resize(880, 600);
-    setFixedSize(size());
+    // Wider where a page needs it (page 3's window of characters in the fixed font).
+    const QSize size = QSize(880, 600).expandedTo(minimumSizeHint());
+    resize(size);
+    setFixedSize(size);
 }
 
 QWidget* process_scrub_list::makePage(int page, QWidget* body, bool back, const char* nextName) {
@@ -459,6 +463,13 @@ QWidget* process_scrub_list::buildPage3() {
     Stdtextbox1_->setReadOnly(true);
     Stdtextbox1_->setFont(fixedFont());
 
+    // The list and the box show a line's whole window of characters, none cut off.
+    const QFontMetrics fixed(fixedFont());
+    const int window = fixed.horizontalAdvance(QString(FixedWidthPage::kDispWidth, 'W'));
+    List1_->setMinimumWidth(window + 2 * List1_->frameWidth() +
+                            List1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    Stdtextbox1_->setMinimumWidth(window + 16);  // its frame, padding and cursor
+
     auto scroll = [this](void (FixedWidthPage::*move)()) {
         return [this, move] {
             (wizard_->fixedWidth().*move)();
@@ -502,11 +513,14 @@ QWidget* process_scrub_list::buildPage3() {
     lstFields_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstFields_->setColumnWidth(1, 56);
     lstFields_->setColumnWidth(2, 56);
-    lstFields_->setFixedWidth(300);
     auto* add = button(
         "\\<Add Field", "addfield", [this] { addField(); }, body);
     auto* remove = button(
         "\\<Remove Field", "removebutton", [this] { removeField(); }, body);
+    // A field name of ten characters beside the two number columns, and room for the two
+    // buttons under the list.
+    lstFields_->setFixedWidth(std::max(fixed.horizontalAdvance(QString(10, 'W')) + 2 * 56 + 24,
+                                       add->sizeHint().width() + remove->sizeHint().width() + 6));
 
     auto* left = new QVBoxLayout;
     left->setSpacing(6);

@@ -45,6 +45,9 @@ QTableView:disabled { background: #f1f2f4; color: #a0a7b1; border-color: #dde1e6
 QLineEdit:focus, QPlainTextEdit:focus, QListWidget:focus, QTableView:focus {
     border-color: #1a5fb4;
 }
+/* A grid cell's editor has the height of its row: a box's frame and padding would leave its
+   text a sliver. */
+QAbstractItemView QLineEdit { border: none; border-radius: 0px; padding: 0px 2px; }
 QHeaderView::section {
     background: #eef1f5;
     border: none;

@@ -1,11 +1,12 @@
 // The data-entry control bar over a buffered COMPDATA: when Save and Undo are enabled, the
 // questions of Add, Delete, Undo and Exit, the saved notice, and a commit another process has
-// made impossible, reported and undone.
+// made impossible, reported and undone. A title bar's close box takes the way of Exit.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtTest>
 
+#include "close_box.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_controls.h"
 #include "framework/widgets/std_form.h"
@@ -180,30 +181,43 @@ void ControlBarTest::undoAnsweredYesRestoresTheRecord() {
 }
 
 void ControlBarTest::exitQuestions_data() {
+    QTest::addColumn<bool>("closeBox");  // the title bar's close box instead of Exit
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<qint64>("rows");  // rows left in the table
     const QString save = "Do you want to save your changes?";
     const QString discard = "Are you sure you want to discard changes?";
-    QTest::newRow("save") << QList<int>{kYes} << QStringList{save} << true << qint64{4};
-    QTest::newRow("discard") << QList<int>{kNo, kYes} << QStringList{save, discard} << true
-                             << qint64{3};
-    QTest::newRow("keep editing") << QList<int>{kNo, kNo} << QStringList{save, discard} << false
-                                  << qint64{3};
+    for (bool closeBox : {false, true}) {
+        const char* by = closeBox ? "close box: " : "Exit: ";
+        QTest::addRow("%ssave", by)
+            << closeBox << QList<int>{kYes} << QStringList{save} << true << qint64{4};
+        QTest::addRow("%sdiscard", by)
+            << closeBox << QList<int>{kNo, kYes} << QStringList{save, discard} << true << qint64{3};
+        QTest::addRow("%skeep editing", by)
+            << closeBox << QList<int>{kNo, kNo} << QStringList{save, discard} << false << qint64{3};
+    }
 }
 
 void ControlBarTest::exitQuestions() {
+    QFETCH(bool, closeBox);
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, asked);
     QFETCH(bool, closed);
     QFETCH(qint64, rows);
     BarForm form;
     form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.bar->addbutton()->click();
     QVERIFY(form.bar->savebutton()->isEnabled());
     prompter_->answers().assign(answers.begin(), answers.end());
-    form.bar->exitbutton()->click();
+    if (closeBox) {
+        norvane::testing::pressCloseBox(&form);
+        QVERIFY(form.isVisible());  // nothing closes before the question is answered
+        QCoreApplication::processEvents();
+    } else {
+        form.bar->exitbutton()->click();
+    }
     QStringList shown;
     for (const auto& request : prompter_->requests()) shown << QString::fromStdString(request.text);
     QCOMPARE(shown, asked);  // a save started by Exit shows no notice

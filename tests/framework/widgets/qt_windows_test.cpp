@@ -1,12 +1,14 @@
 // The Qt progress window and status message, and the Qt shell's answers for targets it cannot
-// open.
+// open. The progress window stands through a title bar's close box and Esc.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
+#include "close_box.h"
 #include "framework/widgets/qt_ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_shell_port.h"
@@ -21,6 +23,7 @@ class QtWindowsTest : public QObject {
     void progressWindowShowsTitleBarAndCaption();
     void progressWindowOpensAgainFresh();
     void progressWindowDrawsEachStepAsItStarts();
+    void progressWindowStandsUntilTheWorkClosesIt();
     void statusMessageShowsUntilCleared();
     void statusMessageNeverCoversTheProgressWindow_data();
     void statusMessageNeverCoversTheProgressWindow();
@@ -34,6 +37,8 @@ void QtWindowsTest::progressWindowShowsTitleBarAndCaption() {
     progress.open("Importing National DNC List");
     QDialog* window = progress.window();
     QVERIFY(window);
+    // Drawn before the work that follows holds the thread.
+    QVERIFY(window->windowHandle() && window->windowHandle()->isExposed());
     QCOMPARE(window->windowTitle(), QString("Importing National DNC List"));
     auto* bar = window->findChild<QProgressBar*>("barProgress");
     auto* caption = window->findChild<QLabel*>("lblCaption");
@@ -80,6 +85,21 @@ void QtWindowsTest::progressWindowDrawsEachStepAsItStarts() {
     QCOMPARE(caption->text(), QString("Loading DNC Change Data..."));
     QCOMPARE(bar->value(), 66);
     progress.close();
+}
+
+void QtWindowsTest::progressWindowStandsUntilTheWorkClosesIt() {
+    QtProgressWindow progress;
+    progress.open("Scrubbing Call List...");
+    QDialog* window = progress.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    norvane::testing::pressCloseBox(window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(window->isVisible());
+    progress.update(50, "Removing Bad Phone Numbers...");
+    QCOMPARE(progress.window(), window);
+    progress.close();
+    QCOMPARE(progress.window(), nullptr);
 }
 
 void QtWindowsTest::statusMessageShowsUntilCleared() {

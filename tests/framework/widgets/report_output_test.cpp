@@ -4,6 +4,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTextTable>
 #include <QtTest>
 
 #include "framework/recording_ports.h"
@@ -56,6 +57,7 @@ class ReportOutputTest : public QObject {
     void pdfPagesCarryCaptionsAndPageNumbers();
     void previewPaintsTheReportAndSavesItAsPdf();
     void showRunsThePreviewUntilItIsClosed();
+    void aTotalsCaptionRunsOverTheEmptyCellsAfterIt();
 };
 
 void ReportOutputTest::pdfPagesCarryCaptionsAndPageNumbers_data() {
@@ -143,4 +145,29 @@ void ReportOutputTest::showRunsThePreviewUntilItIsClosed() {
 }
 
 QTEST_MAIN(ReportOutputTest)
+void ReportOutputTest::aTotalsCaptionRunsOverTheEmptyCellsAfterIt() {
+    framework::report::Document document;
+    document.title = "Norvane NDNC Statistics";
+    document.columns = {{"AreaCd", framework::report::Align::Left, 1},
+                        {"No-Sell", framework::report::Align::Center, 1},
+                        {"Last Update", framework::report::Align::Left, 3},
+                        {"Count", framework::report::Align::Right, 2},
+                        {"Update Before", framework::report::Align::Left, 2}};
+    document.rows = {{{"201", "", "12/22/2026 10:27:06 AM", "2,000,000", "01/22/2027"}}};
+    document.totals = {{{"TOTAL NDNC NUMBERS:", "", "", "2,000,000", ""}}};
+    framework::ReportPages pages(document);
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : pages.body().rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame))) break;
+    QVERIFY(table);
+    const int last = table->rows() - 1;
+    const QTextTableCell caption = table->cellAt(last, 0);
+    QCOMPARE(caption.columnSpan(), 3);
+    QCOMPARE(caption.firstCursorPosition().block().text(), QString("TOTAL NDNC NUMBERS:"));
+    const QTextTableCell count = table->cellAt(last, 3);
+    QCOMPARE(count.column(), 3);
+    QCOMPARE(count.firstCursorPosition().block().text(), QString("2,000,000"));
+    QCOMPARE(table->cellAt(last, 4).columnSpan(), 1);  // nothing before it to run on
+}
+
 #include "report_output_test.moc"

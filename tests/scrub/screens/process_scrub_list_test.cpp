@@ -1,7 +1,7 @@
 // The scrub wizard on screen: opening, page 1's type list, picker and enabling, the Back rule
 // over every route, the output name, Finish with a missing folder, an unknown type code, the
 // fixed-width page's scrolling and fields, the field pages' ticks and enabling, a whole run
-// compared with what norvane-cli writes, and the main menu's button.
+// compared with what norvane-cli writes, the main menu's button, and the title bar's close box.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "close_box.h"
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/folder_select.h"
@@ -77,6 +78,7 @@ class ProcessScrubListTest : public QObject {
     void noPhoneFieldAsksBeforePageFive();
     void wholeRunWritesWhatTheCommandLineWrites();
     void mainMenuButtonOpensTheWizard();
+    void closeBoxClosesAsCancelDoes();
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
@@ -498,6 +500,17 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     auto* box = control<QLineEdit>(screen, 3, "Stdtextbox1");
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QString::fromStdString(first.substr(0, 100)));
+    // The list and the box show a whole window of 100 characters, nothing cut off.
+    const int window = QFontMetrics(list->font()).horizontalAdvance(QString(100, 'W'));
+    const int entry = std::max(window, list->sizeHintForColumn(0));  // with the item's margins
+    QVERIFY2(list->viewport()->width() >= entry,
+             qPrintable(QString("%1 < %2").arg(list->viewport()->width()).arg(entry)));
+    QVERIFY2(box->contentsRect().width() - 12 >= window,  // less the box's padding
+             qPrintable(QString("%1 < %2").arg(box->contentsRect().width()).arg(window)));
+    for (const char* name : {"addfield", "removebutton"}) {
+        auto* button = control<QPushButton>(screen, 3, name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);  // its caption whole
+    }
     QVERIFY(!control<QPushButton>(screen, 3, "btnNext")->isEnabled());
     QVERIFY(!control<QPushButton>(screen, 3, "removebutton")->isEnabled());
     for (int i = 0; i < 10; ++i) click(screen, 3, "btnScrollRight");
@@ -775,6 +788,15 @@ void ProcessScrubListTest::mainMenuButtonOpensTheWizard() {
     click(opened, 1, "btnCancel");
     QTRY_VERIFY(screen_.isNull());
     framework::stdform::setMainWindow(nullptr);
+}
+
+void ProcessScrubListTest::closeBoxClosesAsCancelDoes() {
+    process_scrub_list* screen = openWizard();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    prompter_.clear();
+    norvane::testing::pressCloseBox(screen);
+    QTRY_VERIFY(screen_.isNull());  // gone, as after Cancel
+    QVERIFY(boxes().empty());
 }
 
 QTEST_MAIN(ProcessScrubListTest)

@@ -1,5 +1,6 @@
 // How the desktop draws what the logic shows, with the program's own style: message boxes that
-// hold their whole text, disabled controls drawn as disabled.
+// hold their whole text, disabled controls drawn as disabled, a grid cell's editor that shows the
+// whole height of its text.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QStyleOptionFrame>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "framework/widgets/qt_prompter.h"
+#include "framework/widgets/std_grid.h"
 #include "modal_watch.h"
 #include "shell/screens/desktop_style.h"
 
@@ -29,6 +33,8 @@ class DesktopLookTest : public QObject {
     void messageBoxesHoldTheirWholeText();
     void disabledControlsAreDrawnDisabled_data();
     void disabledControlsAreDrawnDisabled();
+    void gridEditorsShowTheirWholeText_data();
+    void gridEditorsShowTheirWholeText();
 
   private:
     framework::QtPrompter prompter_;
@@ -137,6 +143,47 @@ void DesktopLookTest::disabledControlsAreDrawnDisabled() {
     const int dark = darkest(*enabled);
     const int light = darkest(*disabled);
     QVERIFY2(light - dark >= 60, qPrintable(QString("%1 against %2").arg(light).arg(dark)));
+}
+
+void DesktopLookTest::gridEditorsShowTheirWholeText_data() {
+    QTest::addColumn<bool>("standard");  // stdgrid, else the base grid _stdgrid
+    QTest::newRow("stdgrid") << true;
+    QTest::newRow("_stdgrid") << false;
+}
+
+void DesktopLookTest::gridEditorsShowTheirWholeText() {
+    QFETCH(bool, standard);
+    std::unique_ptr<framework::_stdgrid> grid;
+    if (standard)
+        grid = std::make_unique<framework::stdgrid>();
+    else
+        grid = std::make_unique<framework::_stdgrid>();
+    QStandardItemModel model(2, 2);
+    model.setData(model.index(0, 1), "12/22/2026");
+    grid->setModel(&model);
+    grid->resize(400, 200);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    grid->edit(model.index(0, 1));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    // The room the line edit draws its text in, as it works it out when it paints.
+    QStyleOptionFrame frame;
+    frame.initFrom(editor);
+    frame.rect = editor->rect();
+    frame.lineWidth =
+        editor->hasFrame() ? editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    QRect room = editor->style()
+                     ->subElementRect(QStyle::SE_LineEditContents, &frame, editor)
+                     .marginsRemoved(editor->textMargins());
+    const QFontMetrics metrics(editor->font());
+    QVERIFY2(room.height() >= metrics.ascent() + metrics.descent(),
+             qPrintable(QString("%1 px of room for text %2 px high in a cell %3 px high")
+                            .arg(room.height())
+                            .arg(metrics.ascent() + metrics.descent())
+                            .arg(grid->visualRect(model.index(0, 1)).height())));
+    QVERIFY(room.width() >= metrics.horizontalAdvance("12/22/2026"));
 }
 
 QTEST_MAIN(DesktopLookTest)

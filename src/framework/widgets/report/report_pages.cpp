@@ -157,6 +157,20 @@ std::unique_ptr<QTextDocument> layOut(const report::Document& document) {
         for (int t = 0; t < totals; ++t) {
             const int at = 1 + rows + t;
             fill(at, document.totals[t], true);
+            // A total's caption runs on over the empty cells after it rather than breaking
+            // inside its own narrow column ("TOTAL NDNC NUMBERS:" under "AreaCd"); only a
+            // left-aligned one, which stays where its column starts.
+            const report::Row& total = document.totals[t];
+            auto empty = [&](int c) {
+                return static_cast<std::size_t>(c) >= total.cells.size() || total.cells[c].empty();
+            };
+            for (int c = 0; c < columns; ++c) {
+                if (empty(c) || document.columns[c].align != report::Align::Left) continue;
+                int span = 1;
+                while (c + span < columns && empty(c + span)) ++span;
+                if (span > 1) table->mergeCells(at, c, 1, span);
+                c += span - 1;
+            }
             if (t == 0)
                 for (int c = 0; c < columns; ++c) ruleCell(table, at, c, true, 1);
         }
