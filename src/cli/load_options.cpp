@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/file_types.h"
 
@@ -27,8 +28,7 @@ bool parseField(std::string_view text, FieldArg& field) {
 
 // The option of the delimiter page a --delimiter value picks.
 bool parseDelimiter(std::string_view text, scrub::DelimiterOption& option, std::string& other) {
-    std::string word(text);
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string word = platform::lower(text);
     if (word == "," || word == "comma") {
         option = scrub::DelimiterOption::Comma;
     } else if (word == "\t" || word == "\\t" || word == "tab") {

@@ -7,6 +7,7 @@
 #include "cli/load_options.h"
 #include "framework/ports.h"
 #include "platform/formats/writer_atomic_file.h"
+#include "platform/text.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
 #include "scrub/scrub_run.h"
@@ -18,18 +19,12 @@
 namespace norvane::cli {
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // NAME,NAME,...: the names without the blanks around them.
 std::vector<std::string> nameList(std::string_view text) {
     std::vector<std::string> names;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string_view name = store::trim(text.substr(start, comma - start));
+        std::string_view name = platform::trim(text.substr(start, comma - start));
         if (!name.empty()) names.emplace_back(name);
         start = comma + 1;
     }
@@ -39,9 +34,10 @@ std::vector<std::string> nameList(std::string_view text) {
 // The position of the format that --format names: its extension, or the extension of the output
 // file when --format is not given (CSV when that tells nothing).
 std::optional<int> formatPosition(std::string_view word) {
-    const std::string wanted = upper(word);
+    const std::string wanted = platform::upper(word);
     for (const scrub::OutputFormatEntry& entry : scrub::kOutputFormats)
-        if (upper(formats::outputExtension(entry.format)) == wanted) return entry.position;
+        if (platform::upper(formats::outputExtension(entry.format)) == wanted)
+            return entry.position;
     return std::nullopt;
 }
 
@@ -224,14 +220,15 @@ class ScrubCommand final : public Command {
         if (!rows.isOk()) return context.fail(rows.status().message());
         auto named = [](const std::vector<std::string>& names, const scrub::FieldRow& row) {
             return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-                return upper(name) == upper(store::trim(row.fldname));
+                return platform::upper(name) == platform::upper(platform::trim(row.fldname));
             });
         };
         auto unknown = [&](const std::vector<std::string>& names,
                            const char* option) -> std::optional<std::string> {
             for (const std::string& name : names)
                 if (std::none_of(rows->begin(), rows->end(), [&](const scrub::FieldRow& row) {
-                        return upper(name) == upper(store::trim(row.fldname));
+                        return platform::upper(name) ==
+                               platform::upper(platform::trim(row.fldname));
                     }))
                     return std::string(option) + " names " + name +
                            ", which is no field of the call list.";

@@ -8,6 +8,7 @@
 #include "framework/ports.h"
 #include "platform/ini_file.h"
 #include "platform/low_level_file.h"
+#include "platform/text.h"
 #include "platform/version_record.h"
 
 namespace norvane::framework {
@@ -64,21 +65,11 @@ std::string_view fileErrorText(int error) {
     }
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+// The blanks around a type word, a description or a target.
+constexpr std::string_view kBlanks = " \t\r\n";
 
 std::string trimmedUpper(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return upper(s);
+    return platform::upper(platform::trim(s, kBlanks));
 }
 
 const MessageType& typeRow(const std::string& word) {
@@ -93,7 +84,8 @@ const MessageType& typeRow(const std::string& word) {
 int showBox(std::string text, const MessageType& row) {
     MessageBoxRequest request;
     request.title = std::string(row.title);
-    if (upper(text).find(" EXIT") != std::string::npos) request.title = std::string(kExitTitle);
+    if (platform::upper(text).find(" EXIT") != std::string::npos)
+        request.title = std::string(kExitTitle);
     request.text = std::move(text);
     request.buttons = row.buttons;
     request.icon = row.icon;

@@ -11,19 +11,14 @@
 #include "imports/import_figures.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool isZipName(const std::filesystem::path& file) {
-    return upper(file.extension().string()) == ".ZIP";
+    return platform::upper(file.extension().string()) == ".ZIP";
 }
 
 // The status message for as long as the object lives.
@@ -142,7 +137,7 @@ ImportButtonResult NationalImport::importbutton() {
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) {
-        utilities_.msgbox(upper(controls_.Stdtextbox1) +
+        utilities_.msgbox(platform::upper(controls_.Stdtextbox1) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
                           "DATAERROR");

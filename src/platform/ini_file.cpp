@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
+
 namespace norvane::platform {
 namespace {
 
@@ -20,25 +22,10 @@ constexpr std::uintmax_t kMaxFileSize = 16u << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The blanks the profile functions trim: white space and the old end-of-file mark Ctrl-Z.
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
-}
+constexpr std::string_view kBlanks = " \t\r\n\v\f\x1a";
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+std::string_view trimBlanks(std::string_view s) {
+    return platform::trim(s, kBlanks);
 }
 
 struct Line {
@@ -71,7 +58,7 @@ struct Parsed {
 
 Parsed parseLine(std::string_view body, bool first) {
     if (first && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
-    auto t = trim(body);
+    auto t = trimBlanks(body);
     if (t.empty() || t.front() == ';') return {};
     if (t.front() == '[') {
         auto close = t.rfind(']');
@@ -79,7 +66,7 @@ Parsed parseLine(std::string_view body, bool first) {
     }
     auto eq = t.find('=');
     if (eq == std::string_view::npos) return {Kind::Entry, t, {}};
-    return {Kind::Entry, trim(t.substr(0, eq)), trim(t.substr(eq + 1))};
+    return {Kind::Entry, trimBlanks(t.substr(0, eq)), trimBlanks(t.substr(eq + 1))};
 }
 
 // Where a key of a section sits among the lines of a file.
@@ -101,7 +88,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
             continue;
         }
         if (!at.section) continue;
-        if (!trim(lines[i].body).empty()) at.lastContent = i;
+        if (!trimBlanks(lines[i].body).empty()) at.lastContent = i;
         if (p.kind == Kind::Entry && !at.key && equalsNoCase(p.name, key)) {
             at.key = i;
             at.storedKey = p.name;
@@ -216,8 +203,8 @@ bool hasLineBreak(std::string_view s) {
 
 std::string iniRead(const std::filesystem::path& file, std::string_view section,
                     std::string_view key) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (section.empty() || key.empty()) return {};
     std::string text;
     Status status;
@@ -234,8 +221,8 @@ std::string iniRead(const std::filesystem::path& file, std::string_view section,
 
 Status iniWrite(const std::filesystem::path& path, std::string_view section, std::string_view key,
                 std::string_view value) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (section.empty() || key.empty())
         return Status::invalid("A settings entry needs a section and a key name.");
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
@@ -304,7 +291,8 @@ Status iniWrite(const std::filesystem::path& path, std::string_view section, std
         for (const Line& line : lines) emit(line);
         if (!lines.empty()) {
             if (lines.back().end.empty()) out.append(eol);
-            if (!trim(lines.back().body).empty() && lines.back().body != kUtf8Bom) out.append(eol);
+            if (!trimBlanks(lines.back().body).empty() && lines.back().body != kUtf8Bom)
+                out.append(eol);
         }
         out.push_back('[');
         out.append(section);

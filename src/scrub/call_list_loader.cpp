@@ -12,6 +12,7 @@
 #include "platform/formats/dbf_reader.h"
 #include "platform/formats/worksheet_reader.h"
 #include "platform/parallel.h"
+#include "platform/text.h"
 #include "scrub/customer_export_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/file_types.h"
@@ -61,9 +62,7 @@ LoadResult finish(ScrubWorkspace& workspace, WorkTable table) {
 }
 
 std::string upperTrimmed(std::string_view text) {
-    std::string out(store::trim(text));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return platform::upper(platform::trim(text));
 }
 
 // A table or spreadsheet read by its reader: NotOpened when the file cannot be read, Error with

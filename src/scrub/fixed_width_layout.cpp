@@ -8,6 +8,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/scrub_workspace.h"
@@ -64,13 +65,11 @@ FieldDefinition::FieldDefinition(std::vector<DefinedField>& list, int start, int
     : list_(list), start_(start), length_(length), proposed_(positionalName(list.size() + 1)) {}
 
 std::string FieldDefinition::typed(std::string_view text) {
-    std::string out(cutToChars(text, kFieldNameLength));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return platform::upper(cutToChars(text, kFieldNameLength));
 }
 
 bool FieldDefinition::leaveName(std::string_view name) {
-    std::string_view trimmed = store::trim(name);
+    std::string_view trimmed = platform::trim(name);
     bool valid = std::all_of(trimmed.begin(), trimmed.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
@@ -85,9 +84,9 @@ bool FieldDefinition::leaveName(std::string_view name) {
 
 bool FieldDefinition::save(std::string_view name) {
     if (!leaveName(name)) return false;
-    std::string trimmed(store::trim(name));
+    std::string trimmed(platform::trim(name));
     for (const DefinedField& row : list_) {
-        if (store::trim(row.name) == trimmed) {
+        if (platform::trim(row.name) == trimmed) {
             framework::utilities().msgbox(
                 "You have entered a field name that already exists. Please Re-Enter!",
                 "FATALERROR");

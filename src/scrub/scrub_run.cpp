@@ -7,6 +7,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/formats/writer_atomic_file.h"
+#include "platform/text.h"
 #include "scrub/classification.h"
 #include "scrub/scrub_statistics.h"
 
@@ -118,7 +119,7 @@ std::string_view outputOptionCaption(OutputOption option) {
 }
 
 std::filesystem::path outputFileName(const ScrubSettings& settings) {
-    return settings.outputPath / std::string(store::trim(settings.outputName));
+    return settings.outputPath / std::string(platform::trim(settings.outputName));
 }
 
 Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
@@ -136,7 +137,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return failed(Status::invalid("There is no output option number " +
                                       std::to_string(int(settings.outputOption)) + "."));
     // Step 1: the output file.
-    if (store::trim(settings.outputName).empty())
+    if (platform::trim(settings.outputName).empty())
         return failed(Status::invalid("The output file needs a name."));
     std::error_code ec;
     outcome.outputFile = std::filesystem::absolute(outputFileName(settings), ec);

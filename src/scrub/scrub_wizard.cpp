@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "framework/ports.h"
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/field_samples.h"
 #include "scrub/scrub_run.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kSelectAll = "\\<Select All";
 constexpr std::string_view kUnselectAll = "\\<Un-select All";
 
 std::string trimmed(std::string_view text) {
-    return std::string(store::trim(text));
+    return std::string(platform::trim(text));
 }
 
 bool isFolder(const std::filesystem::path& path) {
@@ -190,7 +191,7 @@ bool ScrubWizard::row1namesEnabled() const {
 }
 
 bool ScrubWizard::page1NextEnabled() const {
-    return !store::trim(sourceFile_).empty();
+    return !platform::trim(sourceFile_).empty();
 }
 
 std::string ScrubWizard::sourceFilter() const {
@@ -393,7 +394,7 @@ void ScrubWizard::outputChosen(const std::filesystem::path& folder,
 void ScrubWizard::refreshFinish() {
     const bool formatChosen =
         outputFormat_ >= 1 && outputFormat_ <= static_cast<int>(std::size(kOutputFormats));
-    if (formatChosen && isFolder(trimmed(outputPath_)) && !store::trim(outputFile_).empty())
+    if (formatChosen && isFolder(trimmed(outputPath_)) && !platform::trim(outputFile_).empty())
         finishEnabled_ = true;
 }
 
@@ -410,7 +411,7 @@ WizardMove ScrubWizard::finish() {
             return WizardMove{0, false, true};
         }
     }
-    if (store::trim(outputFile_).empty()) {
+    if (platform::trim(outputFile_).empty()) {
         // Finish stays enabled once it was; an emptied name box is caught here.
         utilities_.msgbox("You must enter the name of the output file...", "DATAERROR");
         return WizardMove{};

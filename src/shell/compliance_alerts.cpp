@@ -10,6 +10,7 @@
 
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "shell/clock.h"
 #include "store/record_helpers.h"
 
@@ -61,7 +62,7 @@ Status visitTable(store::DataSession& session, std::string_view table, std::stri
 std::string textOf(const store::TableDef& def, const store::Record& record,
                    std::string_view field) {
     const auto* text = std::get_if<std::string>(&record.values[def.fieldIndex(field)]);
-    return text ? std::string(store::trim(*text)) : std::string();
+    return text ? std::string(platform::trim(*text)) : std::string();
 }
 
 std::int64_t numberOf(const store::TableDef& def, const store::Record& record,

@@ -4,6 +4,7 @@
 
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "shell/maintenance.h"
 #include "shell/shipped_files.h"
 #include "store/record_helpers.h"
@@ -124,7 +125,7 @@ bool RepairTools::recreate(const std::string& item) {
         return true;
     }
     // A whole new database has a new container: this program holds that one now.
-    if (store::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
+    if (platform::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
     // The program relies on the system record; a new SYSTEM table gets it at once.
     auto system = store::checksys(folder_.dataDir());
     if (!system.isOk()) utilities_.msgbox(system.status().message(), "SYSERROR");

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
+#include "platform/text.h"
 #include "shell/table_exchange.h"
 #include "store/data_session.h"
 #include "store/table_makers.h"
@@ -46,7 +47,7 @@ std::string TableTransfer::processCaption() const {
 }
 
 fs::path TableTransfer::folder() const {
-    return fs::path(std::string(store::trim(path)));
+    return fs::path(std::string(platform::trim(path)));
 }
 
 TableTransfer::Refusal TableTransfer::check() const {
@@ -56,15 +57,15 @@ TableTransfer::Refusal TableTransfer::check() const {
         return {"You can only import one file at a time. Select one file to import...",
                 Focus::List};
     std::error_code ec;
-    if (store::trim(path).empty())
+    if (platform::trim(path).empty())
         return {"You must select a path for import/export processing...", Focus::Path};
     if (!fs::is_directory(folder(), ec))
         return {"The path you have selected is invalid. Please select another...", Focus::Path};
     if (mode == Mode::Import) {
-        if (store::trim(file).empty())
+        if (platform::trim(file).empty())
             return {"You must enter a file name or extension to use. Please re-enter...",
                     Focus::File};
-        if (!fs::is_regular_file(folder() / std::string(store::trim(file)), ec))
+        if (!fs::is_regular_file(folder() / std::string(platform::trim(file)), ec))
             return {"You must select a valid file to import...", Focus::File};
     }
     return {};
@@ -143,7 +144,7 @@ void TableTransfer::runImport() {
                                                       "importing?",
                                                       item),
                                           "BIGQUESTION") == framework::box::kAnswerYes;
-    auto added = importTable(**session, item, folder() / std::string(store::trim(file)), clear);
+    auto added = importTable(**session, item, folder() / std::string(platform::trim(file)), clear);
     if (!added.isOk()) return fail(added.status().message());
     (void)(*session)->closeAll();
     progress.update(100, "File: " + item);
@@ -157,14 +158,14 @@ void TableTransfer::fileChosen(const fs::path& chosen) {
         chosenFolder += fs::path::preferred_separator;
     std::error_code ec;
     bool same =
-        !store::trim(path).empty() && fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
+        !platform::trim(path).empty() && fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
     if (!same) path = chosenFolder;
     file = chosen.filename().string();
 }
 
 fs::path TableTransfer::pickerStart() const {
     std::error_code ec;
-    if (!store::trim(path).empty()) return folder();
+    if (!platform::trim(path).empty()) return folder();
     return fs::current_path(ec);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "store/field_shape.h"
 
 namespace norvane::store {
@@ -79,7 +80,7 @@ Status SqlTable::bindValue(sqlite::Statement& stmt, int parameter, const FieldDe
         case FieldType::Memo: {
             auto* text = std::get_if<std::string>(&value);
             if (!text) return wrongType();
-            std::string_view stored = trimRight(*text);
+            std::string_view stored = platform::trimRight(*text);
             if (field.type == FieldType::Character && static_cast<int>(stored.size()) > field.width)
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",

@@ -11,6 +11,8 @@
 
 #include "platform/formats/writer_atomic_file.h"
 
+#include "platform/text.h"
+
 namespace norvane::formats {
 namespace {
 
@@ -20,7 +22,7 @@ constexpr unsigned kMaxWorkers = 8;
 }  // namespace
 
 void CsvLines::appendValue(std::string_view value, std::string& out) {
-    std::string_view text = trimTrailingBlanks(value);
+    std::string_view text = platform::trimRight(value);
     // Plain ASCII is its own Windows-1252 and UTF-8: only other text needs converting.
     if (plainPrefix(text) != text.size()) {
         scratch_.clear();

@@ -6,6 +6,7 @@
 #include "platform/formats/writer_atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -120,7 +121,7 @@ Status writeDbf(const std::filesystem::path& file, const std::vector<OutputColum
         bytes += ' ';  // not deleted
         for (std::size_t c = 0; c < row.size(); ++c) {
             text.clear();
-            appendEncoded(CodePage::Windows1252, trimTrailingBlanks(row[c]), text);
+            appendEncoded(CodePage::Windows1252, platform::trimRight(row[c]), text);
             const auto width = static_cast<std::size_t>(columns[c].width);
             if (text.size() > width) {
                 return valueWiderThanColumnError(columns[c], reader.number(), text.size());

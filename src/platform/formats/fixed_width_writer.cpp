@@ -4,6 +4,8 @@
 
 #include "platform/formats/writer_atomic_file.h"
 
+#include "platform/text.h"
+
 namespace norvane::formats {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 std::size_t fixedWidthValue(std::string_view value, std::string& out) {
     std::size_t breaks = 0;
-    for (char c : trimTrailingBlanks(value)) {
+    for (char c : platform::trimRight(value)) {
         if (c == '\r' || c == '\n') {
             out += ' ';
             ++breaks;

@@ -3,6 +3,7 @@
 #include "platform/formats/writer_atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::size_t kFlushAt = 1 << 16;
 Status encodeLabel(std::string_view value, const OutputColumn& column, std::size_t record,
                    std::string& out) {
     out.clear();
-    appendEncoded(CodePage::Lotus850, trimTrailingBlanks(value), out);
+    appendEncoded(CodePage::Lotus850, platform::trimRight(value), out);
     if (out.size() > kWk1MaxLabelChars) {
         return valueTooLongError(kWk1LabelHolder, kWk1MaxLabelChars, column, record, out.size());
     }

@@ -11,6 +11,7 @@
 #include "platform/formats/writer_atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -206,7 +207,7 @@ class BookStream {
 Status encodeLabel(std::string_view value, const OutputColumn& column, std::size_t record,
                    std::string& out) {
     out.clear();
-    appendEncoded(CodePage::Windows1252, trimTrailingBlanks(value), out);
+    appendEncoded(CodePage::Windows1252, platform::trimRight(value), out);
     if (out.size() > kXlsMaxLabelChars) {
         return valueTooLongError(kXlsLabelHolder, kXlsMaxLabelChars, column, record, out.size());
     }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "framework/widgets/std_label.h"
+#include "platform/text.h"
 
 namespace norvane::shell {
 namespace {
@@ -121,7 +122,7 @@ void sys_system_nosell::refresh() {
 
 void sys_system_nosell::search() {
     std::string text(kNational);
-    text += store::trim(Stdtextbox1_->text().toStdString());
+    text += platform::trim(Stdtextbox1_->text().toStdString());
     auto found = table_->seekPrefix(text);
     if (!found.isOk()) stdcontrols1_->reportCommitFailure(found.status());
     binding_->refreshGrid();
