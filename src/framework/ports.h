@@ -121,4 +121,14 @@ class ScopedPorts {
     Ports previous_;
 };
 
+// Shows a status message for the life of the object and clears it when the object goes, however
+// the work it stands over ends (an early return, a failure).
+class StatusShown {
+  public:
+    explicit StatusShown(const std::string& text) { ports().status->show(text); }
+    ~StatusShown() { ports().status->clear(); }
+    StatusShown(const StatusShown&) = delete;
+    StatusShown& operator=(const StatusShown&) = delete;
+};
+
 }  // namespace norvane::framework

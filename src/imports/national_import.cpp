@@ -21,15 +21,6 @@ bool isZipName(const std::filesystem::path& file) {
     return platform::upper(file.extension().string()) == ".ZIP";
 }
 
-// The status message for as long as the object lives.
-class StatusShown {
-  public:
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-    StatusShown(const StatusShown&) = delete;
-    StatusShown& operator=(const StatusShown&) = delete;
-};
-
 Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     auto session = store::DataSession::open(dataDir);
     if (!session.isOk()) return session.status();
@@ -39,7 +30,7 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     auto national = tables.useNational(store::OpenMode::Exclusive);
     if (!national.isOk()) return national.status();
     // The message stands until the file has given its space back, after the commit.
-    std::optional<StatusShown> shown;
+    std::optional<framework::StatusShown> shown;
     if (!clear) shown.emplace("Compressing National DNC table...");
     NORVANE_RETURN_IF_ERROR(tables.begin());
     if (clear) {
@@ -131,7 +122,7 @@ ImportButtonResult NationalImport::importbutton() {
         return result;
     }
     {
-        StatusShown shown("Checking for valid filename...");
+        framework::StatusShown shown("Checking for valid filename...");
         framework::ports().status->pause(statusPause_);
     }
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);

@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kUnableToOpen = "Unable to open selected file! Please select another file...";
 
-// Shows the status message for the life of the object.
-class StatusShown {
-  public:
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-    StatusShown(const StatusShown&) = delete;
-    StatusShown& operator=(const StatusShown&) = delete;
-};
-
 LoadResult storeFailure(const Status& status) {
     framework::utilities().msgbox(status.message(), "SYSERROR");
     return LoadResult::Error;
@@ -197,7 +188,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow) {
-    StatusShown shown("Analyzing File Structure...Please Wait...");
+    framework::StatusShown shown("Analyzing File Structure...Please Wait...");
     return guarded([&] { return loadList(workspace, typecode, file, headerrow); });
 }
 
@@ -363,7 +354,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     if (!written.isOk()) return storeFailure(written);
     LoadResult result;
     {
-        StatusShown shown("Loading Data...Please wait...");
+        framework::StatusShown shown("Loading Data...Please wait...");
         result = guarded(
             [&] { return makeimportfile(workspace, *lines, "DELIMITED", headerrow, *delimiter); });
     }

@@ -8,12 +8,6 @@
 namespace norvane::store {
 namespace {
 
-// Clears the status message when the look-up ends, however it ends.
-struct StatusShown {
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-};
-
 bool valuesEqual(const Value& stored, const Value& wanted, const FieldDef& field, bool exact) {
     if (const auto* text = std::get_if<std::string>(&stored)) {
         const auto* other = std::get_if<std::string>(&wanted);
@@ -51,7 +45,7 @@ Result<std::optional<Value>> getanyfield(const std::filesystem::path& dataDir,
 Result<bool> isdata(const std::filesystem::path& dataDir, std::string_view table,
                     std::string_view field, std::string_view order, const Value& value,
                     Environment environment) {
-    StatusShown shown("Verifying stored data...");
+    framework::StatusShown shown("Verifying stored data...");
     auto session = DataSession::open(dataDir, environment);
     if (!session.isOk()) return session.status();
     auto handle = (*session)->use(table, OpenMode::Shared);
