@@ -201,11 +201,11 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
                           "be deleted!\r\rAre you sure you want to continue?",
                           "BIGQUESTION") != framework::box::kAnswerYes)
         return false;
-    if (busy_) busy_->setBusy(true);
+    framework::ports().busy->setBusy(true);
     framework::ports().status->show("Importing data...Please wait...");
     auto added = importCompanyFile(session_, name, clear);
     framework::ports().status->clear();
-    if (busy_) busy_->setBusy(false);
+    framework::ports().busy->setBusy(false);
     if (!added.isOk()) {
         utilities_.msgbox("The company list was not imported; the list is as it was before.\r\r" +
                               added.status().message(),

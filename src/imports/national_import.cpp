@@ -157,7 +157,7 @@ ImportButtonResult NationalImport::importbutton() {
         }
     }
 
-    setBusy(true);
+    framework::ports().busy->setBusy(true);
     bool prepared = true;
     try {
         if (controls_.fullimport)
@@ -175,7 +175,7 @@ ImportButtonResult NationalImport::importbutton() {
             "before the file.",
             "SYSERROR");
     }
-    setBusy(false);
+    framework::ports().busy->setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;
     return result;
 }
@@ -206,7 +206,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
         files.push_back(file);
     }
     const auto start = std::chrono::steady_clock::now();
-    setBusy(true);
+    framework::ports().busy->setBusy(true);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const bool wholeList = i == 0 && controls_.fullimport;
         const std::filesystem::path& path = files[i];
@@ -244,7 +244,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
                                       withThousands(std::llround(minutes))),
                           "SYSINFO");
     }
-    setBusy(false);
+    framework::ports().busy->setBusy(false);
 }
 
 void NationalImport::importPath(const std::filesystem::path& path, bool wholeList) {
