@@ -9,12 +9,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -132,8 +130,7 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
     for (const OutputFormatEntry& entry : kOutputFormats)
         cboExportFormat_->addItem(qt(entry.shown));
     showPage(wizard_->page());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centre(*this, framework::CentreOn::Screen);
 }
 
 process_scrub_list::~process_scrub_list() {

@@ -1,10 +1,8 @@
 #include "shell/screens/sys_system_nosell.h"
 
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "framework/widgets/std_label.h"
@@ -105,12 +103,7 @@ void sys_system_nosell::build() {
 
 void sys_system_nosell::showEvent(QShowEvent* event) {
     stdform::showEvent(event);
-    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area = over ? over->geometry()
-                      : (QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect());
-    if (area.isValid()) move(area.center() - rect().center());
+    centre(*this, framework::CentreOn::OwnerOrScreen);
 }
 
 void sys_system_nosell::refresh() {
