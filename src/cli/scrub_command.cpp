@@ -6,7 +6,7 @@
 #include "cli/json.h"
 #include "cli/load_options.h"
 #include "framework/ports.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
@@ -170,7 +170,7 @@ class ScrubCommand final : public Command {
                         ", \"reptsort\": " + std::to_string(row->reptsort) +
                         ", \"desc\": " + jsonString(row->desc) + "}\n";
             // Written the way the output file is: a new file of its own, then renamed.
-            auto written = formats::AtomicFile::create(*reportJson);
+            auto written = platform::AtomicFile::create(*reportJson);
             Status status = written.isOk() ? (*written)->write(json) : written.status();
             if (status.isOk()) status = (*written)->commit();
             if (!status.isOk())
@@ -202,7 +202,7 @@ class ScrubCommand final : public Command {
                                     " is the output file itself; choose another name.",
                                 "DATAERROR");
         const std::filesystem::path dataDir = context.startup.folder.dataDir();
-        if (formats::isInsideFolder(report, dataDir))
+        if (platform::isInsideFolder(report, dataDir))
             return context.fail(
                 "The report file " + report.string() + " is inside the data folder " +
                     std::filesystem::absolute(dataDir, ec).lexically_normal().string() +

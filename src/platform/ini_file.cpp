@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace norvane::platform {
@@ -160,39 +161,22 @@ Status replaceContents(const std::filesystem::path& file, std::string_view data)
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
         return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(errno)));
-    std::string tmpl = file.string() + ".XXXXXX";
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        if (err == EACCES || err == EPERM) {
-            int direct = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (direct >= 0) {
-                bool ok = writeAll(direct, data) && ::fsync(direct) == 0;
-                int werr = errno;
-                ::close(direct);
-                if (ok) return Status::ok();
-                return Status::io(
-                    fmt::format("Unable to write {}: {}", file.string(), osError(werr)));
-            }
-        }
-        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(err)));
+    auto replacement = AtomicFile::create(file);
+    if (!replacement.isOk()) {
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (::access(folder.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM))
+            return replacement.status();
+        int direct = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (direct < 0) return replacement.status();
+        bool ok = writeAll(direct, data) && ::fsync(direct) == 0;
+        int werr = errno;
+        ::close(direct);
+        if (ok) return Status::ok();
+        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(werr)));
     }
-    ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmpl.c_str(), file.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(err)));
-    }
-    return Status::ok();
+    NORVANE_RETURN_IF_ERROR((*replacement)->write(data));
+    return (*replacement)->commit();
 }
 
 bool hasLineBreak(std::string_view s) {

@@ -1,12 +1,10 @@
 #include "scrub/scrub_run.h"
 
-#include "platform/formats/writer_atomic_file.h"
-
 #include <memory>
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 #include "scrub/classification.h"
 #include "scrub/scrub_statistics.h"
@@ -147,7 +145,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return failed(Status::invalid("The output file " + outcome.outputFile.string() +
                                       " is the call list file itself; choose another name."));
     // The data folder holds the program's tables: an output there could replace one of them.
-    if (formats::isInsideFolder(outcome.outputFile, session.dataDir()))
+    if (platform::isInsideFolder(outcome.outputFile, session.dataDir()))
         return failed(Status::invalid(
             "The output file " + outcome.outputFile.string() + " is inside the data folder " +
             std::filesystem::absolute(session.dataDir(), ec).lexically_normal().string() +

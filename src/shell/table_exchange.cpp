@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace norvane::shell {
@@ -166,7 +166,7 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
                                  const std::filesystem::path& file) {
     // The data folder holds the tables themselves: an export there could replace one of them.
     std::error_code ec;
-    if (formats::isInsideFolder(file, session.dataDir()))
+    if (platform::isInsideFolder(file, session.dataDir()))
         return Status::invalid(fmt::format(
             "The file {} is inside the data folder {}, which holds the program's tables; choose "
             "another folder.",
@@ -177,7 +177,7 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     const store::TableDef& def = (*access)->def();
 
     // A new file of its own beside the target, renamed over it once complete.
-    auto out = formats::AtomicFile::create(file);
+    auto out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     std::vector<std::size_t> written;
     std::string line;

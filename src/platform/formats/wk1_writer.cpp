@@ -1,6 +1,6 @@
 #include "platform/formats/wk1_writer.h"
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
 #include "platform/text.h"
@@ -45,7 +45,7 @@ Status writeWk1(const std::filesystem::path& file, const std::vector<OutputColum
     if (rows.rowCount() > kWk1MaxRows - 1) {
         return tooManyRecordsError(kWk1FormatName, kWk1MaxRows, rows.rowCount());
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
 
     std::string bytes;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_text.h"
 #include "platform/text.h"
 
@@ -69,7 +69,7 @@ Status writeXlsx(const std::filesystem::path& file, const std::vector<OutputColu
     if (rows.rowCount() > kXlsxMaxRows - 1) {
         return tooManyRecordsError(kXlsxFormatName, kXlsxMaxRows, rows.rowCount());
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     // libxlsxwriter opens the file by its name.
     NORVANE_RETURN_IF_ERROR((*out)->closeStream());
