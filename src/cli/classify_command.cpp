@@ -22,12 +22,14 @@ class ClassifyCommand final : public Command {
             } else if (!asTheyStand && arg.size() > 1 && arg[0] == '-') {
                 return context.fail(
                     "Unknown option " + arg + " (put -- before values that begin with a dash).",
-                    "DATAERROR");
+                    framework::msgtype::kDataError);
             } else {
                 values.push_back(arg);
             }
         }
-        if (values.empty()) return context.fail("classify needs at least one value.", "DATAERROR");
+        if (values.empty())
+            return context.fail("classify needs at least one value.",
+                                framework::msgtype::kDataError);
 
         // Classified as a scrub would: records marked for deletion are not seen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());

@@ -102,7 +102,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     framework::utilities utilities;
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {
-        utilities.msgbox(startup.status().message(), "SYSERROR");
+        utilities.msgbox(startup.status().message(), framework::msgtype::kSysError);
         return 1;
     }
     // The start-up's hold on the data folder ends with the command.
@@ -121,10 +121,11 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         exitStatus = command->run(context, args);
     } catch (const std::bad_alloc&) {
         utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
     } catch (const std::exception& e) {
         // The logic reports its failures as statuses; this is the last guard, never an abort.
-        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(), "SYSERROR");
+        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(),
+                         framework::msgtype::kSysError);
     }
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;
     return exitStatus;

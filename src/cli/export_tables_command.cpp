@@ -15,7 +15,8 @@ class ExportTablesCommand final : public Command {
                "DIR/<Table>.csv (DIR is made when missing)";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (args.empty()) return context.fail("export-tables needs a folder.", "DATAERROR");
+        if (args.empty())
+            return context.fail("export-tables needs a folder.", framework::msgtype::kDataError);
         std::filesystem::path folder = args[0];
         std::error_code ec;
         // A folder that is not there yet is made, as the files' folder.
@@ -23,11 +24,13 @@ class ExportTablesCommand final : public Command {
             std::filesystem::create_directories(folder, ec);
         if (!std::filesystem::is_directory(folder, ec))
             return context.fail("The path you have selected is invalid. Please select another...",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         std::vector<const store::TableDef*> tables;
         for (const std::string& name : args.subspan(1)) {
             const store::TableDef* def = store::findTable(name);
-            if (!def) return context.fail("There is no table named " + name + ".", "DATAERROR");
+            if (!def)
+                return context.fail("There is no table named " + name + ".",
+                                    framework::msgtype::kDataError);
             tables.push_back(def);
         }
         if (tables.empty()) tables.assign(store::allTables().begin(), store::allTables().end());

@@ -22,12 +22,12 @@ class ImportCompanyCommand final : public Command {
             if (arg == "--clear")
                 clear = true;
             else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             else
                 positional.push_back(arg);
         }
         if (positional.size() != 1)
-            return context.fail("import-company needs one file.", "DATAERROR");
+            return context.fail("import-company needs one file.", framework::msgtype::kDataError);
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         imports::CompanyImport import(**session, context.utilities);

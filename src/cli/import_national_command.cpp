@@ -28,21 +28,22 @@ class ImportNationalCommand final : public Command {
             else if (arg == "--compress")
                 compress = true;
             else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             else
                 positional.push_back(arg);
         }
         if (positional.size() != 1)
-            return context.fail("import-national needs one file.", "DATAERROR");
+            return context.fail("import-national needs one file.", framework::msgtype::kDataError);
         if (full && compress)
             return context.fail(
                 "--full empties the national table before the import; --compress cannot be "
                 "used with it.",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(positional[0], ec);
         if (ec || !std::filesystem::is_directory(file.parent_path(), ec))
-            return context.fail("The folder of " + positional[0] + " does not exist.", "DATAERROR");
+            return context.fail("The folder of " + positional[0] + " does not exist.",
+                                framework::msgtype::kDataError);
 
         imports::NationalImport screen(context.startup.folder, context.utilities);
         if (!screen.open()) return 1;

@@ -22,18 +22,21 @@ class ImportTableCommand final : public Command {
             if (arg == "--clear")
                 clear = true;
             else if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             else
                 positional.push_back(arg);
         }
         if (positional.size() != 2)
-            return context.fail("import-table needs a table name and a file.", "DATAERROR");
+            return context.fail("import-table needs a table name and a file.",
+                                framework::msgtype::kDataError);
         const store::TableDef* def = store::findTable(positional[0]);
         if (!def)
-            return context.fail("There is no table named " + positional[0] + ".", "DATAERROR");
+            return context.fail("There is no table named " + positional[0] + ".",
+                                framework::msgtype::kDataError);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(positional[1], ec))
-            return context.fail("You must select a valid file to import...", "DATAERROR");
+            return context.fail("You must select a valid file to import...",
+                                framework::msgtype::kDataError);
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

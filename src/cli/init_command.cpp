@@ -13,7 +13,8 @@ class InitCommand final : public Command {
                "folder, system record";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("init takes no arguments.", "DATAERROR");
+        if (!args.empty())
+            return context.fail("init takes no arguments.", framework::msgtype::kDataError);
         return 0;
     }
 };

@@ -48,16 +48,17 @@ class LoadCommand final : public Command {
                 case OptionTaken::Taken:
                     continue;
                 case OptionTaken::Malformed:
-                    return context.fail(error, "DATAERROR");
+                    return context.fail(error, framework::msgtype::kDataError);
                 case OptionTaken::NotALoadOption:
                     break;
             }
             const std::string& arg = args[i];
             if (arg.size() > 1 && arg[0] == '-')
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             files.push_back(arg);
         }
-        if (files.size() != 1) return context.fail("load needs one call list file.", "DATAERROR");
+        if (files.size() != 1)
+            return context.fail("load needs one call list file.", framework::msgtype::kDataError);
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

@@ -83,23 +83,23 @@ int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const Lo
                                     " is not told by its name; give it with --type "
                                     "(DELIMITED, FIXED, DBF, ACT, XLS, XL5, XL8, WKS, WK1, "
                                     "WK3, WRK, WR1, QBP2003).",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
     }
     scrub::LoaderKind kind = scrub::loaderFor(type);
     if (kind == scrub::LoaderKind::Fixed && options.fields.empty())
         return context.fail("A fixed-width file needs its fields: --field NAME:START:LENGTH.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     if (kind != scrub::LoaderKind::Fixed && !options.fields.empty())
         return context.fail("--field defines the fields of a fixed-width (FIXED) file only.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     if (kind != scrub::LoaderKind::Delimited && options.delimiter)
         return context.fail("--delimiter applies to delimited (DELIMITED) files only.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     scrub::DelimiterOption option = scrub::DelimiterOption::Comma;
     std::string other;
     if (options.delimiter && !parseDelimiter(*options.delimiter, option, other))
         return context.fail("--delimiter takes one character (or tab, comma, semicolon).",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
 
     // Page 1's Next, then page 2 or page 3 as the result asks.
     scrub::LoadResult result = scrub::doimportlist(workspace, type, file, options.header);

@@ -33,16 +33,18 @@ class LookUpCommand final : public Command {
     }
     int run(CliContext& context, std::span<const std::string> args) override {
         if (args.size() != 2) {
-            context.utilities.msgbox("Usage: lookup AREACODE NUMBER", "DATAERROR");
+            context.utilities.msgbox("Usage: lookup AREACODE NUMBER",
+                                     framework::msgtype::kDataError);
             return 2;
         }
         if (args[0].size() > 3 || !allDigits(args[0])) {
-            context.utilities.msgbox("AREACODE is up to three digits.", "DATAERROR");
+            context.utilities.msgbox("AREACODE is up to three digits.",
+                                     framework::msgtype::kDataError);
             return 2;
         }
         if (!isNumberEntry(args[1])) {
             context.utilities.msgbox("NUMBER is up to seven digits, as 5551234 or 555-1234.",
-                                     "DATAERROR");
+                                     framework::msgtype::kDataError);
             return 2;
         }
         auto session = store::DataSession::open(context.startup.folder.dataDir());

@@ -17,7 +17,7 @@ namespace {
 bool hold(CliContext& context, store::DatabaseHold& held) {
     auto acquired = store::DatabaseHold::acquire(context.startup.folder.dataDir());
     if (!acquired.isOk()) {
-        context.utilities.msgbox(store::kNotExclusive, "SYSINFO");
+        context.utilities.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return false;
     }
     held = std::move(*acquired);
@@ -33,7 +33,8 @@ class RebuildIndexesCommand final : public Command {
     int run(CliContext& context, std::span<const std::string> args) override {
         for (const std::string& table : args)
             if (!store::findTable(table))
-                return context.fail("There is no table named " + table + ".", "DATAERROR");
+                return context.fail("There is no table named " + table + ".",
+                                    framework::msgtype::kDataError);
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto failed = store::rebuildIndexes(
@@ -53,7 +54,8 @@ class ValidateCommand final : public Command {
                "wrong";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("validate takes no arguments.", "DATAERROR");
+        if (!args.empty())
+            return context.fail("validate takes no arguments.", framework::msgtype::kDataError);
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto found = store::validateDatabase(context.startup.folder.dataDir());
@@ -70,12 +72,15 @@ class UpdateStructureCommand final : public Command {
         return "update-structure            bring the table files up to norvane.drf";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("update-structure takes no arguments.", "DATAERROR");
+        if (!args.empty())
+            return context.fail("update-structure takes no arguments.",
+                                framework::msgtype::kDataError);
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto update = shell::updateStructureFromDescription(context.startup.folder);
         if (!update.isOk()) return context.fail(update.status().message());
-        context.utilities.msgbox(store::structureUpdateMessage(*update), "SYSINFO");
+        context.utilities.msgbox(store::structureUpdateMessage(*update),
+                                 framework::msgtype::kSysInfo);
         return update->skipped.empty() ? 0 : 1;
     }
 };
@@ -89,16 +94,19 @@ class RecreateCommand final : public Command {
     }
     int run(CliContext& context, std::span<const std::string> args) override {
         if (args.size() != 1)
-            return context.fail("recreate needs one table name, or ALL.", "DATAERROR");
+            return context.fail("recreate needs one table name, or ALL.",
+                                framework::msgtype::kDataError);
         std::string item;
         if (args[0] == "ALL" || args[0] == "all") {
             item = "<<< Create All >>>";
         } else if (const store::TableDef* def = store::findTable(args[0])) {
             item = "FILE - " + std::string(def->name);
         } else {
-            return context.fail("There is no table named " + args[0] + ".", "DATAERROR");
+            return context.fail("There is no table named " + args[0] + ".",
+                                framework::msgtype::kDataError);
         }
-        if (context.utilities.msgbox(shell::kRecreateQuestion, "BIGGERQUESTION") !=
+        if (context.utilities.msgbox(shell::kRecreateQuestion,
+                                     framework::msgtype::kBiggerQuestion) !=
             framework::box::kAnswerYes)
             return 1;
         store::DatabaseHold held;
@@ -118,7 +126,8 @@ class UpgradeCommand final : public Command {
     }
     bool checksStructure() const override { return false; }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("upgrade takes no arguments.", "DATAERROR");
+        if (!args.empty())
+            return context.fail("upgrade takes no arguments.", framework::msgtype::kDataError);
         shell::releasePresence();  // the upgrade holds the database itself
         Status upgraded = store::updatedbc(context.startup.folder.root);
         if (!upgraded.isOk())
@@ -128,7 +137,7 @@ class UpgradeCommand final : public Command {
             store::writeVersionFile(context.startup.folder.root, shell::programFileVersion());
         if (!written.isOk())
             return context.fail("Unable to update Version File!\r\rError: " + written.message(),
-                                "FATALERROR");
+                                framework::msgtype::kFatalError);
         return 0;
     }
 };

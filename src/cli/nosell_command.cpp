@@ -19,10 +19,11 @@ class NosellCommand final : public Command {
             if (arg == "--on" || arg == "--off") {
                 int wanted = arg == "--on" ? 1 : 0;
                 if (on >= 0 && on != wanted)
-                    return context.fail("nosell takes --on or --off, not both.", "DATAERROR");
+                    return context.fail("nosell takes --on or --off, not both.",
+                                        framework::msgtype::kDataError);
                 on = wanted;
             } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             } else {
                 areacodes.push_back(arg);
             }
@@ -31,7 +32,7 @@ class NosellCommand final : public Command {
             return context.fail(areacodes.empty()
                                     ? "nosell --on and --off need one or more area codes."
                                     : "nosell needs --on or --off after the area codes.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (areacodes.empty()) {
@@ -41,7 +42,7 @@ class NosellCommand final : public Command {
             return 0;
         }
         Status set = shell::setNosell(**session, areacodes, on == 1);
-        if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
+        if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
         return 0;
     }
 };

@@ -62,7 +62,7 @@ class ReportCommand final : public Command {
                     paper = framework::Paper::A4;
                 else
                     return context.fail("--paper takes letter or a4, not " + value + ".",
-                                        "DATAERROR");
+                                        framework::msgtype::kDataError);
             } else if (arg == "--now" && hasValue) {
                 auto given = parseNow(args[++i]);
                 if (!given)
@@ -70,24 +70,24 @@ class ReportCommand final : public Command {
                         "--now takes a date and time as MM/DD/YYYY hh:mm:ss AM, "
                         "not " +
                             args[i] + ".",
-                        "DATAERROR");
+                        framework::msgtype::kDataError);
                 now = *given;
             } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             } else {
                 names.push_back(arg);
             }
         }
         if (names.size() != 1)
             return context.fail("report needs the name of one report: " + reportNames() + ".",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         const NamedReport* chosen = nullptr;
         for (const NamedReport& report : kReports)
             if (report.name == names[0]) chosen = &report;
         if (!chosen)
             return context.fail(
                 "There is no report named " + names[0] + "; the reports are " + reportNames() + ".",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         if (!chosen->build) return context.fail(names[0] + ": report not available.");
 
         auto session =

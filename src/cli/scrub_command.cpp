@@ -66,7 +66,7 @@ class ScrubCommand final : public Command {
                 case OptionTaken::Taken:
                     continue;
                 case OptionTaken::Malformed:
-                    return context.fail(error, "DATAERROR");
+                    return context.fail(error, framework::msgtype::kDataError);
                 case OptionTaken::NotALoadOption:
                     break;
             }
@@ -85,19 +85,20 @@ class ScrubCommand final : public Command {
                         "--option takes 1 (Valid Only), 2 (Invalid w/Codes) or "
                         "3 (All w/Codes), not " +
                             value + ".",
-                        "DATAERROR");
+                        framework::msgtype::kDataError);
                 option = value[0] - '0';
             } else if (arg == "--out" && hasValue) {
                 out = std::filesystem::path(args[++i]);
             } else if (arg == "--report-json" && hasValue) {
                 reportJson = std::filesystem::path(args[++i]);
             } else if (arg.size() > 1 && arg[0] == '-') {
-                return context.fail("Unknown option " + arg + ".", "DATAERROR");
+                return context.fail("Unknown option " + arg + ".", framework::msgtype::kDataError);
             } else {
                 files.push_back(arg);
             }
         }
-        if (files.size() != 1) return context.fail("scrub needs one call list file.", "DATAERROR");
+        if (files.size() != 1)
+            return context.fail("scrub needs one call list file.", framework::msgtype::kDataError);
         const std::filesystem::path file = files[0];
 
         int position = 1;
@@ -106,7 +107,7 @@ class ScrubCommand final : public Command {
             if (!found)
                 return context.fail(
                     "--format takes csv, xls, txt, wk1, dbf or xlsx, not " + *format + ".",
-                    "DATAERROR");
+                    framework::msgtype::kDataError);
             position = *found;
         } else if (out) {
             std::string extension = out->extension().string();
@@ -143,7 +144,8 @@ class ScrubCommand final : public Command {
         scrub::ScrubWorkspace& ws = **workspace;
         if (int status = loadCallList(context, ws, load, file); status != 0) return status;
         const scrub::WorkTable* importfile = ws.table(scrub::kImportfile);
-        if (!importfile) return context.fail("The call list did not load.", "PROCESSERROR");
+        if (!importfile)
+            return context.fail("The call list did not load.", framework::msgtype::kProcessError);
 
         if (int status = chooseFields(context, ws, exportNames, scrubNames); status != 0)
             return status;
@@ -190,7 +192,7 @@ class ScrubCommand final : public Command {
         if (std::filesystem::equivalent(report, callList, ec))
             return context.fail("The report file " + report.string() +
                                     " is the call list file itself; choose another name.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         auto canonical = [](const std::filesystem::path& path) {
             std::error_code error;
             auto full =
@@ -200,14 +202,14 @@ class ScrubCommand final : public Command {
         if (canonical(report) == canonical(output))
             return context.fail("The report file " + report.string() +
                                     " is the output file itself; choose another name.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         const std::filesystem::path dataDir = context.startup.folder.dataDir();
         if (platform::isInsideFolder(report, dataDir))
             return context.fail(
                 "The report file " + report.string() + " is inside the data folder " +
                     std::filesystem::absolute(dataDir, ec).lexically_normal().string() +
                     ", which holds the program's tables; choose another folder.",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         return 0;
     }
 
@@ -236,10 +238,10 @@ class ScrubCommand final : public Command {
         };
         if (exportNames)
             if (auto message = unknown(*exportNames, "--export"))
-                return context.fail(*message, "DATAERROR");
+                return context.fail(*message, framework::msgtype::kDataError);
         if (scrubNames)
             if (auto message = unknown(*scrubNames, "--scrub"))
-                return context.fail(*message, "DATAERROR");
+                return context.fail(*message, framework::msgtype::kDataError);
         for (scrub::FieldRow& row : *rows) {
             row.exportflag = !exportNames || named(*exportNames, row);
             if (scrubNames) {
@@ -247,7 +249,7 @@ class ScrubCommand final : public Command {
                 if (row.scrubflag && !row.exportflag)
                     return context.fail("--scrub names " + row.fldname +
                                             ", which is not among the fields to export.",
-                                        "DATAERROR");
+                                        framework::msgtype::kDataError);
             }
             if (Status written = ws.writeFlags(row); !written.isOk())
                 return context.fail(written.message());
@@ -264,7 +266,7 @@ class ScrubCommand final : public Command {
             return context.fail(
                 "None of the fields to export looks like a column of phone numbers; name the "
                 "phone number fields with --scrub NAME,...",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         return 0;
     }
 };

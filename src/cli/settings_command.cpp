@@ -51,25 +51,29 @@ class SettingsCommand final : public Command {
             return 0;
         }
         if (args[0] == "--set") {
-            if (args.size() < 2) return context.fail("--set needs FIELD=VALUE.", "DATAERROR");
+            if (args.size() < 2)
+                return context.fail("--set needs FIELD=VALUE.", framework::msgtype::kDataError);
             Status applied = shell::applySettings(**session, args.subspan(1));
-            if (!applied.isOk()) return context.fail(applied.message(), "DATAERROR");
+            if (!applied.isOk())
+                return context.fail(applied.message(), framework::msgtype::kDataError);
             return 0;
         }
         if (args[0] == "--password") {
             if (args.size() != 2)
-                return context.fail("--password needs rpassword or dpassword.", "DATAERROR");
+                return context.fail("--password needs rpassword or dpassword.",
+                                    framework::msgtype::kDataError);
             const std::optional<std::string> clear = readSecretLine();
             if (!clear)
                 return context.fail(
                     "No password was given on standard input (an empty line "
                     "clears it).",
-                    "DATAERROR");
+                    framework::msgtype::kDataError);
             Status set = shell::setPassword(**session, args[1], *clear);
-            if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
+            if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
             return 0;
         }
-        return context.fail("Unknown option " + args[0] + " (--set or --password).", "DATAERROR");
+        return context.fail("Unknown option " + args[0] + " (--set or --password).",
+                            framework::msgtype::kDataError);
     }
 };
 

@@ -15,7 +15,8 @@ class StatsCommand final : public Command {
                "total line last";
     }
     int run(CliContext& context, std::span<const std::string> args) override {
-        if (!args.empty()) return context.fail("stats takes no arguments.", "DATAERROR");
+        if (!args.empty())
+            return context.fail("stats takes no arguments.", framework::msgtype::kDataError);
         // Records marked deleted are hidden, as on the screen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

@@ -14,31 +14,18 @@
 namespace norvane::framework {
 namespace {
 
-struct MessageType {
-    std::string_view word;
-    std::string_view title;
-    int buttons;
-    int icon;
-};
+using msgtype::MessageType;
 
-constexpr MessageType kMessageTypes[] = {
-    {"DATAINFO", "Database Message...", box::kOk, box::kIconInformation},
-    {"SECURITY", "Security Message!", box::kOk, box::kIconStop},
-    {"SYSERROR", "System Error!", box::kOk, box::kIconStop},
-    {"SYSINFO", "System Message...", box::kOk, box::kIconInformation},
-    {"SYSREQ", "System Request...", box::kYesNo, box::kIconQuestion},
-    {"QUESTION", "System Question...", box::kYesNo, box::kIconQuestion},
-    {"BIGQUESTION", "Procedure Request...", box::kYesNo, box::kIconExclamation},
-    {"BIGQUESTIONCANCEL", "Procedure Request...", box::kYesNoCancel, box::kIconExclamation},
-    {"BIGGERQUESTION", "BE SURE ABOUT THIS!", box::kYesNo, box::kIconStop},
-    {"BIGGERQUESTIONCANCEL", "BE SURE ABOUT THIS!", box::kYesNoCancel, box::kIconStop},
-    {"PROCESSERROR", "Processing Error!", box::kOk, box::kIconStop},
-    {"DATAERROR", "Data Entry Error!", box::kOk, box::kIconExclamation},
-    {"EXITSAVE", "Data has been changed!", box::kYesNo, box::kIconQuestion},
-    {"FATALERROR", "Fatal Error!", box::kOk, box::kIconStop},
+constexpr const MessageType* kMessageTypes[] = {
+    &msgtype::kDataInfo,       &msgtype::kSecurity,
+    &msgtype::kSysError,       &msgtype::kSysInfo,
+    &msgtype::kSysReq,         &msgtype::kQuestion,
+    &msgtype::kBigQuestion,    &msgtype::kBigQuestionCancel,
+    &msgtype::kBiggerQuestion, &msgtype::kBiggerQuestionCancel,
+    &msgtype::kProcessError,   &msgtype::kDataError,
+    &msgtype::kExitSave,       &msgtype::kFatalError,
 };
 constexpr MessageType kConfirm = {"", "Action Confirm...", box::kYesNo, box::kIconQuestion};
-constexpr std::string_view kUnknownTypeRow = "SYSINFO";
 constexpr std::string_view kExitTitle = "Confirm to Exit...";
 
 // What the file errors are called in errchk's title.
@@ -72,15 +59,6 @@ std::string trimmedUpper(std::string_view s) {
     return platform::upper(platform::trim(s, kBlanks));
 }
 
-const MessageType& typeRow(const std::string& word) {
-    const MessageType* unknown = nullptr;
-    for (const MessageType& row : kMessageTypes) {
-        if (row.word == word) return row;
-        if (row.word == kUnknownTypeRow) unknown = &row;
-    }
-    return *unknown;
-}
-
 int showBox(std::string text, const MessageType& row) {
     MessageBoxRequest request;
     request.title = std::string(row.title);
@@ -110,8 +88,15 @@ bool hasExecuteBit(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-int utilities::msgbox(const std::string& text, const std::string& type) {
-    return showBox(text, typeRow(trimmedUpper(type)));
+const MessageType& msgtype::fromWord(std::string_view word) {
+    const std::string wanted = trimmedUpper(word);
+    for (const MessageType* row : kMessageTypes)
+        if (row->word == wanted) return *row;
+    return kSysInfo;
+}
+
+int utilities::msgbox(const std::string& text, const msgtype::MessageType& type) {
+    return showBox(text, type);
 }
 
 int utilities::msgbox(const std::string& text) {
@@ -192,11 +177,11 @@ bool utilities::ini_write(const std::string& section, const std::string& entry,
     if (!existed && status.code() == Status::Code::Io && !std::filesystem::exists(file, ec)) {
         msgbox(
             "Unable to create file: \r" + fullPath(file) + "\r\rPlease contact technical support!",
-            "FATALERROR");
+            msgtype::kFatalError);
     } else {
         msgbox("Unable to write file: \r" + fullPath(file) + "\r\r" + status.message() +
                    "\r\rPlease contact technical support!",
-               "FATALERROR");
+               msgtype::kFatalError);
     }
     return false;
 }

@@ -181,7 +181,7 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
     std::string name(platform::trim(fileName));
     if (name.empty()) {
         utilities_.msgbox("You must select a file before the import process can begin!",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return false;
     }
     framework::ports().status->show("Checking for valid filenames...");
@@ -192,14 +192,14 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
         utilities_.msgbox(platform::upper(name) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return false;
     }
     if (clear &&
         utilities_.msgbox("You have indicated that you want to clear the Company DNC table before "
                           "importing the selected file.\rIf you proceed, all company DNC data will "
                           "be deleted!\r\rAre you sure you want to continue?",
-                          "BIGQUESTION") != framework::box::kAnswerYes)
+                          framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
         return false;
     framework::ports().busy->setBusy(true);
     framework::ports().status->show("Importing data...Please wait...");
@@ -209,7 +209,7 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
     if (!added.isOk()) {
         utilities_.msgbox("The company list was not imported; the list is as it was before.\r\r" +
                               added.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     added_ = *added;

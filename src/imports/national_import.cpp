@@ -58,7 +58,7 @@ bool NationalImport::open() {
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {
         utilities_.msgbox("The import folder cannot be read:\r" + folder.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = *folder;
@@ -97,7 +97,8 @@ bool NationalImport::fileChosen(const std::filesystem::path& file) {
     std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
-        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(), "SYSERROR");
+        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = folderText;
@@ -117,7 +118,7 @@ ImportButtonResult NationalImport::importbutton() {
     ImportButtonResult result;
     if (controls_.Stdtextbox1.empty()) {
         utilities_.msgbox("You must select a file before the translation process can continue!",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         result.focusFileName = true;
         return result;
     }
@@ -131,7 +132,7 @@ ImportButtonResult NationalImport::importbutton() {
         utilities_.msgbox(platform::upper(controls_.Stdtextbox1) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         result.focusFileName = true;
         return result;
     }
@@ -139,7 +140,7 @@ ImportButtonResult NationalImport::importbutton() {
         if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
             !stored.isOk()) {
             utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                              "SYSERROR");
+                              framework::msgtype::kSysError);
             return result;
         }
         folderPending_ = false;
@@ -149,9 +150,10 @@ ImportButtonResult NationalImport::importbutton() {
             "You have indicated that you want to compress the National DNC table.\rThis process "
             "add a significant amount of time to the import process.\r\rAre you sure you want to "
             "continue?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
         if (answer != framework::box::kAnswerYes) {
-            utilities_.msgbox("Please revise your selections and try again.", "SYSINFO");
+            utilities_.msgbox("Please revise your selections and try again.",
+                              framework::msgtype::kSysInfo);
             result.focusFileName = true;
             return result;
         }
@@ -173,7 +175,7 @@ ImportButtonResult NationalImport::importbutton() {
         utilities_.msgbox(
             "There is not enough memory to import the file.\r\rThe national list is as it was "
             "before the file.",
-            "SYSERROR");
+            framework::msgtype::kSysError);
     }
     framework::ports().busy->setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;
@@ -187,7 +189,7 @@ bool NationalImport::do_compress_zap(std::string_view action) {
     if (!done.isOk()) {
         utilities_.msgbox(fmt::format("The National DNC table could not be {}:\r{}",
                                       clear ? "emptied" : "compressed", done.message()),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     return true;
@@ -198,7 +200,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
     if (controls_.chkAllFiles) {
         auto listed = folderFiles(controls_.txtImportPath);
         if (!listed.isOk()) {
-            utilities_.msgbox(listed.status().message(), "SYSERROR");
+            utilities_.msgbox(listed.status().message(), framework::msgtype::kSysError);
             return;
         }
         files = std::move(*listed);
@@ -229,7 +231,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
             if (!extracted.isOk()) {
                 utilities_.msgbox(
                     extracted.status().message() + "\r\rThis entry will not be imported....",
-                    "SYSERROR");
+                    framework::msgtype::kSysError);
                 continue;
             }
             importPath(*extracted, wholeList);
@@ -242,7 +244,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
         utilities_.msgbox(fmt::format("Import procedure complete!\r\rTotal Process Time: {} mins",
                                       withThousands(std::llround(minutes))),
-                          "SYSINFO");
+                          framework::msgtype::kSysInfo);
     }
     framework::ports().busy->setBusy(false);
 }
@@ -263,7 +265,7 @@ void NationalImport::importPath(const std::filesystem::path& path, bool wholeLis
             utilities_.msgbox(path.string() +
                                   "\ris not in a recognizable format.\r\rThis file will not be "
                                   "imported....",
-                              "SYSERROR");
+                              framework::msgtype::kSysError);
             break;
     }
 }

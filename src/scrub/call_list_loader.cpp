@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kUnableToOpen = "Unable to open selected file! Please select another file...";
 
 LoadResult storeFailure(const Status& status) {
-    framework::utilities().msgbox(status.message(), "SYSERROR");
+    framework::utilities().msgbox(status.message(), framework::msgtype::kSysError);
     return LoadResult::Error;
 }
 
@@ -65,10 +65,10 @@ LoadResult loadTable(ScrubWorkspace& workspace, const std::filesystem::path& fil
     if (!table.isOk()) {
         framework::utilities utilities;
         if (table.status().code() == Status::Code::Io) {
-            utilities.msgbox(kUnableToOpen, "SYSERROR");
+            utilities.msgbox(kUnableToOpen, framework::msgtype::kSysError);
             return LoadResult::NotOpened;
         }
-        utilities.msgbox(table.status().message(), "SYSERROR");
+        utilities.msgbox(table.status().message(), framework::msgtype::kSysError);
         return LoadResult::Error;
     }
     if (!fitsFieldLimit(table->columns.size())) return LoadResult::Error;
@@ -152,14 +152,14 @@ bool fitsFieldLimit(std::size_t fields) {
                                       thousands(kMaxCallListFields) +
                                       " fields of a call list.\rRemove the fields you do not "
                                       "need and try again.",
-                                  "DATAERROR");
+                                  framework::msgtype::kDataError);
     return false;
 }
 
 void showImportErrors() {
     framework::utilities().msgbox(
         "There were errors during the import process!\rCheck the import file and try again...",
-        "FATALERROR");
+        framework::msgtype::kFatalError);
 }
 
 namespace {
@@ -173,10 +173,10 @@ LoadResult guarded(Load load) {
         framework::utilities().msgbox(
             "There is not enough memory to load this call list.\rClose other programs or split "
             "the list, and try again.",
-            "SYSERROR");
+            framework::msgtype::kSysError);
     } catch (const std::exception& e) {
         framework::utilities().msgbox(std::string("The call list could not be loaded: ") + e.what(),
-                                      "SYSERROR");
+                                      framework::msgtype::kSysError);
     }
     return LoadResult::Error;
 }
@@ -206,7 +206,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
         case LoaderKind::Delimited: {
             auto lines = TextLines::read(file);
             if (!lines.isOk()) {
-                framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+                framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
                 return LoadResult::NotOpened;
             }
             // Page 2's preview holds the same pieces, cut shorter; it is made meanwhile.
@@ -228,7 +228,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
         case LoaderKind::Fixed: {
             auto lines = TextLines::read(file);
             if (!lines.isOk()) {
-                framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+                framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
                 return LoadResult::NotOpened;
             }
             workspace.fixedWidth().setLines(std::move(*lines));
@@ -254,7 +254,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 bool doloadfile(ScrubWorkspace& workspace, const std::filesystem::path& file) {
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
-        framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+        framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
         return false;
     }
     doloadfile(workspace, *lines);
@@ -328,7 +328,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     if (!delimiter) {
         framework::utilities().msgbox(
             "You must enter the character that separates the fields beside 'Other Character:'...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return LoadResult::Delimited;
     }
     // The text is UTF-8: a character beyond ASCII is several bytes, and splitting at one of them
@@ -338,7 +338,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
             "Only a character of the ASCII set (a letter without accent, a digit or a sign such "
             "as | or ~) can separate the fields.\rPlease enter another character beside 'Other "
             "Character:'...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return LoadResult::Delimited;
     }
     auto lines = TextLines::read(file);

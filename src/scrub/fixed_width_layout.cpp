@@ -78,7 +78,7 @@ bool FieldDefinition::leaveName(std::string_view name) {
             "Invalid characters were found in the field name!\r"
             "Do not use spaces or characters other than letters and numbers.\r\r"
             "Please enter a new field name...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
     return valid;
 }
 
@@ -89,7 +89,7 @@ bool FieldDefinition::save(std::string_view name) {
         if (platform::trim(row.name) == trimmed) {
             framework::utilities().msgbox(
                 "You have entered a field name that already exists. Please Re-Enter!",
-                "FATALERROR");
+                framework::msgtype::kFatalError);
             return false;
         }
     }
@@ -163,7 +163,7 @@ std::optional<FieldDefinition> FixedWidthPage::addField(std::size_t markOffset,
                                                         std::size_t markLength) {
     if (markLength == 0) {
         framework::utilities().msgbox("You must select some text in order to define a field...",
-                                      "DATAERROR");
+                                      framework::msgtype::kDataError);
         return std::nullopt;
     }
     return FieldDefinition(fields_, windowStart() + static_cast<int>(markOffset),
@@ -176,7 +176,7 @@ std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int le
             "A field cannot start at position " + std::to_string(start) +
                 ": it starts past the end of the longest line of the file (" +
                 std::to_string(longestLine_) + " characters).",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return std::nullopt;
     }
     return FieldDefinition(fields_, start, length);
@@ -184,11 +184,13 @@ std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int le
 
 bool FixedWidthPage::removeField(std::optional<std::size_t> selected) {
     if (!selected || *selected >= fields_.size()) {
-        framework::utilities().msgbox("You must first select an item to delete...", "SYSINFO");
+        framework::utilities().msgbox("You must first select an item to delete...",
+                                      framework::msgtype::kSysInfo);
         return false;
     }
-    int answer = framework::utilities().msgbox(
-        "Are you sure you want to delete " + fields_[*selected].name, "BIGQUESTION");
+    int answer =
+        framework::utilities().msgbox("Are you sure you want to delete " + fields_[*selected].name,
+                                      framework::msgtype::kBigQuestion);
     if (answer != framework::box::kAnswerYes) return false;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(*selected));
     return true;
@@ -213,7 +215,7 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
     if (!written.isOk()) {
-        utilities.msgbox(written.message(), "SYSERROR");
+        utilities.msgbox(written.message(), framework::msgtype::kSysError);
         return LoadResult::Error;
     }
 

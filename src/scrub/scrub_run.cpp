@@ -43,7 +43,7 @@ class RunProgress {
 };
 
 Status failed(Status status) {
-    framework::utilities().msgbox(status.message(), "PROCESSERROR");
+    framework::utilities().msgbox(status.message(), framework::msgtype::kProcessError);
     return status;
 }
 
@@ -90,14 +90,14 @@ Result<formats::OutputPlan> planFor(formats::OutputFormat format,
     if (replacesCharacters(*plan)) {
         const int answer = utilities.msgbox(
             text + "\r\rDo you wish to write the output file in this format anyway?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
         if (answer != framework::box::kAnswerYes) {
             refused = true;
-            utilities.msgbox(std::string(kNotWritten), "SYSINFO");
+            utilities.msgbox(std::string(kNotWritten), framework::msgtype::kSysInfo);
             return Status::error(std::string(kNotWritten));
         }
     } else {
-        utilities.msgbox(text, "SYSINFO");
+        utilities.msgbox(text, framework::msgtype::kSysInfo);
     }
     return plan;
 }

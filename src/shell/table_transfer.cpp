@@ -32,7 +32,7 @@ bool TableTransfer::open() {
     if (!names.isOk()) {
         utilities_.msgbox(
             "The tables of the database cannot be listed:\r" + names.status().message(),
-            "SYSERROR");
+            framework::msgtype::kSysError);
         return false;
     }
     items_.clear();
@@ -74,7 +74,7 @@ TableTransfer::Refusal TableTransfer::check() const {
 TableTransfer::Refusal TableTransfer::process() {
     Refusal refusal = check();
     if (!refusal.message.empty()) {
-        utilities_.msgbox(refusal.message, "DATAERROR");
+        utilities_.msgbox(refusal.message, framework::msgtype::kDataError);
         return refusal;
     }
     if (mode == Mode::Export)
@@ -91,7 +91,7 @@ void TableTransfer::runExport() {
     auto session = store::DataSession::open(dataDir_);
     if (!session.isOk()) {
         progress.close();
-        utilities_.msgbox(session.status().message(), "SYSERROR");
+        utilities_.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     int exported = 0;
@@ -104,14 +104,14 @@ void TableTransfer::runExport() {
             utilities_.msgbox(fmt::format("The output file: \r{}\ralready exists!\r\rDo you want "
                                           "to overwrite this file?",
                                           fullPath(out)),
-                              "BIGQUESTION") != framework::box::kAnswerYes)
+                              framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
             continue;
         auto written = exportTable(**session, items_[i], out);
         (void)(*session)->close(items_[i]);
         if (!written.isOk()) {
             utilities_.msgbox(
                 fmt::format("{} could not be exported:\r{}", items_[i], written.status().message()),
-                "SYSERROR");
+                framework::msgtype::kSysError);
             continue;
         }
         ++exported;
@@ -130,7 +130,8 @@ void TableTransfer::runImport() {
     progress.update(0, "File: " + item);
     auto fail = [&](const std::string& why) {
         progress.close();
-        utilities_.msgbox(fmt::format("{} could not be imported:\r{}", item, why), "SYSERROR");
+        utilities_.msgbox(fmt::format("{} could not be imported:\r{}", item, why),
+                          framework::msgtype::kSysError);
     };
     auto session = store::DataSession::open(dataDir_);
     if (!session.isOk()) return fail(session.status().message());
@@ -138,12 +139,12 @@ void TableTransfer::runImport() {
     if (!table.isOk()) return fail(table.status().message());
     auto records = (*table)->recordCount();
     if (!records.isOk()) return fail(records.status().message());
-    bool clear =
-        *records > 0 && utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
-                                                      "data!\r\rDo you want clear this file before "
-                                                      "importing?",
-                                                      item),
-                                          "BIGQUESTION") == framework::box::kAnswerYes;
+    bool clear = *records > 0 &&
+                 utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
+                                               "data!\r\rDo you want clear this file before "
+                                               "importing?",
+                                               item),
+                                   framework::msgtype::kBigQuestion) == framework::box::kAnswerYes;
     auto added = importTable(**session, item, folder() / std::string(platform::trim(file)), clear);
     if (!added.isOk()) return fail(added.status().message());
     (void)(*session)->closeAll();

@@ -119,7 +119,7 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
                                  QCoreApplication::applicationFilePath().toStdString()};
     auto session = this->session();
     if (!session.isOk()) {
-        Utilities.msgbox(session.status().message(), "SYSERROR");
+        Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     wizard_ = std::make_unique<ScrubWizard>(**session, std::move(folders));

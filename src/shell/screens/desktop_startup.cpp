@@ -53,7 +53,7 @@ bool DesktopProgram::start() {
     framework::utilities utilities;
     auto started = runStartupCore(options_.workDir, utilities);
     if (!started.isOk()) {
-        utilities.msgbox(started.status().message(), "SYSERROR");
+        utilities.msgbox(started.status().message(), framework::msgtype::kSysError);
         return false;
     }
     state_ = std::move(*started);

@@ -226,7 +226,8 @@ void sys_main::press(Button which) {
 
 void sys_main::notAvailable(Button which) {
     QString caption = framework::plainCaption(kButtons[static_cast<std::size_t>(which)].caption);
-    Utilities.msgbox("\"" + caption.toStdString() + "\" is not available yet.", "SYSINFO");
+    Utilities.msgbox("\"" + caption.toStdString() + "\" is not available yet.",
+                     framework::msgtype::kSysInfo);
 }
 
 void sys_main::closeEvent(QCloseEvent* event) {

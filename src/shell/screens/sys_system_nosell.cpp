@@ -32,7 +32,8 @@ sys_system_nosell::sys_system_nosell(QWidget* parent) : stdform(parent) {
         if (failed.isOk()) table_ = *buffered;
     }
     if (!table_) {
-        Utilities.msgbox("The no-sell zones cannot be opened:\r" + failed.message(), "SYSERROR");
+        Utilities.msgbox("The no-sell zones cannot be opened:\r" + failed.message(),
+                         framework::msgtype::kSysError);
         return;
     }
     build();
