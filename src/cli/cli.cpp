@@ -126,14 +126,14 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             const std::vector<std::string> shape = synopsis(*declared);
             std::string usage = "Usage: norvane-cli";
             for (const std::string& item : shape) usage += " " + item;
-            utilities.msgbox(std::string(e.what()) + "\r" + usage, "DATAERROR");
+            utilities.msgbox(std::string(e.what()) + "\r" + usage, framework::msgtype::kDataError);
             return command->usageErrorStatus();
         }
         args.clear();
     }
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {
-        utilities.msgbox(startup.status().message(), "SYSERROR");
+        utilities.msgbox(startup.status().message(), framework::msgtype::kSysError);
         return 1;
     }
     // The start-up's hold on the data folder ends with the command.
@@ -148,17 +148,19 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     }
     // The state list holds the default states (stateupdate), after the structure check.
     if (Status seeded = imports::stateupdate(startup->folder.dataDir()); !seeded.isOk())
-        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
+                         framework::msgtype::kSysError);
     CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = 1;
     try {
         exitStatus = command->run(context, args);
     } catch (const std::bad_alloc&) {
         utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
     } catch (const std::exception& e) {
         // The logic reports its failures as statuses; this is the last guard, never an abort.
-        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(), "SYSERROR");
+        utilities.msgbox(std::string(command->name()) + " failed: " + e.what(),
+                         framework::msgtype::kSysError);
     }
     if (exitStatus == 0 && prompter.errorShown()) exitStatus = 1;
     return exitStatus;

@@ -34,7 +34,8 @@ struct CliContext {
     framework::ConsolePrompter* prompter = nullptr;
 
     // Reports an error as the message type given and returns the failing exit status.
-    int fail(const std::string& message, const std::string& type = "SYSERROR") {
+    int fail(const std::string& message,
+             const framework::msgtype::MessageType& type = framework::msgtype::kSysError) {
         utilities.msgbox(message, type);
         return 1;
     }

@@ -28,11 +28,13 @@ class ExportTablesCommand final : public Command {
             std::filesystem::create_directories(folder, ec);
         if (!std::filesystem::is_directory(folder, ec))
             return context.fail("The path you have selected is invalid. Please select another...",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         std::vector<const store::TableDef*> tables;
         for (const std::string& name : tables_) {
             const store::TableDef* def = store::findTable(name);
-            if (!def) return context.fail("There is no table named " + name + ".", "DATAERROR");
+            if (!def)
+                return context.fail("There is no table named " + name + ".",
+                                    framework::msgtype::kDataError);
             tables.push_back(def);
         }
         if (tables.empty()) tables.assign(store::allTables().begin(), store::allTables().end());

@@ -29,11 +29,12 @@ class ImportNationalCommand final : public Command {
             return context.fail(
                 "--full empties the national table before the import; --compress cannot be "
                 "used with it.",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(file_, ec);
         if (ec || !std::filesystem::is_directory(file.parent_path(), ec))
-            return context.fail("The folder of " + file_ + " does not exist.", "DATAERROR");
+            return context.fail("The folder of " + file_ + " does not exist.",
+                                framework::msgtype::kDataError);
 
         imports::NationalImport screen(context.startup.folder, context.utilities);
         if (!screen.open()) return 1;

@@ -23,10 +23,13 @@ class ImportTableCommand final : public Command {
     }
     int run(CliContext& context, std::span<const std::string>) override {
         const store::TableDef* def = store::findTable(table_);
-        if (!def) return context.fail("There is no table named " + table_ + ".", "DATAERROR");
+        if (!def)
+            return context.fail("There is no table named " + table_ + ".",
+                                framework::msgtype::kDataError);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file_, ec))
-            return context.fail("You must select a valid file to import...", "DATAERROR");
+            return context.fail("You must select a valid file to import...",
+                                framework::msgtype::kDataError);
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

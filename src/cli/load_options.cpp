@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cli/command_options.h"
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/file_types.h"
 
@@ -28,8 +29,7 @@ bool parseField(std::string_view text, FieldArg& field) {
 
 // The option of the delimiter page a --delimiter value picks.
 bool parseDelimiter(std::string_view text, scrub::DelimiterOption& option, std::string& other) {
-    std::string word(text);
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string word = platform::lower(text);
     if (word == "," || word == "comma") {
         option = scrub::DelimiterOption::Comma;
     } else if (word == "\t" || word == "\\t" || word == "tab") {
@@ -96,18 +96,18 @@ int loadCallList(CliContext& context, scrub::ScrubWorkspace& workspace, const Lo
                                     " is not told by its name; give it with --type "
                                     "(DELIMITED, FIXED, DBF, ACT, XLS, XL5, XL8, WKS, WK1, "
                                     "WK3, WRK, WR1, QBP2003).",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
     }
     scrub::LoaderKind kind = scrub::loaderFor(type);
     if (kind == scrub::LoaderKind::Fixed && options.fields.empty())
         return context.fail("A fixed-width file needs its fields: --field NAME:START:LENGTH.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     if (kind != scrub::LoaderKind::Fixed && !options.fields.empty())
         return context.fail("--field defines the fields of a fixed-width (FIXED) file only.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     if (kind != scrub::LoaderKind::Delimited && options.delimiter)
         return context.fail("--delimiter applies to delimited (DELIMITED) files only.",
-                            "DATAERROR");
+                            framework::msgtype::kDataError);
     const DelimiterArg delimiter = options.delimiter.value_or(DelimiterArg{});
 
     // Page 1's Next, then page 2 or page 3 as the result asks.

@@ -19,7 +19,7 @@ namespace {
 bool hold(CliContext& context, store::DatabaseHold& held) {
     auto acquired = store::DatabaseHold::acquire(context.startup.folder.dataDir());
     if (!acquired.isOk()) {
-        context.utilities.msgbox(store::kNotExclusive, "SYSINFO");
+        context.utilities.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return false;
     }
     held = std::move(*acquired);
@@ -39,7 +39,8 @@ class RebuildIndexesCommand final : public Command {
     int run(CliContext& context, std::span<const std::string>) override {
         for (const std::string& table : tables_)
             if (!store::findTable(table))
-                return context.fail("There is no table named " + table + ".", "DATAERROR");
+                return context.fail("There is no table named " + table + ".",
+                                    framework::msgtype::kDataError);
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
         auto failed = store::rebuildIndexes(context.startup.folder.dataDir(), tables_,
@@ -83,7 +84,8 @@ class UpdateStructureCommand final : public Command {
         if (!hold(context, held)) return 1;
         auto update = shell::updateStructureFromDescription(context.startup.folder);
         if (!update.isOk()) return context.fail(update.status().message());
-        context.utilities.msgbox(store::structureUpdateMessage(*update), "SYSINFO");
+        context.utilities.msgbox(store::structureUpdateMessage(*update),
+                                 framework::msgtype::kSysInfo);
         return update->skipped.empty() ? 0 : 1;
     }
 };
@@ -105,9 +107,11 @@ class RecreateCommand final : public Command {
         } else if (const store::TableDef* def = store::findTable(table_)) {
             item = "FILE - " + std::string(def->name);
         } else {
-            return context.fail("There is no table named " + table_ + ".", "DATAERROR");
+            return context.fail("There is no table named " + table_ + ".",
+                                framework::msgtype::kDataError);
         }
-        if (context.utilities.msgbox(shell::kRecreateQuestion, "BIGGERQUESTION") !=
+        if (context.utilities.msgbox(shell::kRecreateQuestion,
+                                     framework::msgtype::kBiggerQuestion) !=
             framework::box::kAnswerYes)
             return 1;
         store::DatabaseHold held;
@@ -142,7 +146,7 @@ class UpgradeCommand final : public Command {
             store::writeVersionFile(context.startup.folder.root, shell::programFileVersion());
         if (!written.isOk())
             return context.fail("Unable to update Version File!\r\rError: " + written.message(),
-                                "FATALERROR");
+                                framework::msgtype::kFatalError);
         return 0;
     }
 };

@@ -26,7 +26,7 @@ class NosellCommand final : public Command {
             return context.fail(areacodes.empty()
                                     ? "nosell --on and --off need one or more area codes."
                                     : "nosell needs --on or --off after the area codes.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (areacodes.empty()) {
@@ -36,7 +36,7 @@ class NosellCommand final : public Command {
             return 0;
         }
         Status set = shell::setNosell(**session, areacodes, on_);
-        if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
+        if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
         return 0;
     }
 

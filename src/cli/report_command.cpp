@@ -5,6 +5,7 @@
 #include "cli/report_options.h"
 #include "framework/ports.h"
 #include "framework/widgets/report/report_pdf.h"
+#include "platform/text.h"
 #include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "shell/dnc_statistics.h"
@@ -66,14 +67,14 @@ class ReportCommand final : public Command {
     int run(CliContext& context, std::span<const std::string>) override {
         if (name_.empty())
             return context.fail("report needs the name of one report: " + reportNames() + ".",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         const NamedReport* chosen = nullptr;
         for (const NamedReport& report : kReports)
             if (report.name == name_) chosen = &report;
         if (!chosen)
             return context.fail(
                 "There is no report named " + name_ + "; the reports are " + reportNames() + ".",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         if (!chosen->build) return context.fail(name_ + ": report not available.");
         const store::DateTime now = now_.value_or(shell::clock().now());
 

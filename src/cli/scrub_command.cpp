@@ -7,7 +7,8 @@
 #include "cli/json.h"
 #include "cli/load_options.h"
 #include "framework/ports.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/text.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
 #include "scrub/scrub_run.h"
@@ -19,18 +20,12 @@
 namespace norvane::cli {
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // NAME,NAME,...: the names without the blanks around them.
 std::vector<std::string> nameList(std::string_view text) {
     std::vector<std::string> names;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string_view name = store::trim(text.substr(start, comma - start));
+        std::string_view name = platform::trim(text.substr(start, comma - start));
         if (!name.empty()) names.emplace_back(name);
         start = comma + 1;
     }
@@ -40,9 +35,10 @@ std::vector<std::string> nameList(std::string_view text) {
 // The position of the format that --format names: its extension, or the extension of the output
 // file when --format is not given (CSV when that tells nothing).
 std::optional<int> formatPosition(std::string_view word) {
-    const std::string wanted = upper(word);
+    const std::string wanted = platform::upper(word);
     for (const scrub::OutputFormatEntry& entry : scrub::kOutputFormats)
-        if (upper(formats::outputExtension(entry.format)) == wanted) return entry.position;
+        if (platform::upper(formats::outputExtension(entry.format)) == wanted)
+            return entry.position;
     return std::nullopt;
 }
 
@@ -126,7 +122,8 @@ class ScrubCommand final : public Command {
         scrub::ScrubWorkspace& ws = **workspace;
         if (int status = loadCallList(context, ws, load_, file); status != 0) return status;
         const scrub::WorkTable* importfile = ws.table(scrub::kImportfile);
-        if (!importfile) return context.fail("The call list did not load.", "PROCESSERROR");
+        if (!importfile)
+            return context.fail("The call list did not load.", framework::msgtype::kProcessError);
 
         if (int status = chooseFields(context, ws, exportNames_, scrubNames_); status != 0)
             return status;
@@ -186,7 +183,7 @@ class ScrubCommand final : public Command {
                                   {"reptsort", row->reptsort},
                                   {"desc", row->desc}}) +
                     "\n";
-        auto written = formats::AtomicFile::create(file);
+        auto written = platform::AtomicFile::create(file);
         Status status = written.isOk() ? (*written)->write(json) : written.status();
         if (status.isOk()) status = (*written)->commit();
         if (!status.isOk())
@@ -204,7 +201,7 @@ class ScrubCommand final : public Command {
         if (std::filesystem::equivalent(report, callList, ec))
             return context.fail("The report file " + report.string() +
                                     " is the call list file itself; choose another name.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         auto canonical = [](const std::filesystem::path& path) {
             std::error_code error;
             auto full =
@@ -214,14 +211,14 @@ class ScrubCommand final : public Command {
         if (canonical(report) == canonical(output))
             return context.fail("The report file " + report.string() +
                                     " is the output file itself; choose another name.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         const std::filesystem::path dataDir = context.startup.folder.dataDir();
-        if (formats::isInsideFolder(report, dataDir))
+        if (platform::isInsideFolder(report, dataDir))
             return context.fail(
                 "The report file " + report.string() + " is inside the data folder " +
                     std::filesystem::absolute(dataDir, ec).lexically_normal().string() +
                     ", which holds the program's tables; choose another folder.",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         return 0;
     }
 
@@ -234,14 +231,15 @@ class ScrubCommand final : public Command {
         if (!rows.isOk()) return context.fail(rows.status().message());
         auto named = [](const std::vector<std::string>& names, const scrub::FieldRow& row) {
             return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-                return upper(name) == upper(store::trim(row.fldname));
+                return platform::upper(name) == platform::upper(platform::trim(row.fldname));
             });
         };
         auto unknown = [&](const std::vector<std::string>& names,
                            const char* option) -> std::optional<std::string> {
             for (const std::string& name : names)
                 if (std::none_of(rows->begin(), rows->end(), [&](const scrub::FieldRow& row) {
-                        return upper(name) == upper(store::trim(row.fldname));
+                        return platform::upper(name) ==
+                               platform::upper(platform::trim(row.fldname));
                     }))
                     return std::string(option) + " names " + name +
                            ", which is no field of the call list.";
@@ -249,10 +247,10 @@ class ScrubCommand final : public Command {
         };
         if (exportNames)
             if (auto message = unknown(*exportNames, "--export"))
-                return context.fail(*message, "DATAERROR");
+                return context.fail(*message, framework::msgtype::kDataError);
         if (scrubNames)
             if (auto message = unknown(*scrubNames, "--scrub"))
-                return context.fail(*message, "DATAERROR");
+                return context.fail(*message, framework::msgtype::kDataError);
         for (scrub::FieldRow& row : *rows) {
             row.exportflag = !exportNames || named(*exportNames, row);
             if (scrubNames) {
@@ -260,7 +258,7 @@ class ScrubCommand final : public Command {
                 if (row.scrubflag && !row.exportflag)
                     return context.fail("--scrub names " + row.fldname +
                                             ", which is not among the fields to export.",
-                                        "DATAERROR");
+                                        framework::msgtype::kDataError);
             }
             if (Status written = ws.writeFlags(row); !written.isOk())
                 return context.fail(written.message());
@@ -277,7 +275,7 @@ class ScrubCommand final : public Command {
             return context.fail(
                 "None of the fields to export looks like a column of phone numbers; name the "
                 "phone number fields with --scrub NAME,...",
-                "DATAERROR");
+                framework::msgtype::kDataError);
         return 0;
     }
 };

@@ -58,7 +58,8 @@ class SettingsCommand final : public Command {
         if (!session.isOk()) return context.fail(session.status().message());
         if (!fields_.empty()) {
             Status applied = shell::applySettings(**session, fields_);
-            if (!applied.isOk()) return context.fail(applied.message(), "DATAERROR");
+            if (!applied.isOk())
+                return context.fail(applied.message(), framework::msgtype::kDataError);
             return 0;
         }
         if (password_) {
@@ -67,9 +68,9 @@ class SettingsCommand final : public Command {
                 return context.fail(
                     "No password was given on standard input (an empty line "
                     "clears it).",
-                    "DATAERROR");
+                    framework::msgtype::kDataError);
             Status set = shell::setPassword(**session, *password_, *clear);
-            if (!set.isOk()) return context.fail(set.message(), "DATAERROR");
+            if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
             return 0;
         }
         auto lines = shell::describeSystemRecord(**session);

@@ -6,6 +6,7 @@
 #include "imports/import_figures.h"
 #include "imports/state_import.h"
 #include "imports/state_list.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -34,23 +35,23 @@ class ImportStateCommand final : public Command {
         const std::vector<std::string> positional{code_, file_};
         if (clearAll && clearState)
             return context.fail("--clear-all and --clear-state cannot be used together.",
-                                "DATAERROR");
+                                framework::msgtype::kDataError);
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(positional[1], ec);
         if (ec || !std::filesystem::is_regular_file(file, ec))
-            return context.fail(positional[1] + " does not exist.", "DATAERROR");
+            return context.fail(positional[1] + " does not exist.", framework::msgtype::kDataError);
 
         imports::StateImport screen(context.startup.folder, context.utilities);
         if (!screen.open()) return 1;
         if (!screen.selectState(positional[0]))
             return context.fail("There is no state " + positional[0] + " in the state list.",
-                                "DATAERROR");
-        const std::string code(store::trim(screen.selectedRow()->state));
+                                framework::msgtype::kDataError);
+        const std::string code(platform::trim(screen.selectedRow()->state));
         // Nothing is stored, the import folder included, until the file passes its checks.
         if (Status checked = imports::checkStateFile(
-                code, std::string(store::trim(screen.selectedRow()->name)), file);
+                code, std::string(platform::trim(screen.selectedRow()->name)), file);
             !checked.isOk())
-            return context.fail(checked.message(), "DATAERROR");
+            return context.fail(checked.message(), framework::msgtype::kDataError);
         if (!screen.fileChosen(file)) return 1;
         screen.cleartableClick(clearAll);
         screen.clearstateClick(clearState);

@@ -31,6 +31,11 @@ class SilentReport : public ReportOutput {
     void show(const report::Document&) override {}
 };
 
+class SilentBusyPointer : public BusyPointer {
+  public:
+    void setBusy(bool) override {}
+};
+
 class PlatformShell : public ShellPort {
   public:
     int open(const ShellRequest& request) override {
@@ -46,12 +51,14 @@ Ports withDefaults(const Ports& given) {
     static auto* silentStatus = new SilentStatus;
     static auto* platformShell = new PlatformShell;
     static auto* silentReport = new SilentReport;
+    static auto* silentBusy = new SilentBusyPointer;
     Ports p = given;
     if (!p.prompter) p.prompter = silentPrompter;
     if (!p.progress) p.progress = silentProgress;
     if (!p.status) p.status = silentStatus;
     if (!p.shell) p.shell = platformShell;
     if (!p.report) p.report = silentReport;
+    if (!p.busy) p.busy = silentBusy;
     return p;
 }
 

@@ -92,6 +92,14 @@ class ReportOutput {
     virtual void show(const report::Document& document) = 0;
 };
 
+// The hourglass pointer over the screen while long work runs. Calls nest: the pointer comes back
+// at the setBusy(false) that matches the first setBusy(true).
+class BusyPointer {
+  public:
+    virtual ~BusyPointer() = default;
+    virtual void setBusy(bool busy) = 0;
+};
+
 // The set of ports a process runs with. Pointers are never null once installed.
 struct Ports {
     Prompter* prompter = nullptr;
@@ -99,13 +107,14 @@ struct Ports {
     StatusMessage* status = nullptr;
     ShellPort* shell = nullptr;
     ReportOutput* report = nullptr;
+    BusyPointer* busy = nullptr;
 };
 
 // The process-wide ports, installed by the front end at start (tests install recorders). Until
 // something is installed, silent ports are in place: questions answer No, OK boxes OK, and nothing
-// is shown (reports too); the shell is the platform's own (xdg-open). installPorts() puts the same
-// defaults in place of the members it is given as null. The ports outlive every call made through
-// them: the installer keeps them alive until it installs others.
+// is shown (reports and the hourglass too); the shell is the platform's own (xdg-open).
+// installPorts() puts the same defaults in place of the members it is given as null. The ports
+// outlive every call made through them: the installer keeps them alive until it installs others.
 Ports& ports();
 void installPorts(const Ports& ports);
 
@@ -119,6 +128,16 @@ class ScopedPorts {
 
   private:
     Ports previous_;
+};
+
+// Shows a status message for the life of the object and clears it when the object goes, however
+// the work it stands over ends (an early return, a failure).
+class StatusShown {
+  public:
+    explicit StatusShown(const std::string& text) { ports().status->show(text); }
+    ~StatusShown() { ports().status->clear(); }
+    StatusShown(const StatusShown&) = delete;
+    StatusShown& operator=(const StatusShown&) = delete;
 };
 
 }  // namespace norvane::framework

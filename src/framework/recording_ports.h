@@ -67,6 +67,16 @@ class RecordingStatus : public StatusMessage {
     std::vector<StatusEvent> events_;
 };
 
+// Records every change of the hourglass: true when it was asked for, false when it was taken back.
+class RecordingBusyPointer : public BusyPointer {
+  public:
+    void setBusy(bool busy) override { changes_.push_back(busy); }
+    const std::vector<bool>& changes() const { return changes_; }
+
+  private:
+    std::vector<bool> changes_;
+};
+
 // Records every request and answers with a fixed result (success by default); opens nothing.
 class RecordingShell : public ShellPort {
   public:

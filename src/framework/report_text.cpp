@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace norvane::framework {
 namespace {
 
@@ -16,9 +18,8 @@ std::size_t charCount(std::string_view text) {
     }));
 }
 
-std::string trimmedLine(std::string line) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line + "\n";
+std::string trimmedLine(std::string_view line) {
+    return std::string(platform::trimRight(line)) + "\n";
 }
 
 std::string centred(const std::string& text, std::size_t width) {

@@ -8,36 +8,24 @@
 #include "framework/ports.h"
 #include "platform/ini_file.h"
 #include "platform/low_level_file.h"
+#include "platform/text.h"
 #include "platform/version_record.h"
 
 namespace norvane::framework {
 namespace {
 
-struct MessageType {
-    std::string_view word;
-    std::string_view title;
-    int buttons;
-    int icon;
-};
+using msgtype::MessageType;
 
-constexpr MessageType kMessageTypes[] = {
-    {"DATAINFO", "Database Message...", box::kOk, box::kIconInformation},
-    {"SECURITY", "Security Message!", box::kOk, box::kIconStop},
-    {"SYSERROR", "System Error!", box::kOk, box::kIconStop},
-    {"SYSINFO", "System Message...", box::kOk, box::kIconInformation},
-    {"SYSREQ", "System Request...", box::kYesNo, box::kIconQuestion},
-    {"QUESTION", "System Question...", box::kYesNo, box::kIconQuestion},
-    {"BIGQUESTION", "Procedure Request...", box::kYesNo, box::kIconExclamation},
-    {"BIGQUESTIONCANCEL", "Procedure Request...", box::kYesNoCancel, box::kIconExclamation},
-    {"BIGGERQUESTION", "BE SURE ABOUT THIS!", box::kYesNo, box::kIconStop},
-    {"BIGGERQUESTIONCANCEL", "BE SURE ABOUT THIS!", box::kYesNoCancel, box::kIconStop},
-    {"PROCESSERROR", "Processing Error!", box::kOk, box::kIconStop},
-    {"DATAERROR", "Data Entry Error!", box::kOk, box::kIconExclamation},
-    {"EXITSAVE", "Data has been changed!", box::kYesNo, box::kIconQuestion},
-    {"FATALERROR", "Fatal Error!", box::kOk, box::kIconStop},
+constexpr const MessageType* kMessageTypes[] = {
+    &msgtype::kDataInfo,       &msgtype::kSecurity,
+    &msgtype::kSysError,       &msgtype::kSysInfo,
+    &msgtype::kSysReq,         &msgtype::kQuestion,
+    &msgtype::kBigQuestion,    &msgtype::kBigQuestionCancel,
+    &msgtype::kBiggerQuestion, &msgtype::kBiggerQuestionCancel,
+    &msgtype::kProcessError,   &msgtype::kDataError,
+    &msgtype::kExitSave,       &msgtype::kFatalError,
 };
 constexpr MessageType kConfirm = {"", "Action Confirm...", box::kYesNo, box::kIconQuestion};
-constexpr std::string_view kUnknownTypeRow = "SYSINFO";
 constexpr std::string_view kExitTitle = "Confirm to Exit...";
 
 // What the file errors are called in errchk's title.
@@ -64,36 +52,18 @@ std::string_view fileErrorText(int error) {
     }
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+// The blanks around a type word, a description or a target.
+constexpr std::string_view kBlanks = " \t\r\n";
 
 std::string trimmedUpper(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return upper(s);
-}
-
-const MessageType& typeRow(const std::string& word) {
-    const MessageType* unknown = nullptr;
-    for (const MessageType& row : kMessageTypes) {
-        if (row.word == word) return row;
-        if (row.word == kUnknownTypeRow) unknown = &row;
-    }
-    return *unknown;
+    return platform::upper(platform::trim(s, kBlanks));
 }
 
 int showBox(std::string text, const MessageType& row) {
     MessageBoxRequest request;
     request.title = std::string(row.title);
-    if (upper(text).find(" EXIT") != std::string::npos) request.title = std::string(kExitTitle);
+    if (platform::upper(text).find(" EXIT") != std::string::npos)
+        request.title = std::string(kExitTitle);
     request.text = std::move(text);
     request.buttons = row.buttons;
     request.icon = row.icon;
@@ -118,8 +88,15 @@ bool hasExecuteBit(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-int utilities::msgbox(const std::string& text, const std::string& type) {
-    return showBox(text, typeRow(trimmedUpper(type)));
+const MessageType& msgtype::fromWord(std::string_view word) {
+    const std::string wanted = trimmedUpper(word);
+    for (const MessageType* row : kMessageTypes)
+        if (row->word == wanted) return *row;
+    return kSysInfo;
+}
+
+int utilities::msgbox(const std::string& text, const msgtype::MessageType& type) {
+    return showBox(text, type);
 }
 
 int utilities::msgbox(const std::string& text) {
@@ -200,11 +177,11 @@ bool utilities::ini_write(const std::string& section, const std::string& entry,
     if (!existed && status.code() == Status::Code::Io && !std::filesystem::exists(file, ec)) {
         msgbox(
             "Unable to create file: \r" + fullPath(file) + "\r\rPlease contact technical support!",
-            "FATALERROR");
+            msgtype::kFatalError);
     } else {
         msgbox("Unable to write file: \r" + fullPath(file) + "\r\r" + status.message() +
                    "\r\rPlease contact technical support!",
-               "FATALERROR");
+               msgtype::kFatalError);
     }
     return false;
 }

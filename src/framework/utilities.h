@@ -11,18 +11,17 @@
 #include <optional>
 #include <string>
 
+#include "framework/message_types.h"
 #include "framework/ports.h"
 
 namespace norvane::framework {
 
 class utilities {
   public:
-    // The message box service: the type word (trimmed, upper-cased) picks the title, buttons and
-    // icon from the message type table; the default button is always the first. A text holding
-    // " EXIT" (upper-cased) gets the title "Confirm to Exit..." whatever the type. A type word
-    // outside the table shows as SYSINFO, an OK box, so that no unknown word can turn a notice into
-    // a question that a Yes answers. Returns the answer code (box::kAnswer*).
-    int msgbox(const std::string& text, const std::string& type);
+    // The message box service: the type (msgtype::kSysError, ...) gives the title, buttons and
+    // icon; the default button is always the first. A text holding " EXIT" (upper-cased) gets the
+    // title "Confirm to Exit..." whatever the type. Returns the answer code (box::kAnswer*).
+    int msgbox(const std::string& text, const msgtype::MessageType& type);
     // The text alone: a Yes/No question titled "Action Confirm...".
     int msgbox(const std::string& text);
     // No arguments: "Are you sure?" as a Yes/No question titled "Action Confirm...".

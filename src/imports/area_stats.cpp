@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "imports/record_parsers.h"
+#include "platform/text.h"
 
 namespace norvane::imports {
 namespace {
@@ -28,8 +29,8 @@ Result<AreaStats> AreaStats::load(store::SqlTable& acstats) {
     const int countField = def.fieldIndex("count");
     const int stampField = def.fieldIndex("lastupdate");
     Status scanned = acstats.scan({false, "typeac"}, [&](const store::Record& record) {
-        if (store::trim(textOf(record.values[typeField])) != kNationalListType) return true;
-        std::string_view area = store::trimRight(textOf(record.values[areaField]));
+        if (platform::trim(textOf(record.values[typeField])) != kNationalListType) return true;
+        std::string_view area = platform::trimRight(textOf(record.values[areaField]));
         if (area.size() != 3) return true;
         std::int32_t areacode = digitsValue(area.data(), 3);
         if (areacode < 0) return true;

@@ -18,7 +18,7 @@ std::string badLinesMessage(const std::filesystem::path& file, const BadLines& b
 void reportBadLines(framework::utilities& utilities, const std::filesystem::path& file,
                     const BadLines& bad, std::string_view what) {
     std::string message = badLinesMessage(file, bad, what);
-    if (!message.empty()) utilities.msgbox(message, "PROCESSERROR");
+    if (!message.empty()) utilities.msgbox(message, framework::msgtype::kProcessError);
 }
 
 }  // namespace norvane::imports

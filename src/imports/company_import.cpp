@@ -8,6 +8,7 @@
 
 #include "framework/ports.h"
 #include "platform/formats/code_pages.h"
+#include "platform/text.h"
 
 namespace norvane::imports {
 namespace {
@@ -82,15 +83,9 @@ std::vector<std::string> splitFields(std::string_view line, std::size_t wanted) 
     return fields;
 }
 
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // month/day/year: one or two digits each for the month and the day, four for the year.
 std::optional<store::Date> parseAddedDate(std::string_view text) {
-    text = store::trim(text);
+    text = platform::trim(text);
     int parts[3] = {0, 0, 0};
     const std::size_t most[3] = {2, 2, 4};
     std::size_t pos = 0;
@@ -183,10 +178,10 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
 
 bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
     added_ = 0;
-    std::string name(store::trim(fileName));
+    std::string name(platform::trim(fileName));
     if (name.empty()) {
         utilities_.msgbox("You must select a file before the import process can begin!",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return false;
     }
     framework::ports().status->show("Checking for valid filenames...");
@@ -194,27 +189,27 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
     framework::ports().status->clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) {
-        utilities_.msgbox(upperAscii(name) +
+        utilities_.msgbox(platform::upper(name) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return false;
     }
     if (clear &&
         utilities_.msgbox("You have indicated that you want to clear the Company DNC table before "
                           "importing the selected file.\rIf you proceed, all company DNC data will "
                           "be deleted!\r\rAre you sure you want to continue?",
-                          "BIGQUESTION") != framework::box::kAnswerYes)
+                          framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
         return false;
-    if (busy_) busy_->setBusy(true);
+    framework::ports().busy->setBusy(true);
     framework::ports().status->show("Importing data...Please wait...");
     auto added = importCompanyFile(session_, name, clear);
     framework::ports().status->clear();
-    if (busy_) busy_->setBusy(false);
+    framework::ports().busy->setBusy(false);
     if (!added.isOk()) {
         utilities_.msgbox("The company list was not imported; the list is as it was before.\r\r" +
                               added.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     added_ = *added;

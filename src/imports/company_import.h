@@ -45,9 +45,8 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
 // and the status message up.
 class CompanyImport {
   public:
-    CompanyImport(store::DataSession& session, framework::utilities& utilities,
-                  BusyPointer* busy = nullptr)
-        : session_(session), utilities_(utilities), busy_(busy) {}
+    CompanyImport(store::DataSession& session, framework::utilities& utilities)
+        : session_(session), utilities_(utilities) {}
 
     // How long "Checking for valid filenames..." stands (half a second; none on the command line
     // and in tests).
@@ -63,7 +62,6 @@ class CompanyImport {
   private:
     store::DataSession& session_;
     framework::utilities& utilities_;
-    BusyPointer* busy_;
     std::chrono::milliseconds statusPause_{500};
     std::int64_t added_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/text.h"
+
 namespace norvane::imports {
 
 Status sortCompanyList(store::BufferedTable& table, std::size_t column) {
@@ -10,7 +12,7 @@ Status sortCompanyList(store::BufferedTable& table, std::size_t column) {
 }
 
 Result<bool> searchCompanyList(store::BufferedTable& table, std::string_view text) {
-    return table.seekPrefix(store::trim(text));
+    return table.seekPrefix(platform::trim(text));
 }
 
 std::string cdncCountText(std::int64_t count) {

@@ -210,7 +210,7 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
         context.utilities->msgbox(
             "A File System Object Reference could not be created!\r\rCheck your file selection "
             "and try again!",
-            "SYSERROR");
+            framework::msgtype::kSysError);
         progress.close();
         return ReadOutcome::Failed;
     }

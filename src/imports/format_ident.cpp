@@ -93,7 +93,7 @@ FormatWord doformatident(const std::filesystem::path& file, framework::utilities
     if (!std::filesystem::exists(file, ec)) {
         utilities.msgbox("Invalid file: " + nameOnly(file) +
                              "\rCannot proceed with import process.\r\rSelect a new file...",
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
         return FormatWord::Failed;
     }
     int fd = std::filesystem::is_regular_file(file, ec) ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC)
@@ -102,7 +102,7 @@ FormatWord doformatident(const std::filesystem::path& file, framework::utilities
         utilities.msgbox("Unable to open file: " + nameOnly(file) +
                              "\rFile may be damaged. Cannot proceed with import process.\r\r"
                              "Select a new file...",
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
         return FormatWord::Failed;
     }
 
@@ -128,7 +128,7 @@ FormatWord doformatident(const std::filesystem::path& file, framework::utilities
         utilities.msgbox(
             "Unable to create File System Object reference!\r\rContact Technical "
             "Support!",
-            "SYSERROR");
+            framework::msgtype::kSysError);
         return FormatWord::Failed;
     }
     text.resize(filled);

@@ -11,29 +11,15 @@
 #include "imports/import_figures.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool isZipName(const std::filesystem::path& file) {
-    return upper(file.extension().string()) == ".ZIP";
+    return platform::upper(file.extension().string()) == ".ZIP";
 }
-
-// The status message for as long as the object lives.
-class StatusShown {
-  public:
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-    StatusShown(const StatusShown&) = delete;
-    StatusShown& operator=(const StatusShown&) = delete;
-};
 
 Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     auto session = store::DataSession::open(dataDir);
@@ -44,7 +30,7 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     auto national = tables.useNational(store::OpenMode::Exclusive);
     if (!national.isOk()) return national.status();
     // The message stands until the file has given its space back, after the commit.
-    std::optional<StatusShown> shown;
+    std::optional<framework::StatusShown> shown;
     if (!clear) shown.emplace("Compressing National DNC table...");
     NORVANE_RETURN_IF_ERROR(tables.begin());
     if (clear) {
@@ -72,7 +58,7 @@ bool NationalImport::open() {
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {
         utilities_.msgbox("The import folder cannot be read:\r" + folder.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = *folder;
@@ -111,7 +97,8 @@ bool NationalImport::fileChosen(const std::filesystem::path& file) {
     std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
-        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(), "SYSERROR");
+        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = folderText;
@@ -131,21 +118,21 @@ ImportButtonResult NationalImport::importbutton() {
     ImportButtonResult result;
     if (controls_.Stdtextbox1.empty()) {
         utilities_.msgbox("You must select a file before the translation process can continue!",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         result.focusFileName = true;
         return result;
     }
     {
-        StatusShown shown("Checking for valid filename...");
+        framework::StatusShown shown("Checking for valid filename...");
         framework::ports().status->pause(statusPause_);
     }
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) {
-        utilities_.msgbox(upper(controls_.Stdtextbox1) +
+        utilities_.msgbox(platform::upper(controls_.Stdtextbox1) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         result.focusFileName = true;
         return result;
     }
@@ -153,7 +140,7 @@ ImportButtonResult NationalImport::importbutton() {
         if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
             !stored.isOk()) {
             utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                              "SYSERROR");
+                              framework::msgtype::kSysError);
             return result;
         }
         folderPending_ = false;
@@ -163,15 +150,16 @@ ImportButtonResult NationalImport::importbutton() {
             "You have indicated that you want to compress the National DNC table.\rThis process "
             "add a significant amount of time to the import process.\r\rAre you sure you want to "
             "continue?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
         if (answer != framework::box::kAnswerYes) {
-            utilities_.msgbox("Please revise your selections and try again.", "SYSINFO");
+            utilities_.msgbox("Please revise your selections and try again.",
+                              framework::msgtype::kSysInfo);
             result.focusFileName = true;
             return result;
         }
     }
 
-    setBusy(true);
+    framework::ports().busy->setBusy(true);
     bool prepared = true;
     try {
         if (controls_.fullimport)
@@ -187,9 +175,9 @@ ImportButtonResult NationalImport::importbutton() {
         utilities_.msgbox(
             "There is not enough memory to import the file.\r\rThe national list is as it was "
             "before the file.",
-            "SYSERROR");
+            framework::msgtype::kSysError);
     }
-    setBusy(false);
+    framework::ports().busy->setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;
     return result;
 }
@@ -201,7 +189,7 @@ bool NationalImport::do_compress_zap(std::string_view action) {
     if (!done.isOk()) {
         utilities_.msgbox(fmt::format("The National DNC table could not be {}:\r{}",
                                       clear ? "emptied" : "compressed", done.message()),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     return true;
@@ -212,7 +200,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
     if (controls_.chkAllFiles) {
         auto listed = folderFiles(controls_.txtImportPath);
         if (!listed.isOk()) {
-            utilities_.msgbox(listed.status().message(), "SYSERROR");
+            utilities_.msgbox(listed.status().message(), framework::msgtype::kSysError);
             return;
         }
         files = std::move(*listed);
@@ -220,7 +208,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
         files.push_back(file);
     }
     const auto start = std::chrono::steady_clock::now();
-    setBusy(true);
+    framework::ports().busy->setBusy(true);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const bool wholeList = i == 0 && controls_.fullimport;
         const std::filesystem::path& path = files[i];
@@ -243,7 +231,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
             if (!extracted.isOk()) {
                 utilities_.msgbox(
                     extracted.status().message() + "\r\rThis entry will not be imported....",
-                    "SYSERROR");
+                    framework::msgtype::kSysError);
                 continue;
             }
             importPath(*extracted, wholeList);
@@ -256,9 +244,9 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
         utilities_.msgbox(fmt::format("Import procedure complete!\r\rTotal Process Time: {} mins",
                                       withThousands(std::llround(minutes))),
-                          "SYSINFO");
+                          framework::msgtype::kSysInfo);
     }
-    setBusy(false);
+    framework::ports().busy->setBusy(false);
 }
 
 void NationalImport::importPath(const std::filesystem::path& path, bool wholeList) {
@@ -277,7 +265,7 @@ void NationalImport::importPath(const std::filesystem::path& path, bool wholeLis
             utilities_.msgbox(path.string() +
                                   "\ris not in a recognizable format.\r\rThis file will not be "
                                   "imported....",
-                              "SYSERROR");
+                              framework::msgtype::kSysError);
             break;
     }
 }

@@ -51,13 +51,6 @@ struct ImportButtonResult {
     bool closeScreen = false;    // close the screen
 };
 
-// The hourglass pointer while an import runs.
-class BusyPointer {
-  public:
-    virtual ~BusyPointer() = default;
-    virtual void setBusy(bool busy) = 0;
-};
-
 class NationalImport {
   public:
     NationalImport(store::WorkFolder folder, framework::utilities& utilities);
@@ -104,7 +97,6 @@ class NationalImport {
     ReadOutcome doimport_flatchg(const std::filesystem::path& file);
     ReadOutcome doimport_xml(const std::filesystem::path& file);
 
-    void setBusyPointer(BusyPointer* pointer) { busy_ = pointer; }
     // How long "Checking for valid filename..." stands (half a second) where the status message
     // is watched (StatusMessage::pause).
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
@@ -112,15 +104,11 @@ class NationalImport {
   private:
     ReaderContext readerContext() const;
     void importPath(const std::filesystem::path& path, bool wholeList);
-    void setBusy(bool busy) {
-        if (busy_) busy_->setBusy(busy);
-    }
 
     store::WorkFolder folder_;
     framework::utilities& utilities_;
     ImportControls controls_;
     std::int64_t importbuffer_ = kDefaultImportBuffer;
-    BusyPointer* busy_ = nullptr;
     std::chrono::milliseconds statusPause_{500};
     bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
 };

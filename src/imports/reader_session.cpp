@@ -35,7 +35,7 @@ ReadOutcome notImported(const ReaderContext& context, const std::filesystem::pat
         fmt::format("{}\r{}\r\rThis file was not imported; the national list is as it was "
                     "before it.",
                     file.string(), why.message()),
-        "SYSERROR");
+        framework::msgtype::kSysError);
     return ReadOutcome::Failed;
 }
 

@@ -1,12 +1,12 @@
 #include "imports/record_parsers.h"
 
+#include "platform/text.h"
+
 namespace norvane::imports {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
+    return platform::trim(text, " \t");
 }
 
 // The next comma-separated field of `line` from `pos`; moves `pos` past its comma (to npos after

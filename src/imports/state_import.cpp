@@ -11,6 +11,7 @@
 #include "imports/import_folder.h"
 #include "imports/state_rules.h"
 #include "imports/state_statistics.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
@@ -45,7 +46,7 @@ class ProgressShown {
 };
 
 std::string stateOf(const StateRow& row) {
-    return std::string(store::trim(row.state));
+    return std::string(platform::trim(row.state));
 }
 
 Status recountShown(store::DataSession& session) {
@@ -61,7 +62,7 @@ Status recountShown(store::DataSession& session) {
 }  // namespace
 
 Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem::path& file) {
-    if (upper(std::string(store::trim(code))) != "MA") return fileStamp(file);
+    if (upper(std::string(platform::trim(code))) != "MA") return fileStamp(file);
     const std::string stem = file.stem().string();
     auto invalid = [&] {
         return Status::invalid(fmt::format(
@@ -103,12 +104,13 @@ bool StateImport::reload() {
     auto session = store::DataSession::open(folder_.dataDir());
     if (!session.isOk()) {
         utilities_.msgbox("The state list cannot be read:\r" + session.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     auto rows = stateRows(**session);
     if (!rows.isOk()) {
-        utilities_.msgbox("The state list cannot be read:\r" + rows.status().message(), "SYSERROR");
+        utilities_.msgbox("The state list cannot be read:\r" + rows.status().message(),
+                          framework::msgtype::kSysError);
         return false;
     }
     rows_ = std::move(*rows);
@@ -122,7 +124,7 @@ bool StateImport::open() {
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {
         utilities_.msgbox("The import folder cannot be read:\r" + folder.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = *folder;
@@ -137,7 +139,7 @@ void StateImport::select(int row) {
 }
 
 bool StateImport::selectState(std::string_view code) {
-    const std::string wanted = upper(std::string(store::trim(code)));
+    const std::string wanted = upper(std::string(platform::trim(code)));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (upper(stateOf(rows_[i])) == wanted) {
             selected_ = static_cast<int>(i);
@@ -154,7 +156,7 @@ const StateRow* StateImport::selectedRow() const {
 
 std::string StateImport::selectedName() const {
     const StateRow* row = selectedRow();
-    return row ? std::string(store::trim(row->name)) : std::string();
+    return row ? std::string(platform::trim(row->name)) : std::string();
 }
 
 std::string StateImport::clearstateCaption() const {
@@ -196,7 +198,8 @@ bool StateImport::fileChosen(const std::filesystem::path& file) {
     if (ec) absolute = file;
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
-        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(), "SYSERROR");
+        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                          framework::msgtype::kSysError);
         return false;
     }
     controls_.txtImportPath = folderText;
@@ -210,7 +213,7 @@ ImportButtonResult StateImport::importbutton() {
     const StateRow* row = selectedRow();
     if (controls_.Stdtextbox1.empty()) {
         utilities_.msgbox("You must select a file before the translation process can continue!",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return result;
     }
     {
@@ -223,16 +226,17 @@ ImportButtonResult StateImport::importbutton() {
         utilities_.msgbox(upper(controls_.Stdtextbox1) +
                               " does not exist in the default NDNC path!\r\rPlease select "
                               "another file...",
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return result;
     }
     if (!row) {
-        utilities_.msgbox("The state list holds no state to import for.", "DATAERROR");
+        utilities_.msgbox("The state list holds no state to import for.",
+                          framework::msgtype::kDataError);
         return result;
     }
     const std::string code = stateOf(*row);
     if (Status checked = checkStateFile(code, selectedName(), fullPath); !checked.isOk()) {
-        utilities_.msgbox(checked.message(), "DATAERROR");
+        utilities_.msgbox(checked.message(), framework::msgtype::kDataError);
         return result;
     }
     int answer = 0;
@@ -241,21 +245,21 @@ ImportButtonResult StateImport::importbutton() {
             "You have indicated that you want to DELETE ALL records in the\rState DNC table "
             "before importing the selected file.\rIf you proceed, all state data will be "
             "deleted!\r\rAre you sure you want to continue?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
     else if (controls_.clearstate)
         answer = utilities_.msgbox(
             "You have indicated that you want to DELETE ALL " + upper(selectedName()) +
                 "\rrecords in the State DNC table before importing the selected file.\rIf you "
                 "proceed, all data for the selected state will be deleted!\r\rAre you sure you "
                 "want to continue?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
     else
         answer = utilities_.msgbox(
             "By not choosing to remove existing records before importing new data,\ryou run the "
             "risk of importing duplicate records. While duplicate records\rwill not affect "
             "scrubbing activities, it will affect record counts.\r\rAre you sure you want to "
             "continue?",
-            "BIGGERQUESTION");
+            framework::msgtype::kBiggerQuestion);
     if (answer != framework::box::kAnswerYes) return result;
 
     setBusy(true);
@@ -275,7 +279,7 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
         utilities_.msgbox(fmt::format("{}\r{}\r\rThis file was not imported; the state lists are "
                                       "as they were before it.",
                                       file.string(), why.message()),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return outcome;
     };
     auto session = store::DataSession::open(folder_.dataDir());
@@ -287,16 +291,16 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
     if (!rows.isOk()) return fail(rows.status());
     const StateRow* row = nullptr;
     for (const StateRow& candidate : *rows)
-        if (upper(stateOf(candidate)) == upper(std::string(store::trim(code)))) row = &candidate;
+        if (upper(stateOf(candidate)) == upper(std::string(platform::trim(code)))) row = &candidate;
     if (!row) {
         utilities_.msgbox(fmt::format("There is no state {} in the state list.", code),
-                          "DATAERROR");
+                          framework::msgtype::kDataError);
         return outcome;
     }
     const std::string state = stateOf(*row);
-    const std::string name(store::trim(row->name));
+    const std::string name(platform::trim(row->name));
     if (Status checked = checkStateFile(state, name, file); !checked.isOk()) {
-        utilities_.msgbox(checked.message(), "DATAERROR");
+        utilities_.msgbox(checked.message(), framework::msgtype::kDataError);
         return outcome;
     }
     const StatePlan plan = statePlan(state, file);
@@ -351,7 +355,7 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
         utilities_.msgbox(fmt::format("{} rows of {} were not stored: their area code or number "
                                       "holds characters other than digits.",
                                       withThousands(outcome.notNumbers), file.filename().string()),
-                          "SYSINFO");
+                          framework::msgtype::kSysInfo);
     reload();
     // The recount leaves the list at its first row in name order.
     selected_ = rows_.empty() ? -1 : 0;
@@ -367,7 +371,8 @@ bool StateImport::dototals() {
         if (done.isOk()) done = (*session)->commit();
     }
     if (!done.isOk()) {
-        utilities_.msgbox("The state totals cannot be calculated:\r" + done.message(), "SYSERROR");
+        utilities_.msgbox("The state totals cannot be calculated:\r" + done.message(),
+                          framework::msgtype::kSysError);
         return false;
     }
     if (!rows_.empty()) {
@@ -386,7 +391,7 @@ bool StateImport::chkcounts() {
     }
     if (!agree.isOk()) {
         utilities_.msgbox("The state totals cannot be checked:\r" + agree.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return false;
     }
     return *agree || dototals();
@@ -398,7 +403,8 @@ void StateImport::printbutton(const store::DateTime& now) {
         session.isOk() ? vyxstate_statistics(**session, now)
                        : Result<framework::report::Document>(session.status());
     if (!document.isOk()) {
-        utilities_.msgbox("The report cannot be made:\r" + document.status().message(), "SYSERROR");
+        utilities_.msgbox("The report cannot be made:\r" + document.status().message(),
+                          framework::msgtype::kSysError);
         return;
     }
     framework::ports().report->show(*document);

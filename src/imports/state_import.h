@@ -25,10 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/ports.h"
 #include "framework/utilities.h"
 #include "imports/national_import.h"
 #include "imports/state_list.h"
 #include "imports/state_view.h"
+#include "platform/text.h"
 #include "shell/startup.h"
 
 namespace norvane::imports {
@@ -116,14 +118,11 @@ class StateImport {
     // Reads STATELIST again, keeping the selected row's state when it is still there.
     bool reload();
 
-    void setBusyPointer(BusyPointer* pointer) { busy_ = pointer; }
     // How long "Checking for valid filenames..." stands (half a second).
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
 
   private:
-    void setBusy(bool busy) {
-        if (busy_) busy_->setBusy(busy);
-    }
+    void setBusy(bool busy) { framework::ports().busy->setBusy(busy); }
     std::string selectedName() const;
 
     shell::WorkFolder folder_;
@@ -131,7 +130,6 @@ class StateImport {
     StateImportControls controls_;
     std::vector<StateRow> rows_;
     int selected_ = -1;
-    BusyPointer* busy_ = nullptr;
     std::chrono::milliseconds statusPause_{500};
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "imports/import_figures.h"
+#include "platform/text.h"
 
 namespace norvane::imports {
 namespace {
@@ -108,7 +109,7 @@ Status recountStates(store::DataSession& session, const RecountProgress& progres
     for (std::int64_t i = 0; i < total; ++i) {
         const StateRow& row = (*rows)[static_cast<std::size_t>(i)];
         if (progress) progress(row.state, i, total);
-        auto found = counts->find(store::trim(row.state));
+        auto found = counts->find(platform::trim(row.state));
         const std::int64_t count = found == counts->end() ? 0 : found->second;
         if (count != row.count) NORVANE_RETURN_IF_ERROR((*list)->update(row.recno, "count", count));
         if (count == 0 && !row.lastupdate.isBlank())

@@ -8,6 +8,7 @@
 #include "imports/import_figures.h"
 #include "platform/formats/dbf_reader.h"
 #include "platform/formats/worksheet_reader.h"
+#include "platform/text.h"
 #include "scrub/delimited_loader.h"
 #include "scrub/text_lines.h"
 #include "store/state_table.h"
@@ -38,11 +39,11 @@ bool isDigits(std::string_view text) {
 
 // "ten characters long": exactly ten characters once blanks at both ends are removed.
 bool tenLong(std::string_view text) {
-    return store::trim(text).size() == 10;
+    return platform::trim(text).size() == 10;
 }
 
 bool isBlankText(std::string_view text) {
-    return store::trim(text).empty();
+    return platform::trim(text).empty();
 }
 
 // A spreadsheet cell of digits shorter than its field had its leading zeros dropped.
@@ -207,7 +208,7 @@ bool StatePlan::readable() const {
 }
 
 StatePlan statePlan(std::string_view stateCode, const std::filesystem::path& file) {
-    const std::string state = upper(store::trim(stateCode));
+    const std::string state = upper(platform::trim(stateCode));
     std::string extension = upper(file.extension().string());
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
     using R = StateReading;
@@ -235,7 +236,7 @@ StatePlan statePlan(std::string_view stateCode, const std::filesystem::path& fil
 }
 
 std::string readableExtensions(std::string_view stateCode) {
-    const std::string state = upper(store::trim(stateCode));
+    const std::string state = upper(platform::trim(stateCode));
     if (state == "IN") return "TXT, CSV or DBF";
     if (state == "TN") return "TXT";
     return {};
@@ -273,8 +274,8 @@ std::optional<std::uint64_t> applyRowRule(StateRowRule rule, std::string_view fi
         }
         case StateRowRule::Pennsylvania:
         case StateRowRule::Texas: {
-            std::string_view areacode = store::trim(first);
-            std::string_view phonenum = store::trim(second);
+            std::string_view areacode = platform::trim(first);
+            std::string_view phonenum = platform::trim(second);
             const std::size_t phoneLength = rule == StateRowRule::Texas ? 10 : 7;
             if (areacode.size() != 3 || phonenum.size() != phoneLength ||
                 !numericNonZero(std::string(areacode) + std::string(phonenum)))

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/state_table.h"
 
 namespace norvane::imports {
@@ -19,7 +20,7 @@ Result<StateView> StateView::select(store::DataSession& session, std::string_vie
     auto numbers = (*table)->numbers(state);
     if (!numbers.isOk()) return numbers.status();
     StateView view;
-    view.state_ = std::string(store::trim(state));
+    view.state_ = std::string(platform::trim(state));
     view.numbers_ = std::move(*numbers);
     std::sort(view.numbers_.begin(), view.numbers_.end());
     return view;
@@ -34,7 +35,7 @@ std::string StateView::phone(std::size_t row) const {
 }
 
 long long StateView::search(std::string_view text) const {
-    auto first = store::stateNumber(store::trim(text), "0000000");
+    auto first = store::stateNumber(platform::trim(text), "0000000");
     if (!first) return -1;
     auto at = std::lower_bound(numbers_.begin(), numbers_.end(), *first);
     if (at == numbers_.end() || *at >= *first + kAreaNumbers) return -1;

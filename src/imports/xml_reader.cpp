@@ -90,7 +90,7 @@ ReadOutcome doimport_xml(const ReaderContext& context, const std::filesystem::pa
         auto reader = BlockReader::open(file);
         if (!reader.isOk() || !stamp.isOk()) {
             context.utilities->msgbox("The import file could not be opened! Select another file...",
-                                      "SYSERROR");
+                                      framework::msgtype::kSysError);
             progress.close();
             return ReadOutcome::Failed;
         }

@@ -12,6 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/atomic_file.h"
+#include "platform/text.h"
+
 namespace norvane::platform {
 namespace {
 
@@ -20,25 +23,10 @@ constexpr std::uintmax_t kMaxFileSize = 16u << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The blanks the profile functions trim: white space and the old end-of-file mark Ctrl-Z.
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
-}
+constexpr std::string_view kBlanks = " \t\r\n\v\f\x1a";
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+std::string_view trimBlanks(std::string_view s) {
+    return platform::trim(s, kBlanks);
 }
 
 struct Line {
@@ -71,7 +59,7 @@ struct Parsed {
 
 Parsed parseLine(std::string_view body, bool first) {
     if (first && body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
-    auto t = trim(body);
+    auto t = trimBlanks(body);
     if (t.empty() || t.front() == ';') return {};
     if (t.front() == '[') {
         auto close = t.rfind(']');
@@ -79,7 +67,7 @@ Parsed parseLine(std::string_view body, bool first) {
     }
     auto eq = t.find('=');
     if (eq == std::string_view::npos) return {Kind::Entry, t, {}};
-    return {Kind::Entry, trim(t.substr(0, eq)), trim(t.substr(eq + 1))};
+    return {Kind::Entry, trimBlanks(t.substr(0, eq)), trimBlanks(t.substr(eq + 1))};
 }
 
 // Where a key of a section sits among the lines of a file.
@@ -101,7 +89,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
             continue;
         }
         if (!at.section) continue;
-        if (!trim(lines[i].body).empty()) at.lastContent = i;
+        if (!trimBlanks(lines[i].body).empty()) at.lastContent = i;
         if (p.kind == Kind::Entry && !at.key && equalsNoCase(p.name, key)) {
             at.key = i;
             at.storedKey = p.name;
@@ -173,39 +161,22 @@ Status replaceContents(const std::filesystem::path& file, std::string_view data)
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
         return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(errno)));
-    std::string tmpl = file.string() + ".XXXXXX";
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        if (err == EACCES || err == EPERM) {
-            int direct = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (direct >= 0) {
-                bool ok = writeAll(direct, data) && ::fsync(direct) == 0;
-                int werr = errno;
-                ::close(direct);
-                if (ok) return Status::ok();
-                return Status::io(
-                    fmt::format("Unable to write {}: {}", file.string(), osError(werr)));
-            }
-        }
-        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(err)));
+    auto replacement = AtomicFile::create(file);
+    if (!replacement.isOk()) {
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (::access(folder.c_str(), W_OK) == 0 || (errno != EACCES && errno != EPERM))
+            return replacement.status();
+        int direct = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (direct < 0) return replacement.status();
+        bool ok = writeAll(direct, data) && ::fsync(direct) == 0;
+        int werr = errno;
+        ::close(direct);
+        if (ok) return Status::ok();
+        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(werr)));
     }
-    ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmpl.c_str(), file.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return Status::io(fmt::format("Unable to write {}: {}", file.string(), osError(err)));
-    }
-    return Status::ok();
+    NORVANE_RETURN_IF_ERROR((*replacement)->write(data));
+    return (*replacement)->commit();
 }
 
 bool hasLineBreak(std::string_view s) {
@@ -216,8 +187,8 @@ bool hasLineBreak(std::string_view s) {
 
 std::string iniRead(const std::filesystem::path& file, std::string_view section,
                     std::string_view key) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (section.empty() || key.empty()) return {};
     std::string text;
     Status status;
@@ -234,8 +205,8 @@ std::string iniRead(const std::filesystem::path& file, std::string_view section,
 
 Status iniWrite(const std::filesystem::path& path, std::string_view section, std::string_view key,
                 std::string_view value) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (section.empty() || key.empty())
         return Status::invalid("A settings entry needs a section and a key name.");
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
@@ -304,7 +275,8 @@ Status iniWrite(const std::filesystem::path& path, std::string_view section, std
         for (const Line& line : lines) emit(line);
         if (!lines.empty()) {
             if (lines.back().end.empty()) out.append(eol);
-            if (!trim(lines.back().body).empty() && lines.back().body != kUtf8Bom) out.append(eol);
+            if (!trimBlanks(lines.back().body).empty() && lines.back().body != kUtf8Bom)
+                out.append(eol);
         }
         out.push_back('[');
         out.append(section);

@@ -12,30 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "platform/text.h"
+
 extern char** environ;
 
 namespace norvane::platform {
 namespace {
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string upperCased(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upper(c);
-    return out;
-}
+constexpr std::string_view kBlanks = " \t";
 
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -161,9 +149,9 @@ int runOpener(const std::string& what, const std::filesystem::path& folder,
 
 int shellOpen(std::string_view action, std::string_view target, std::string_view parameters,
               const std::filesystem::path& folder, const ShellOpenOptions& options) {
-    std::string verb = upperCased(trim(action));
+    std::string verb = upper(trim(action, kBlanks));
     if (!verb.empty() && verb != "OPEN" && verb != "EXPLORE") return shell_result::kNoAssociation;
-    target = trim(target);
+    target = trim(target, kBlanks);
     if (target.empty()) return shell_result::kFileNotFound;
 
     std::error_code ec;
@@ -171,7 +159,7 @@ int shellOpen(std::string_view action, std::string_view target, std::string_view
         return shell_result::kPathNotFound;
 
     if (hasScheme(target)) return runOpener(std::string(target), folder, options);
-    if (upperCased(target.substr(0, 4)) == "WWW.")
+    if (upper(target.substr(0, 4)) == "WWW.")
         return runOpener("http://" + std::string(target), folder, options);
 
     // A relative name is looked for in the folder given, then in the current folder.

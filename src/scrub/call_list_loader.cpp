@@ -12,6 +12,7 @@
 #include "platform/formats/dbf_reader.h"
 #include "platform/formats/worksheet_reader.h"
 #include "platform/parallel.h"
+#include "platform/text.h"
 #include "scrub/customer_export_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/file_types.h"
@@ -22,17 +23,8 @@ namespace {
 
 constexpr const char* kUnableToOpen = "Unable to open selected file! Please select another file...";
 
-// Shows the status message for the life of the object.
-class StatusShown {
-  public:
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-    StatusShown(const StatusShown&) = delete;
-    StatusShown& operator=(const StatusShown&) = delete;
-};
-
 LoadResult storeFailure(const Status& status) {
-    framework::utilities().msgbox(status.message(), "SYSERROR");
+    framework::utilities().msgbox(status.message(), framework::msgtype::kSysError);
     return LoadResult::Error;
 }
 
@@ -61,9 +53,7 @@ LoadResult finish(ScrubWorkspace& workspace, WorkTable table) {
 }
 
 std::string upperTrimmed(std::string_view text) {
-    std::string out(store::trim(text));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return platform::upper(platform::trim(text));
 }
 
 // A table or spreadsheet read by its reader: NotOpened when the file cannot be read, Error with
@@ -75,10 +65,10 @@ LoadResult loadTable(ScrubWorkspace& workspace, const std::filesystem::path& fil
     if (!table.isOk()) {
         framework::utilities utilities;
         if (table.status().code() == Status::Code::Io) {
-            utilities.msgbox(kUnableToOpen, "SYSERROR");
+            utilities.msgbox(kUnableToOpen, framework::msgtype::kSysError);
             return LoadResult::NotOpened;
         }
-        utilities.msgbox(table.status().message(), "SYSERROR");
+        utilities.msgbox(table.status().message(), framework::msgtype::kSysError);
         return LoadResult::Error;
     }
     if (!fitsFieldLimit(table->columns.size())) return LoadResult::Error;
@@ -162,14 +152,14 @@ bool fitsFieldLimit(std::size_t fields) {
                                       thousands(kMaxCallListFields) +
                                       " fields of a call list.\rRemove the fields you do not "
                                       "need and try again.",
-                                  "DATAERROR");
+                                  framework::msgtype::kDataError);
     return false;
 }
 
 void showImportErrors() {
     framework::utilities().msgbox(
         "There were errors during the import process!\rCheck the import file and try again...",
-        "FATALERROR");
+        framework::msgtype::kFatalError);
 }
 
 namespace {
@@ -183,10 +173,10 @@ LoadResult guarded(Load load) {
         framework::utilities().msgbox(
             "There is not enough memory to load this call list.\rClose other programs or split "
             "the list, and try again.",
-            "SYSERROR");
+            framework::msgtype::kSysError);
     } catch (const std::exception& e) {
         framework::utilities().msgbox(std::string("The call list could not be loaded: ") + e.what(),
-                                      "SYSERROR");
+                                      framework::msgtype::kSysError);
     }
     return LoadResult::Error;
 }
@@ -198,7 +188,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow) {
-    StatusShown shown("Analyzing File Structure...Please Wait...");
+    framework::StatusShown shown("Analyzing File Structure...Please Wait...");
     return guarded([&] { return loadList(workspace, typecode, file, headerrow); });
 }
 
@@ -216,7 +206,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
         case LoaderKind::Delimited: {
             auto lines = TextLines::read(file);
             if (!lines.isOk()) {
-                framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+                framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
                 return LoadResult::NotOpened;
             }
             // Page 2's preview holds the same pieces, cut shorter; it is made meanwhile.
@@ -238,7 +228,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
         case LoaderKind::Fixed: {
             auto lines = TextLines::read(file);
             if (!lines.isOk()) {
-                framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+                framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
                 return LoadResult::NotOpened;
             }
             workspace.fixedWidth().setLines(std::move(*lines));
@@ -264,7 +254,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 bool doloadfile(ScrubWorkspace& workspace, const std::filesystem::path& file) {
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
-        framework::utilities().msgbox(kUnableToOpen, "SYSERROR");
+        framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
         return false;
     }
     doloadfile(workspace, *lines);
@@ -338,7 +328,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     if (!delimiter) {
         framework::utilities().msgbox(
             "You must enter the character that separates the fields beside 'Other Character:'...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return LoadResult::Delimited;
     }
     // The text is UTF-8: a character beyond ASCII is several bytes, and splitting at one of them
@@ -348,7 +338,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
             "Only a character of the ASCII set (a letter without accent, a digit or a sign such "
             "as | or ~) can separate the fields.\rPlease enter another character beside 'Other "
             "Character:'...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return LoadResult::Delimited;
     }
     auto lines = TextLines::read(file);
@@ -364,7 +354,7 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     if (!written.isOk()) return storeFailure(written);
     LoadResult result;
     {
-        StatusShown shown("Loading Data...Please wait...");
+        framework::StatusShown shown("Loading Data...Please wait...");
         result = guarded(
             [&] { return makeimportfile(workspace, *lines, "DELIMITED", headerrow, *delimiter); });
     }

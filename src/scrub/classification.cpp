@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/value.h"
 
 namespace norvane::scrub {
@@ -58,7 +59,7 @@ Result<std::unique_ptr<ClassificationLists>> ClassificationLists::open(
     options.includeDeleted = session.environment().showDeleted;
     options.orderTag = "typeac";
     NORVANE_RETURN_IF_ERROR((*acstats)->scan(options, [&](const store::Record& record) {
-        if (store::trimRight(std::get<std::string>(record.values[typeField])) != "NDNC")
+        if (platform::trimRight(std::get<std::string>(record.values[typeField])) != "NDNC")
             return true;
         std::string key = std::get<std::string>(record.values[areaField]);
         int areacode = 0;
@@ -238,7 +239,7 @@ IsPhoneAnswer isphone(const WorkTable* table, std::string_view field) {
     long digitTotal = 0;
     for (std::size_t row = 0; row < table->rowCount() && visited < 101; ++row) {
         if (table->isDeleted(row)) continue;
-        std::string_view text = store::trim(table->value(row, static_cast<std::size_t>(column)));
+        std::string_view text = platform::trim(table->value(row, static_cast<std::size_t>(column)));
         if (text.empty()) continue;
         ++visited;
         text = cutToChars(text, 12);  // twelve characters, not bytes

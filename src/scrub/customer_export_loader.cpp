@@ -42,7 +42,7 @@ LoadResult loadCustomerExport(ScrubWorkspace& workspace, const std::filesystem::
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
         framework::utilities().msgbox("Unable to open selected file! Please select another file...",
-                                      "SYSERROR");
+                                      framework::msgtype::kSysError);
         return LoadResult::NotOpened;
     }
     doloadfile(workspace, *lines);
@@ -51,7 +51,7 @@ LoadResult loadCustomerExport(ScrubWorkspace& workspace, const std::filesystem::
     if (!fitsFieldLimit(rows.size())) return LoadResult::Error;
     Status written = workspace.appendFieldList(rows);
     if (!written.isOk()) {
-        framework::utilities().msgbox(written.message(), "SYSERROR");
+        framework::utilities().msgbox(written.message(), framework::msgtype::kSysError);
         return LoadResult::Error;
     }
     return makeimportfile(workspace, *lines, "QBP2003", headerrow, '\t');

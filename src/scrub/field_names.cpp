@@ -5,6 +5,7 @@
 
 #include "platform/formats/code_pages.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::scrub {
 namespace {
@@ -16,11 +17,6 @@ bool isAsciiLetter(char c) {
 }
 bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
-}
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -50,8 +46,7 @@ std::string positionalName(std::size_t position) {
 std::string delimitedFieldName(std::string_view heading, std::size_t position) {
     std::string name;
     for (char c : foldedToAscii(heading))
-        if (isAsciiLetter(c) || isAsciiDigit(c))
-            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (isAsciiLetter(c) || isAsciiDigit(c)) name += platform::upper(c);
     if (name.empty()) name = positionalName(position);
     if (isAsciiDigit(name.front())) name.insert(name.begin(), 'Z');
     if (name.size() > kFieldNameLength) name.resize(kFieldNameLength);
@@ -87,14 +82,14 @@ std::string usableFieldName(std::string_view name, std::size_t position) {
 }
 
 bool FieldNameSet::taken(std::string_view name) const {
-    std::string key = upper(name);
+    std::string key = platform::upper(name);
     for (const std::string& written : upper_)
         if (rule_ == Taken::ByPrefix ? written.starts_with(key) : written == key) return true;
     return false;
 }
 
 void FieldNameSet::reserve(std::string_view name) {
-    upper_.push_back(upper(name));
+    upper_.push_back(platform::upper(name));
 }
 
 std::string FieldNameSet::add(std::string name) {

@@ -1,5 +1,6 @@
 #include "scrub/field_samples.h"
 
+#include "platform/text.h"
 #include "scrub/classification.h"
 #include "store/value.h"
 
@@ -15,7 +16,7 @@ std::vector<std::string> showsamples(const ScrubWorkspace& workspace, std::strin
          ++row) {
         if (importfile->isDeleted(row)) continue;
         std::string_view value = importfile->value(row, static_cast<std::size_t>(column));
-        if (store::trim(value).empty()) continue;
+        if (platform::trim(value).empty()) continue;
         samples.push_back(" " + std::string(value));
     }
     return samples;

@@ -7,17 +7,12 @@
 #include <iterator>
 
 #include "framework/resource_files.h"
+#include "platform/text.h"
 #include "scrub/text_lines.h"
 #include "store/value.h"
 
 namespace norvane::scrub {
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Splits one line at the commas outside double quotes; a quoted value loses its quotes.
 std::vector<std::string> splitLine(std::string_view line, bool& quotedOk) {
@@ -41,7 +36,7 @@ Result<std::vector<FileType>> parseFileTypes(std::string_view text) {
     TextLines lines = TextLines::fromText(std::string(text));
     std::vector<FileType> types;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = store::trim(lines.lines()[i]);
+        std::string_view line = platform::trim(lines.lines()[i]);
         if (line.empty()) continue;
         auto where = [&] { return "filetypes.txt, line " + std::to_string(i + 1) + ": "; };
         bool quotedOk = true;
@@ -51,15 +46,15 @@ Result<std::vector<FileType>> parseFileTypes(std::string_view text) {
             return Status::invalid(where() + "five values are needed, " +
                                    std::to_string(values.size()) + " are there");
         FileType type;
-        type.filetype = std::string(store::trim(values[0]));
-        type.extension = std::string(store::trim(values[1]));
-        std::string_view order = store::trim(values[2]);
+        type.filetype = std::string(platform::trim(values[0]));
+        type.extension = std::string(platform::trim(values[1]));
+        std::string_view order = platform::trim(values[2]);
         auto parsed = std::from_chars(order.data(), order.data() + order.size(), type.sortorder);
         if (parsed.ec != std::errc() || parsed.ptr != order.data() + order.size())
             return Status::invalid(where() + "the sort order \"" + std::string(order) +
                                    "\" is no whole number");
-        type.typecode = std::string(store::trim(values[3]));
-        std::string logical = upper(store::trim(values[4]));
+        type.typecode = std::string(platform::trim(values[3]));
+        std::string logical = platform::upper(platform::trim(values[4]));
         if (logical != "T" && logical != "F" && logical != ".T." && logical != ".F.")
             return Status::invalid(where() + "the last value must be T or F");
         type.row1names = logical == "T" || logical == ".T.";
@@ -83,11 +78,11 @@ std::string pickerFilter(const FileType& type) {
 }
 
 bool matchesExtension(const FileType& type, const std::filesystem::path& file) {
-    std::string name = upper(file.filename().string());
+    std::string name = platform::upper(file.filename().string());
     std::string_view patterns = type.extension;
     while (!patterns.empty()) {
         std::size_t end = patterns.find_first_of(" ;");
-        std::string pattern = upper(patterns.substr(0, end));
+        std::string pattern = platform::upper(patterns.substr(0, end));
         patterns = end == std::string_view::npos ? std::string_view() : patterns.substr(end + 1);
         if (pattern == "*" || pattern == "*.*") return true;
         if (pattern.starts_with("*") && name.size() >= pattern.size() - 1 &&
@@ -104,7 +99,7 @@ Result<std::filesystem::path> findResource(std::string_view name,
 }
 
 LoaderKind loaderFor(std::string_view typecode) {
-    std::string code = upper(store::trim(typecode));
+    std::string code = platform::upper(platform::trim(typecode));
     if (code == "DELIMITED") return LoaderKind::Delimited;
     if (code == "FIXED") return LoaderKind::Fixed;
     if (code == "DBF" || code == "ACT") return LoaderKind::Table;
@@ -115,7 +110,7 @@ LoaderKind loaderFor(std::string_view typecode) {
 }
 
 std::optional<std::string> typeCodeForFile(const std::filesystem::path& file) {
-    std::string extension = upper(file.extension().string());
+    std::string extension = platform::upper(file.extension().string());
     if (extension.empty()) return std::nullopt;
     extension.erase(0, 1);
     for (const char* text : {"CSV", "TXT", "TAB", "PRN", "ASC"})

@@ -8,6 +8,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/field_names.h"
 #include "scrub/scrub_workspace.h"
@@ -64,13 +65,11 @@ FieldDefinition::FieldDefinition(std::vector<DefinedField>& list, int start, int
     : list_(list), start_(start), length_(length), proposed_(positionalName(list.size() + 1)) {}
 
 std::string FieldDefinition::typed(std::string_view text) {
-    std::string out(cutToChars(text, kFieldNameLength));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return platform::upper(cutToChars(text, kFieldNameLength));
 }
 
 bool FieldDefinition::leaveName(std::string_view name) {
-    std::string_view trimmed = store::trim(name);
+    std::string_view trimmed = platform::trim(name);
     bool valid = std::all_of(trimmed.begin(), trimmed.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
@@ -79,18 +78,18 @@ bool FieldDefinition::leaveName(std::string_view name) {
             "Invalid characters were found in the field name!\r"
             "Do not use spaces or characters other than letters and numbers.\r\r"
             "Please enter a new field name...",
-            "DATAERROR");
+            framework::msgtype::kDataError);
     return valid;
 }
 
 bool FieldDefinition::save(std::string_view name) {
     if (!leaveName(name)) return false;
-    std::string trimmed(store::trim(name));
+    std::string trimmed(platform::trim(name));
     for (const DefinedField& row : list_) {
-        if (store::trim(row.name) == trimmed) {
+        if (platform::trim(row.name) == trimmed) {
             framework::utilities().msgbox(
                 "You have entered a field name that already exists. Please Re-Enter!",
-                "FATALERROR");
+                framework::msgtype::kFatalError);
             return false;
         }
     }
@@ -164,7 +163,7 @@ std::optional<FieldDefinition> FixedWidthPage::addField(std::size_t markOffset,
                                                         std::size_t markLength) {
     if (markLength == 0) {
         framework::utilities().msgbox("You must select some text in order to define a field...",
-                                      "DATAERROR");
+                                      framework::msgtype::kDataError);
         return std::nullopt;
     }
     return FieldDefinition(fields_, windowStart() + static_cast<int>(markOffset),
@@ -177,7 +176,7 @@ std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int le
             "A field cannot start at position " + std::to_string(start) +
                 ": it starts past the end of the longest line of the file (" +
                 std::to_string(longestLine_) + " characters).",
-            "DATAERROR");
+            framework::msgtype::kDataError);
         return std::nullopt;
     }
     return FieldDefinition(fields_, start, length);
@@ -185,11 +184,13 @@ std::optional<FieldDefinition> FixedWidthPage::fieldDefinition(int start, int le
 
 bool FixedWidthPage::removeField(std::optional<std::size_t> selected) {
     if (!selected || *selected >= fields_.size()) {
-        framework::utilities().msgbox("You must first select an item to delete...", "SYSINFO");
+        framework::utilities().msgbox("You must first select an item to delete...",
+                                      framework::msgtype::kSysInfo);
         return false;
     }
-    int answer = framework::utilities().msgbox(
-        "Are you sure you want to delete " + fields_[*selected].name, "BIGQUESTION");
+    int answer =
+        framework::utilities().msgbox("Are you sure you want to delete " + fields_[*selected].name,
+                                      framework::msgtype::kBigQuestion);
     if (answer != framework::box::kAnswerYes) return false;
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(*selected));
     return true;
@@ -214,7 +215,7 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
     if (!written.isOk()) {
-        utilities.msgbox(written.message(), "SYSERROR");
+        utilities.msgbox(written.message(), framework::msgtype::kSysError);
         return LoadResult::Error;
     }
 

@@ -64,16 +64,16 @@ std::optional<LookUpAnswer> lookUp(store::DataSession& session, std::string_view
                                    std::string_view number, framework::utilities& utilities) {
     auto known = isgoodac(session, areacode);
     if (!known.isOk()) {
-        utilities.msgbox(known.status().message(), "SYSERROR");
+        utilities.msgbox(known.status().message(), framework::msgtype::kSysError);
         return std::nullopt;
     }
     if (!*known) {
-        utilities.msgbox(std::string(kUnknownAreaMessage), "DATAERROR");
+        utilities.msgbox(std::string(kUnknownAreaMessage), framework::msgtype::kDataError);
         return std::nullopt;
     }
     auto good = isgoodnumber(session, areacode, number);
     if (!good.isOk()) {
-        utilities.msgbox(good.status().message(), "SYSERROR");
+        utilities.msgbox(good.status().message(), framework::msgtype::kSysError);
         return std::nullopt;
     }
     return *good ? LookUpAnswer::Good : LookUpAnswer::DoNotCall;
@@ -83,13 +83,13 @@ bool lookUpOpeningNotice(const std::filesystem::path& dataDir, framework::utilit
     auto any = store::isdnclist(dataDir);
     if (any.isOk() && *any) return false;
     if (!any.isOk()) {
-        utilities.msgbox(any.status().message(), "SYSERROR");
+        utilities.msgbox(any.status().message(), framework::msgtype::kSysError);
         return false;
     }
     utilities.msgbox(
         "Do-Not-Call Registry data MUST be imported before scrubbing a call list!\r\r"
         "Otherwise, all telephone numbers checked will be invalid.",
-        "SYSINFO");
+        framework::msgtype::kSysInfo);
     return true;
 }
 

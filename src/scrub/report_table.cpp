@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/value.h"
 
 namespace norvane::scrub {
@@ -43,7 +44,7 @@ bool splitLine(std::string_view line, std::vector<std::string>& values) {
 }
 
 bool wholeNumber(std::string_view text, std::int64_t& number) {
-    text = store::trim(text);
+    text = platform::trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
     return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
@@ -58,7 +59,7 @@ Result<ReportTable> ReportTable::parse(std::string_view text) {
     while (!text.empty()) {
         // A line ends at CR, LF or CR LF.
         const std::size_t end = std::min(text.find('\r'), text.find('\n'));
-        std::string_view line = store::trim(text.substr(0, end));
+        std::string_view line = platform::trim(text.substr(0, end));
         const std::size_t i = number++;
         if (end == std::string_view::npos) {
             text = {};
@@ -73,14 +74,16 @@ Result<ReportTable> ReportTable::parse(std::string_view text) {
             return Status::invalid(where() + "four values are needed, " +
                                    std::to_string(values.size()) + " are there");
         ReportRow row;
-        row.rectype = std::string(store::trim(values[0]));
+        row.rectype = std::string(platform::trim(values[0]));
         if (!wholeNumber(values[1], row.count))
-            return Status::invalid(where() + "the count \"" + std::string(store::trim(values[1])) +
+            return Status::invalid(where() + "the count \"" +
+                                   std::string(platform::trim(values[1])) +
                                    "\" is no whole number");
         if (!wholeNumber(values[2], row.reptsort))
             return Status::invalid(where() + "the sort value \"" +
-                                   std::string(store::trim(values[2])) + "\" is no whole number");
-        row.desc = std::string(store::trimRight(values[3]));
+                                   std::string(platform::trim(values[2])) +
+                                   "\" is no whole number");
+        row.desc = std::string(platform::trimRight(values[3]));
         table.rows_.push_back(std::move(row));
     }
     return table;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "platform/text.h"
+
 namespace norvane::scrub {
 namespace {
 
@@ -32,14 +34,8 @@ std::uint8_t codeNumber(std::string_view code) {
     return 0;
 }
 
-std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool beginsWithErr(std::string_view name) {
-    return folded(name.substr(0, kCodePrefix.size())) == kCodePrefix;
+    return platform::upper(name.substr(0, kCodePrefix.size())) == kCodePrefix;
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ Result<std::vector<FieldChoice>> readFieldChoices(store::DataSession& session) {
     NORVANE_RETURN_IF_ERROR((*fieldlist)->scan(options, [&](const store::Record& record) {
         FieldChoice field;
         field.fld = static_cast<int>(std::get<std::int64_t>(record.values[fld]));
-        field.fldname = std::string(store::trim(std::get<std::string>(record.values[fldname])));
+        field.fldname = std::string(platform::trim(std::get<std::string>(record.values[fldname])));
         field.fldsize = static_cast<int>(std::get<std::int64_t>(record.values[fldsize]));
         field.exportflag = std::get<bool>(record.values[exportflag]);
         field.scrubflag = std::get<bool>(record.values[scrubflag]);
@@ -72,9 +68,9 @@ Result<std::vector<FieldChoice>> readFieldChoices(store::DataSession& session) {
 
 Result<ScrubList> ScrubList::create(const std::vector<FieldChoice>& fields,
                                     const WorkTable& importfile) {
-    std::set<std::string> taken = {folded(kRecordNumberColumn)};
+    std::set<std::string> taken = {platform::upper(kRecordNumberColumn)};
     for (const FieldChoice& field : fields)
-        if (field.exportflag) taken.insert(folded(field.fldname));
+        if (field.exportflag) taken.insert(platform::upper(field.fldname));
 
     std::vector<Column> columns = {{std::string(kRecordNumberColumn), 0, Kind::RecordNumber}};
     std::vector<std::size_t> scrubbedSources;
@@ -88,9 +84,9 @@ Result<ScrubList> ScrubList::create(const std::vector<FieldChoice>& fields,
         if (field.scrubflag) {
             const std::string base = std::string(kCodePrefix) + field.fldname;
             std::string name = base;
-            for (int n = 2; taken.count(folded(name)) > 0; ++n)
+            for (int n = 2; taken.count(platform::upper(name)) > 0; ++n)
                 name = base + "_" + std::to_string(n);
-            taken.insert(folded(name));
+            taken.insert(platform::upper(name));
             columns.push_back({name, kCodeWidth, Kind::Code, source, scrubbedSources.size()});
         }
         // As wide as the field, or as the loaded column should that be wider: no value is cut.

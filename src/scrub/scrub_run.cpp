@@ -1,12 +1,11 @@
 #include "scrub/scrub_run.h"
 
-#include "platform/formats/writer_atomic_file.h"
-
 #include <memory>
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/text.h"
 #include "scrub/classification.h"
 #include "scrub/scrub_statistics.h"
 
@@ -44,7 +43,7 @@ class RunProgress {
 };
 
 Status failed(Status status) {
-    framework::utilities().msgbox(status.message(), "PROCESSERROR");
+    framework::utilities().msgbox(status.message(), framework::msgtype::kProcessError);
     return status;
 }
 
@@ -91,14 +90,14 @@ Result<formats::OutputPlan> planFor(formats::OutputFormat format,
     if (replacesCharacters(*plan)) {
         const int answer = utilities.msgbox(
             text + "\r\rDo you wish to write the output file in this format anyway?",
-            "BIGQUESTION");
+            framework::msgtype::kBigQuestion);
         if (answer != framework::box::kAnswerYes) {
             refused = true;
-            utilities.msgbox(std::string(kNotWritten), "SYSINFO");
+            utilities.msgbox(std::string(kNotWritten), framework::msgtype::kSysInfo);
             return Status::error(std::string(kNotWritten));
         }
     } else {
-        utilities.msgbox(text, "SYSINFO");
+        utilities.msgbox(text, framework::msgtype::kSysInfo);
     }
     return plan;
 }
@@ -118,7 +117,7 @@ std::string_view outputOptionCaption(OutputOption option) {
 }
 
 std::filesystem::path outputFileName(const ScrubSettings& settings) {
-    return settings.outputPath / std::string(store::trim(settings.outputName));
+    return settings.outputPath / std::string(platform::trim(settings.outputName));
 }
 
 Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
@@ -136,7 +135,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return failed(Status::invalid("There is no output option number " +
                                       std::to_string(int(settings.outputOption)) + "."));
     // Step 1: the output file.
-    if (store::trim(settings.outputName).empty())
+    if (platform::trim(settings.outputName).empty())
         return failed(Status::invalid("The output file needs a name."));
     std::error_code ec;
     outcome.outputFile = std::filesystem::absolute(outputFileName(settings), ec);
@@ -146,7 +145,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return failed(Status::invalid("The output file " + outcome.outputFile.string() +
                                       " is the call list file itself; choose another name."));
     // The data folder holds the program's tables: an output there could replace one of them.
-    if (formats::isInsideFolder(outcome.outputFile, session.dataDir()))
+    if (platform::isInsideFolder(outcome.outputFile, session.dataDir()))
         return failed(Status::invalid(
             "The output file " + outcome.outputFile.string() + " is inside the data folder " +
             std::filesystem::absolute(session.dataDir(), ec).lexically_normal().string() +

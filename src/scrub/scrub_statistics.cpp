@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/text.h"
+
 namespace norvane::scrub {
 namespace {
 
@@ -76,7 +78,7 @@ void ScrubStatistics::countValue(std::string_view value, std::string_view code) 
         ++counts_.incomplete;
     } else if (startsWith(code, "*UNK")) {
         ++counts_.unknown;
-    } else if (store::trimRight(code) == "*INVAC") {
+    } else if (platform::trimRight(code) == "*INVAC") {
         ++counts_.invalidArea;
         const int area = areaOf(value);
         if (area >= 0) {
@@ -150,7 +152,7 @@ Result<bool> nationalListsUpToDate(store::DataSession& session, const Compliance
     store::ScanOptions options;
     options.includeDeleted = session.environment().showDeleted;
     NORVANE_RETURN_IF_ERROR((*acstats)->scan(options, [&](const store::Record& record) {
-        if (store::trim(std::get<std::string>(record.values[type])) != "NDNC") return true;
+        if (platform::trim(std::get<std::string>(record.values[type])) != "NDNC") return true;
         const auto& updated = std::get<store::DateTime>(record.values[lastupdate]);
         if (updated.isBlank() || daysBetween(updated, now) >= limit) upToDate = false;
         return upToDate;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "framework/ports.h"
+#include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/field_samples.h"
 #include "scrub/scrub_run.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kSelectAll = "\\<Select All";
 constexpr std::string_view kUnselectAll = "\\<Un-select All";
 
 std::string trimmed(std::string_view text) {
-    return std::string(store::trim(text));
+    return std::string(platform::trim(text));
 }
 
 bool isFolder(const std::filesystem::path& path) {
@@ -97,7 +98,7 @@ ScrubWizard::~ScrubWizard() = default;
 
 bool ScrubWizard::open() {
     auto fail = [this](const Status& status) {
-        utilities_.msgbox(status.message(), "SYSERROR");
+        utilities_.msgbox(status.message(), framework::msgtype::kSysError);
         return false;
     };
     auto typesFile = findResource("filetypes.txt", folders_.work, folders_.executable);
@@ -129,7 +130,8 @@ bool ScrubWizard::open() {
     outputFormat_ = 1;
 
     auto held = store::isdnclist(folders_.data);
-    if (held.isOk() && !*held) utilities_.msgbox(std::string(kNoNationalList), "SYSINFO");
+    if (held.isOk() && !*held)
+        utilities_.msgbox(std::string(kNoNationalList), framework::msgtype::kSysInfo);
     show(1);
     return true;
 }
@@ -190,7 +192,7 @@ bool ScrubWizard::row1namesEnabled() const {
 }
 
 bool ScrubWizard::page1NextEnabled() const {
-    return !store::trim(sourceFile_).empty();
+    return !platform::trim(sourceFile_).empty();
 }
 
 std::string ScrubWizard::sourceFilter() const {
@@ -278,7 +280,7 @@ void ScrubWizard::reloadFields(bool exportOnly) {
     shown_.clear();
     auto rows = workspace_->fieldList();
     if (!rows.isOk()) {
-        utilities_.msgbox(rows.status().message(), "SYSERROR");
+        utilities_.msgbox(rows.status().message(), framework::msgtype::kSysError);
         return;
     }
     for (FieldRow& row : *rows)
@@ -287,7 +289,7 @@ void ScrubWizard::reloadFields(bool exportOnly) {
 
 void ScrubWizard::writeFlags(FieldRow& row) {
     if (Status written = workspace_->writeFlags(row); !written.isOk())
-        utilities_.msgbox(written.message(), "SYSERROR");
+        utilities_.msgbox(written.message(), framework::msgtype::kSysError);
 }
 
 bool ScrubWizard::ticked(std::size_t row) const {
@@ -317,7 +319,7 @@ void ScrubWizard::selectAll() {
 void ScrubWizard::clearAll() {
     auto rows = workspace_->fieldList();
     if (!rows.isOk()) {
-        utilities_.msgbox(rows.status().message(), "SYSERROR");
+        utilities_.msgbox(rows.status().message(), framework::msgtype::kSysError);
         return;
     }
     for (FieldRow& row : *rows) {
@@ -348,11 +350,12 @@ WizardMove ScrubWizard::next4() {
     auto found = phoneident(*workspace_);
     framework::ports().status->clear();
     if (!found.isOk()) {
-        utilities_.msgbox(found.status().message(), "SYSERROR");
+        utilities_.msgbox(found.status().message(), framework::msgtype::kSysError);
         return WizardMove{};
     }
-    if (!*found && utilities_.msgbox(std::string(kNoPhoneField), "BIGQUESTION") !=
-                       framework::box::kAnswerYes) {
+    if (!*found &&
+        utilities_.msgbox(std::string(kNoPhoneField), framework::msgtype::kBigQuestion) !=
+            framework::box::kAnswerYes) {
         reloadFields(false);
         return WizardMove{};
     }
@@ -393,37 +396,39 @@ void ScrubWizard::outputChosen(const std::filesystem::path& folder,
 void ScrubWizard::refreshFinish() {
     const bool formatChosen =
         outputFormat_ >= 1 && outputFormat_ <= static_cast<int>(std::size(kOutputFormats));
-    if (formatChosen && isFolder(trimmed(outputPath_)) && !store::trim(outputFile_).empty())
+    if (formatChosen && isFolder(trimmed(outputPath_)) && !platform::trim(outputFile_).empty())
         finishEnabled_ = true;
 }
 
 WizardMove ScrubWizard::finish() {
     const std::filesystem::path path = trimmed(outputPath_);
     if (!isFolder(path)) {
-        if (utilities_.msgbox(std::string(kMissingPath), "QUESTION") != framework::box::kAnswerYes)
+        if (utilities_.msgbox(std::string(kMissingPath), framework::msgtype::kQuestion) !=
+            framework::box::kAnswerYes)
             return WizardMove{0, false, true};
         std::error_code ec;
         if (path.empty() || (!std::filesystem::create_directories(path, ec) && !isFolder(path))) {
             utilities_.msgbox("The folder " + path.string() + " cannot be created" +
                                   (ec ? ": " + ec.message() : std::string()) + ".",
-                              "SYSERROR");
+                              framework::msgtype::kSysError);
             return WizardMove{0, false, true};
         }
     }
-    if (store::trim(outputFile_).empty()) {
+    if (platform::trim(outputFile_).empty()) {
         // Finish stays enabled once it was; an emptied name box is caught here.
-        utilities_.msgbox("You must enter the name of the output file...", "DATAERROR");
+        utilities_.msgbox("You must enter the name of the output file...",
+                          framework::msgtype::kDataError);
         return WizardMove{};
     }
     const WorkTable* importfile = workspace_->table(kImportfile);
     if (!importfile) {
-        utilities_.msgbox("No call list is loaded.", "PROCESSERROR");
+        utilities_.msgbox("No call list is loaded.", framework::msgtype::kProcessError);
         return WizardMove{};
     }
     // Read afresh, so that a run tried again after a failure starts from the file's counts.
     auto repttable = ReportTable::read(repttableFile_);
     if (!repttable.isOk()) {
-        utilities_.msgbox(repttable.status().message(), "SYSERROR");
+        utilities_.msgbox(repttable.status().message(), framework::msgtype::kSysError);
         return WizardMove{};
     }
     ScrubSettings settings;
@@ -465,7 +470,8 @@ void ScrubWizard::storeSystemText(std::string_view field, const std::string& tex
         return (*session)->commit();
     }();
     if (!stored.isOk())
-        utilities_.msgbox("The folder cannot be remembered:\r" + stored.message(), "SYSERROR");
+        utilities_.msgbox("The folder cannot be remembered:\r" + stored.message(),
+                          framework::msgtype::kSysError);
 }
 
 }  // namespace norvane::scrub

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace norvane::scrub {
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Result<std::unique_ptr<ScrubWorkspace>> ScrubWorkspace::open(store::DataSession& session) {
     auto fieldlist = session.useTable("FIELDLIST", store::OpenMode::Exclusive);
@@ -66,13 +59,13 @@ Status ScrubWorkspace::writeFlags(const FieldRow& row) {
 
 WorkTable* ScrubWorkspace::table(std::string_view name) {
     for (auto& table : tables_)
-        if (sameName(table->name(), name)) return table.get();
+        if (platform::equalsNoCase(table->name(), name)) return table.get();
     return nullptr;
 }
 
 const WorkTable* ScrubWorkspace::table(std::string_view name) const {
     for (const auto& table : tables_)
-        if (sameName(table->name(), name)) return table.get();
+        if (platform::equalsNoCase(table->name(), name)) return table.get();
     return nullptr;
 }
 
@@ -83,7 +76,8 @@ WorkTable& ScrubWorkspace::putTable(WorkTable table) {
 }
 
 void ScrubWorkspace::closeTable(std::string_view name) {
-    std::erase_if(tables_, [&](const auto& table) { return sameName(table->name(), name); });
+    std::erase_if(tables_,
+                  [&](const auto& table) { return platform::equalsNoCase(table->name(), name); });
 }
 
 }  // namespace norvane::scrub

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text.h"
+
 namespace norvane::scrub {
 namespace {
 
@@ -44,7 +46,7 @@ Result<ReportLayout> parseReportLayout(std::string_view text) {
             const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
             text.remove_prefix(end + (pair ? 2 : 1));
         }
-        std::string_view trimmed = store::trim(line);
+        std::string_view trimmed = platform::trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         auto where = [&] {
             return "statistics_report.layout, line " + std::to_string(number) + ": ";
@@ -52,8 +54,8 @@ Result<ReportLayout> parseReportLayout(std::string_view text) {
         const std::size_t colon = trimmed.find(':');
         if (colon == std::string_view::npos)
             return Status::invalid(where() + "a line is \"key: text\"");
-        const std::string_view key = store::trim(trimmed.substr(0, colon));
-        const std::string value(store::trim(trimmed.substr(colon + 1)));
+        const std::string_view key = platform::trim(trimmed.substr(0, colon));
+        const std::string value(platform::trim(trimmed.substr(colon + 1)));
         if (key == "title") {
             if (titled) return Status::invalid(where() + "the title is given twice");
             layout.title = value;
@@ -65,8 +67,10 @@ Result<ReportLayout> parseReportLayout(std::string_view text) {
             const std::size_t bar = value.find('|');
             if (bar == std::string::npos)
                 return Status::invalid(where() + "the two column captions are separated by |");
-            layout.textCaption = std::string(store::trim(std::string_view(value).substr(0, bar)));
-            layout.countCaption = std::string(store::trim(std::string_view(value).substr(bar + 1)));
+            layout.textCaption =
+                std::string(platform::trim(std::string_view(value).substr(0, bar)));
+            layout.countCaption =
+                std::string(platform::trim(std::string_view(value).substr(bar + 1)));
             columns = true;
         } else if (key == "footer") {
             layout.footer.push_back(value);

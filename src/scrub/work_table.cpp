@@ -5,6 +5,7 @@
 
 #include "platform/formats/writer_text.h"
 #include "platform/parallel.h"
+#include "platform/text.h"
 
 namespace norvane::scrub {
 namespace {
@@ -14,13 +15,6 @@ constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 constexpr std::uint64_t kSharedBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kOffsetMask = kSharedBit - 1;
 constexpr unsigned kJoinThreads = 8;
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 }  // namespace
 
@@ -72,7 +66,7 @@ WorkTable::WorkTable(std::string name, std::vector<WorkColumn> columns)
 
 int WorkTable::columnIndex(std::string_view name) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (sameName(columns_[i].name, name)) return static_cast<int>(i);
+        if (platform::equalsNoCase(columns_[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 

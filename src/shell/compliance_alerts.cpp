@@ -10,6 +10,7 @@
 
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "shell/clock.h"
 #include "shell/status_messages.h"
 #include "store/record_helpers.h"
@@ -62,7 +63,7 @@ Status visitTable(store::DataSession& session, std::string_view table, std::stri
 std::string textOf(const store::TableDef& def, const store::Record& record,
                    std::string_view field) {
     const auto* text = std::get_if<std::string>(&record.values[def.fieldIndex(field)]);
-    return text ? std::string(store::trim(*text)) : std::string();
+    return text ? std::string(platform::trim(*text)) : std::string();
 }
 
 std::int64_t numberOf(const store::TableDef& def, const store::Record& record,
@@ -165,11 +166,11 @@ Result<bool> downloadalert(store::DataSession& session, const store::DateTime& n
     std::int64_t a = *alertDays;
     std::int64_t c = *complyDays;
     if (c < 1 || c > kFederalDays) {
-        utilities.msgbox(std::string(kComplianceDaysMessage), "DATAERROR");
+        utilities.msgbox(std::string(kComplianceDaysMessage), framework::msgtype::kDataError);
         c = kFederalDays;
     }
     if (a > c) {
-        utilities.msgbox(std::string(kNotifyDaysMessage), "DATAERROR");
+        utilities.msgbox(std::string(kNotifyDaysMessage), framework::msgtype::kDataError);
         a = c - 1;
     }
     const double threshold = double(c - a);
@@ -300,20 +301,21 @@ void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::Da
                            framework::utilities& utilities, const std::string& registryAddress) {
     auto session = store::DataSession::open(dataDir, store::screenEnvironment());
     if (!session.isOk()) {
-        utilities.msgbox(session.status().message(), "SYSERROR");
+        utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     auto failed = [&](const char* what, const Status& status) {
         utilities.msgbox(fmt::format("The {} could not be checked:\r{}", what, status.message()),
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
     };
     auto offerReport = [&](std::string_view alert, std::string_view question,
                            const std::function<Result<rep::Document>()>& build) {
         const std::string text = std::string(alert) + "\r\r" + std::string(question);
-        if (utilities.msgbox(text, "BIGQUESTION") != framework::box::kAnswerYes) return;
+        if (utilities.msgbox(text, framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
+            return;
         auto document = build();
         if (!document.isOk()) {
-            utilities.msgbox(document.status().message(), "SYSERROR");
+            utilities.msgbox(document.status().message(), framework::msgtype::kSysError);
             return;
         }
         framework::ports().report->show(*document);
@@ -330,7 +332,7 @@ void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::Da
     if (!days.isOk())
         failed("registry subscription", days.status());
     else if (*days > 0)
-        utilities.msgbox(subscriptionMessage(*days, registryAddress), "SYSINFO");
+        utilities.msgbox(subscriptionMessage(*days, registryAddress), framework::msgtype::kSysInfo);
 
     auto state = statealert(**session, now);
     if (!state.isOk())

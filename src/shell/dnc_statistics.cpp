@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "shell/system_settings.h"
 #include "store/schema.h"
 
@@ -64,7 +65,7 @@ Result<NdncStatistics> readNdncStatistics(store::DataSession& session, std::int6
     NdncStatistics statistics;
     const std::int64_t days = effectiveDays(complyDays);
     Status scanned = (*table)->scan({false, "typeac"}, [&](const store::Record& record) {
-        if (store::trim(std::get<std::string>(record.values[type])) != "NDNC") return true;
+        if (platform::trim(std::get<std::string>(record.values[type])) != "NDNC") return true;
         NdncAreaStatistics area;
         area.areacode = std::get<std::string>(record.values[areacode]);
         area.exclude = std::get<bool>(record.values[exclude]);

@@ -4,6 +4,7 @@
 
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "shell/maintenance.h"
 #include "shell/shipped_files.h"
 #include "shell/status_messages.h"
@@ -49,7 +50,7 @@ bool RepairTools::run(Tool tool, const std::string& item, const RepairViews& vie
 void RepairTools::validate(const RepairViews& views) {
     auto held = store::DatabaseHold::acquire(folder_.dataDir());
     if (!held.isOk()) {
-        utilities_.msgbox(store::kNotExclusive, "SYSINFO");
+        utilities_.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return;
     }
     const auto report = folder_.root / store::kValidationReportName;
@@ -67,7 +68,7 @@ void RepairTools::validate(const RepairViews& views) {
     }
     if (!found.isOk()) {
         utilities_.msgbox("The database cannot be validated:\r" + found.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return;
     }
     held->release();
@@ -78,7 +79,7 @@ void RepairTools::validate(const RepairViews& views) {
 void RepairTools::rebuildIndexes(const RepairViews& views) {
     auto held = store::DatabaseHold::acquire(folder_.dataDir());
     if (!held.isOk()) {
-        utilities_.msgbox(store::kNotExclusive, "SYSINFO");
+        utilities_.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return;
     }
     auto failed = store::rebuildIndexes(folder_.dataDir(), {}, [&](const std::string& note) {
@@ -87,48 +88,51 @@ void RepairTools::rebuildIndexes(const RepairViews& views) {
     if (views.notesDone) views.notesDone();
     if (!failed.isOk())
         utilities_.msgbox("The indexes cannot be rebuilt:\r" + failed.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
 }
 
 void RepairTools::updateStructure() {
     auto held = store::DatabaseHold::acquire(folder_.dataDir());
     if (!held.isOk()) {
-        utilities_.msgbox(store::kNotExclusive, "SYSINFO");
+        utilities_.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return;
     }
     auto update = updateStructureFromDescription(folder_);
     held->release();
     if (!update.isOk()) {
         utilities_.msgbox("The structure cannot be updated:\r" + update.status().message(),
-                          "SYSERROR");
+                          framework::msgtype::kSysError);
         return;
     }
-    utilities_.msgbox(store::structureUpdateMessage(*update), "SYSINFO");
+    utilities_.msgbox(store::structureUpdateMessage(*update), framework::msgtype::kSysInfo);
 }
 
 bool RepairTools::recreate(const std::string& item) {
     if (item.empty()) {
-        utilities_.msgbox("Select the file to re-create in the list...", "DATAERROR");
+        utilities_.msgbox("Select the file to re-create in the list...",
+                          framework::msgtype::kDataError);
         return false;
     }
-    if (utilities_.msgbox(kRecreateQuestion, "BIGGERQUESTION") != framework::box::kAnswerYes)
+    if (utilities_.msgbox(kRecreateQuestion, framework::msgtype::kBiggerQuestion) !=
+        framework::box::kAnswerYes)
         return true;
     auto held = store::DatabaseHold::acquire(folder_.dataDir());
     if (!held.isOk()) {
-        utilities_.msgbox(store::kNotExclusive, "SYSINFO");
+        utilities_.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return true;
     }
     Status made = store::recreateObject(item, folder_.dataDir(), statusMessages());
     held->release();
     if (!made.isOk()) {
-        utilities_.msgbox("The file cannot be re-created:\r" + made.message(), "SYSERROR");
+        utilities_.msgbox("The file cannot be re-created:\r" + made.message(),
+                          framework::msgtype::kSysError);
         return true;
     }
     // A whole new database has a new container: this program holds that one now.
-    if (store::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
+    if (platform::trim(item) == "<<< Create All >>>") (void)holdPresence(folder_.dataDir());
     // The program relies on the system record; a new SYSTEM table gets it at once.
     auto system = store::checksys(folder_.dataDir(), statusMessages());
-    if (!system.isOk()) utilities_.msgbox(system.status().message(), "SYSERROR");
+    if (!system.isOk()) utilities_.msgbox(system.status().message(), framework::msgtype::kSysError);
     return true;
 }
 

@@ -97,7 +97,7 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 
     auto recovered = store::recoverUpgrade(workDir);
     if (!recovered.isOk()) return recovered.status();
-    if (!recovered->empty()) utilities.msgbox(*recovered, "SYSINFO");
+    if (!recovered->empty()) utilities.msgbox(*recovered, framework::msgtype::kSysInfo);
 
     auto dataDir = state.folder.dataDir();
     bool empty =

@@ -24,7 +24,7 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
     if (fd < 0) {
         utilities.msgbox(fmt::format("Unable to open Version File!\r\rError: {}\r\r{}",
                                      std::strerror(errno), support),
-                         "FATALERROR");
+                         framework::msgtype::kFatalError);
         return false;
     }
     std::string content;
@@ -58,14 +58,14 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
         utilities.msgbox(fmt::format("The data structures could not be updated:\r{}\r\rThe data "
                                      "folder is as it was before the update.",
                                      upgraded.message()),
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
         return false;
     }
     Status written = store::writeVersionFile(settings.workDir, settings.programVersion);
     if (!written.isOk()) {
         utilities.msgbox(fmt::format("Unable to update Version File!\r\rError: {}\r\r{}",
                                      written.message(), support),
-                         "FATALERROR");
+                         framework::msgtype::kFatalError);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/text.h"
 #include "store/schema.h"
 
 namespace norvane::shell {
@@ -23,13 +24,6 @@ constexpr std::array<SettingField, 8> kFields{{
     {"complydays", "Compliance Days", Days, 0},
 }};
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 bool isPasswordField(std::string_view name) {
     return name == "rpassword" || name == "dpassword";
 }
@@ -46,7 +40,7 @@ std::span<const SettingField> settingFields() {
 
 const SettingField* settingField(std::string_view name) {
     for (const SettingField& field : kFields)
-        if (sameName(field.name, name)) return &field;
+        if (platform::equalsNoCase(field.name, name)) return &field;
     return nullptr;
 }
 
@@ -61,14 +55,14 @@ Result<store::Value> parseSetting(const SettingField& field, std::string_view te
         case Text:
         case Password: {
             // Stored without trailing blanks, as every text field is.
-            const std::string_view value = store::trimRight(text);
+            const std::string_view value = platform::trimRight(text);
             if (charCount(value) > static_cast<std::size_t>(field.maxChars))
                 return Status::invalid(quoted(field.label) + " holds at most " +
                                        std::to_string(field.maxChars) + " characters.");
             return store::Value{std::string(value)};
         }
         case Date: {
-            const std::string_view value = store::trim(text);
+            const std::string_view value = platform::trim(text);
             auto date = store::parseDate(value);
             if (!date || (!date->isBlank() && !store::isValidDate(*date)))
                 return Status::invalid(quoted(field.label) +
@@ -76,7 +70,7 @@ Result<store::Value> parseSetting(const SettingField& field, std::string_view te
             return store::Value{*date};
         }
         case Days: {
-            const std::string_view value = store::trim(text);
+            const std::string_view value = platform::trim(text);
             int days = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), days);
             if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||

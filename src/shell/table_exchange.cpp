@@ -9,7 +9,8 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/text.h"
 
 namespace norvane::shell {
 namespace {
@@ -20,7 +21,7 @@ using store::Value;
 
 std::string quotedText(std::string_view text) {
     std::string out = "\"";
-    for (char c : store::trimRight(text)) {
+    for (char c : platform::trimRight(text)) {
         if (c == '"') out += '"';
         out += c;
     }
@@ -119,7 +120,7 @@ Result<Value> parseField(const std::string& text, const FieldDef& field, int lin
         return Status::invalid(
             fmt::format("Line {}: \"{}\" is not {} for field {}.", line, text, what, field.name));
     };
-    std::string_view trimmed = store::trim(text);
+    std::string_view trimmed = platform::trim(text);
     switch (field.type) {
         case FieldType::Character:
         case FieldType::Memo:
@@ -154,11 +155,7 @@ Result<Value> parseField(const std::string& text, const FieldDef& field, int lin
 }  // namespace
 
 std::string properCase(std::string_view name) {
-    std::string out(name);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(out[i]))
-                                          : std::tolower(static_cast<unsigned char>(out[i])));
-    return out;
+    return platform::capitalized(name);
 }
 
 std::string exchangeFileName(std::string_view table) {
@@ -169,7 +166,7 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
                                  const std::filesystem::path& file) {
     // The data folder holds the tables themselves: an export there could replace one of them.
     std::error_code ec;
-    if (formats::isInsideFolder(file, session.dataDir()))
+    if (platform::isInsideFolder(file, session.dataDir()))
         return Status::invalid(fmt::format(
             "The file {} is inside the data folder {}, which holds the program's tables; choose "
             "another folder.",
@@ -180,7 +177,7 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     const store::TableDef& def = (*access)->def();
 
     // A new file of its own beside the target, renamed over it once complete.
-    auto out = formats::AtomicFile::create(file);
+    auto out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     std::vector<std::size_t> written;
     std::string line;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
+#include "platform/text.h"
 #include "shell/table_exchange.h"
 #include "store/data_session.h"
 #include "store/table_makers.h"
@@ -31,7 +32,7 @@ bool TableTransfer::open() {
     if (!names.isOk()) {
         utilities_.msgbox(
             "The tables of the database cannot be listed:\r" + names.status().message(),
-            "SYSERROR");
+            framework::msgtype::kSysError);
         return false;
     }
     items_.clear();
@@ -46,7 +47,7 @@ std::string TableTransfer::processCaption() const {
 }
 
 fs::path TableTransfer::folder() const {
-    return fs::path(std::string(store::trim(path)));
+    return fs::path(std::string(platform::trim(path)));
 }
 
 TableTransfer::Refusal TableTransfer::check() const {
@@ -56,15 +57,15 @@ TableTransfer::Refusal TableTransfer::check() const {
         return {"You can only import one file at a time. Select one file to import...",
                 Focus::List};
     std::error_code ec;
-    if (store::trim(path).empty())
+    if (platform::trim(path).empty())
         return {"You must select a path for import/export processing...", Focus::Path};
     if (!fs::is_directory(folder(), ec))
         return {"The path you have selected is invalid. Please select another...", Focus::Path};
     if (mode == Mode::Import) {
-        if (store::trim(file).empty())
+        if (platform::trim(file).empty())
             return {"You must enter a file name or extension to use. Please re-enter...",
                     Focus::File};
-        if (!fs::is_regular_file(folder() / std::string(store::trim(file)), ec))
+        if (!fs::is_regular_file(folder() / std::string(platform::trim(file)), ec))
             return {"You must select a valid file to import...", Focus::File};
     }
     return {};
@@ -73,7 +74,7 @@ TableTransfer::Refusal TableTransfer::check() const {
 TableTransfer::Refusal TableTransfer::process() {
     Refusal refusal = check();
     if (!refusal.message.empty()) {
-        utilities_.msgbox(refusal.message, "DATAERROR");
+        utilities_.msgbox(refusal.message, framework::msgtype::kDataError);
         return refusal;
     }
     if (mode == Mode::Export)
@@ -90,7 +91,7 @@ void TableTransfer::runExport() {
     auto session = store::DataSession::open(dataDir_);
     if (!session.isOk()) {
         progress.close();
-        utilities_.msgbox(session.status().message(), "SYSERROR");
+        utilities_.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     int exported = 0;
@@ -103,14 +104,14 @@ void TableTransfer::runExport() {
             utilities_.msgbox(fmt::format("The output file: \r{}\ralready exists!\r\rDo you want "
                                           "to overwrite this file?",
                                           fullPath(out)),
-                              "BIGQUESTION") != framework::box::kAnswerYes)
+                              framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
             continue;
         auto written = exportTable(**session, items_[i], out);
         (void)(*session)->close(items_[i]);
         if (!written.isOk()) {
             utilities_.msgbox(
                 fmt::format("{} could not be exported:\r{}", items_[i], written.status().message()),
-                "SYSERROR");
+                framework::msgtype::kSysError);
             continue;
         }
         ++exported;
@@ -129,7 +130,8 @@ void TableTransfer::runImport() {
     progress.update(0, "File: " + item);
     auto fail = [&](const std::string& why) {
         progress.close();
-        utilities_.msgbox(fmt::format("{} could not be imported:\r{}", item, why), "SYSERROR");
+        utilities_.msgbox(fmt::format("{} could not be imported:\r{}", item, why),
+                          framework::msgtype::kSysError);
     };
     auto session = store::DataSession::open(dataDir_);
     if (!session.isOk()) return fail(session.status().message());
@@ -137,13 +139,13 @@ void TableTransfer::runImport() {
     if (!table.isOk()) return fail(table.status().message());
     auto records = (*table)->recordCount();
     if (!records.isOk()) return fail(records.status().message());
-    bool clear =
-        *records > 0 && utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
-                                                      "data!\r\rDo you want clear this file before "
-                                                      "importing?",
-                                                      item),
-                                          "BIGQUESTION") == framework::box::kAnswerYes;
-    auto added = importTable(**session, item, folder() / std::string(store::trim(file)), clear);
+    bool clear = *records > 0 &&
+                 utilities_.msgbox(fmt::format("The datafile file: {}\ralready contains "
+                                               "data!\r\rDo you want clear this file before "
+                                               "importing?",
+                                               item),
+                                   framework::msgtype::kBigQuestion) == framework::box::kAnswerYes;
+    auto added = importTable(**session, item, folder() / std::string(platform::trim(file)), clear);
     if (!added.isOk()) return fail(added.status().message());
     (void)(*session)->closeAll();
     progress.update(100, "File: " + item);
@@ -157,14 +159,14 @@ void TableTransfer::fileChosen(const fs::path& chosen) {
         chosenFolder += fs::path::preferred_separator;
     std::error_code ec;
     bool same =
-        !store::trim(path).empty() && fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
+        !platform::trim(path).empty() && fs::equivalent(folder(), chosen.parent_path(), ec) && !ec;
     if (!same) path = chosenFolder;
     file = chosen.filename().string();
 }
 
 fs::path TableTransfer::pickerStart() const {
     std::error_code ec;
-    if (!store::trim(path).empty()) return folder();
+    if (!platform::trim(path).empty()) return folder();
     return fs::current_path(ec);
 }
 

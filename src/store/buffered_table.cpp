@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace norvane::store {
 namespace {
 
@@ -190,7 +192,7 @@ Status BufferedTable::setValue(std::string_view fieldName, Value value) {
         return Status::invalid(fmt::format("Field {} of table {} takes another type of value.",
                                            field.name, def().name));
     if (auto* text = std::get_if<std::string>(&value)) {
-        *text = std::string(trimRight(*text));
+        *text = std::string(platform::trimRight(*text));
         if (field.type == FieldType::Character && static_cast<int>(text->size()) > field.width)
             return Status::invalid(fmt::format("Field {} of table {} holds at most {} characters.",
                                                field.name, def().name, field.width));

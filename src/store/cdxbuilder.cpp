@@ -1,13 +1,14 @@
 #include "store/cdxbuilder.h"
 
+#include "platform/text.h"
 #include "store/state_table.h"
 #include "store/value.h"
 
 namespace norvane::store {
 
 Status cdxbuilder(DataSession& session, std::string_view table) {
-    if (trim(table).empty()) return Status::invalid("No table was named to re-index.");
-    const TableDef* def = findTable(trim(table));
+    if (platform::trim(table).empty()) return Status::invalid("No table was named to re-index.");
+    const TableDef* def = findTable(platform::trim(table));
     if (!def) return Status::ok();
     if (def == &dncdataTable()) {
         auto national = session.useNational(OpenMode::Exclusive);

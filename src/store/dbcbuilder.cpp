@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/table_lock.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -17,10 +18,7 @@ namespace norvane::store {
 namespace {
 
 std::string upper(std::string_view text) {
-    std::string out(trim(text));
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
+    return platform::upper(platform::trim(text));
 }
 
 }  // namespace

@@ -4,14 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
+
 namespace norvane::store {
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // "(60)" or "(10,2)" at the start of `text`; false when malformed.
 bool parseSize(std::string_view& text, int& width, int* decimals) {
@@ -111,7 +107,7 @@ std::string columnDeclaration(const FieldShape& shape) {
 }
 
 std::optional<FieldShape> parseColumnType(std::string_view declaredType, bool notNull) {
-    std::string type = upper(declaredType);
+    std::string type = platform::upper(declaredType);
     std::string_view rest = type;
     FieldShape shape;
     shape.nullable = !notNull;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/internal/connection.h"
 
 namespace norvane::store {
@@ -573,7 +574,7 @@ Status NationalTable::scan(const ScanOptions& options,
 Status NationalTable::append(const std::vector<Value>& values) {
     int areacode = 0;
     const auto* text = values.size() > 0 ? std::get_if<std::string>(&values[0]) : nullptr;
-    if (!text || !parseAreacode(trimRight(*text), areacode))
+    if (!text || !parseAreacode(platform::trimRight(*text), areacode))
         return Status::invalid("The area code of a national record must be three digits.");
     const auto* phone = values.size() > 1 ? std::get_if<std::int64_t>(&values[1]) : nullptr;
     if (!phone || *phone < 0 || *phone > kMaxPhone)

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -20,21 +21,11 @@
 namespace norvane::store {
 namespace {
 
+using platform::trim;
+using platform::trimRight;
+using platform::upper;
+
 namespace fs = std::filesystem;
-
-std::string properCase(std::string_view name) {
-    std::string out(name);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(out[i]))
-                                          : std::tolower(static_cast<unsigned char>(out[i])));
-    return out;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Collects the findings: a heading line per part and its problems below it.
 class Findings {
@@ -103,7 +94,7 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
             return;
         }
         if (!*row) break;
-        columns[upper(stmt->columnText(0))] = Column{
+        columns[platform::upper(stmt->columnText(0))] = Column{
             std::string(stmt->columnText(1)), stmt->columnInt(2) != 0, stmt->columnInt(3) != 0};
     }
     if (columns.empty()) {
@@ -115,7 +106,7 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
     if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
     for (const FieldDef& field : def.fields) {
         FieldShape wanted = fieldShape(field);
-        auto it = columns.find(upper(field.name));
+        auto it = columns.find(platform::upper(field.name));
         if (it == columns.end()) {
             findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));
             continue;
@@ -268,8 +259,8 @@ Result<DatabaseHold> DatabaseHold::acquire(const fs::path& dataDir) {
 
 Result<Validation> validateDatabase(const fs::path& dataDir) {
     Findings findings;
-    findings.report_ = fmt::format("Validation of the database {} in {}\n", upper(kContainerName),
-                                   dataDir.string());
+    findings.report_ = fmt::format("Validation of the database {} in {}\n",
+                                   platform::upper(kContainerName), dataDir.string());
     std::error_code ec;
     fs::path container = containerFile(dataDir);
     findings.heading(fmt::format("Container {}", container.filename().string()));
@@ -356,7 +347,7 @@ Result<int> rebuildIndexes(const fs::path& dataDir, const std::vector<std::strin
     int failed = 0;
     for (const std::string& name : names) {
         const TableDef* def = findTable(name);
-        std::string shown = upper(name);
+        std::string shown = platform::upper(name);
         note("Reindexing: " + shown);
         Status status =
             def ? Status::ok() : Status::notFound(fmt::format("There is no table named {}.", name));
@@ -377,7 +368,8 @@ Result<int> rebuildIndexes(const fs::path& dataDir, const std::vector<std::strin
 
 std::vector<std::string> repairObjects() {
     std::vector<std::string> items;
-    for (const TableDef* def : allTables()) items.push_back("FILE - " + properCase(def->name));
+    for (const TableDef* def : allTables())
+        items.push_back("FILE - " + platform::capitalized(def->name));
     items.emplace_back("<<< Create All >>>");
     std::sort(items.begin(), items.end());
     return items;
@@ -389,7 +381,8 @@ Status recreateObject(const std::string& item, const fs::path& dataDir,
         return dbcbuilder(kCreateAll, kContainerName, dataDir, "TABLE", report);
     std::string prefix = item.substr(0, 4);
     std::string kind = prefix == "CONN" ? "CONNECTION" : prefix == "VIEW" ? "VIEW" : "FILE";
-    std::string name = upper(trim(item.size() > 7 ? item.substr(7) : std::string()));
+    std::string name =
+        platform::upper(platform::trim(item.size() > 7 ? item.substr(7) : std::string()));
     if (name.empty()) return Status::invalid("No table was chosen to re-create.");
     return dbcbuilder(name, kContainerName, dataDir, kind, report);
 }

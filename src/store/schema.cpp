@@ -4,17 +4,12 @@
 #include <array>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace norvane::store {
 namespace {
 
 using enum FieldType;
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 const TableDef kSystem{"SYSTEM",
                        {{"sysid", Integer},
@@ -88,13 +83,13 @@ const std::array<const TableDef*, 7> kAll{&kSystem,    &kDncdata,  &kStatednc, &
 
 int TableDef::fieldIndex(std::string_view fieldName) const {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (sameName(fields[i].name, fieldName)) return static_cast<int>(i);
+        if (platform::equalsNoCase(fields[i].name, fieldName)) return static_cast<int>(i);
     return -1;
 }
 
 const IndexDef* TableDef::index(std::string_view tag) const {
     for (const auto& index : indexes)
-        if (sameName(index.tag, tag)) return &index;
+        if (platform::equalsNoCase(index.tag, tag)) return &index;
     return nullptr;
 }
 
@@ -104,7 +99,7 @@ std::span<const TableDef* const> allTables() {
 
 const TableDef* findTable(std::string_view name) {
     for (const TableDef* table : kAll)
-        if (sameName(table->name, name)) return table;
+        if (platform::equalsNoCase(table->name, name)) return table;
     return nullptr;
 }
 

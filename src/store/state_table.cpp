@@ -4,11 +4,16 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include "platform/text.h"
 
 #include <fmt/format.h>
 
 namespace norvane::store {
 namespace {
+
+using platform::trim;
+using platform::trimRight;
+using platform::upper;
 
 static_assert(std::endian::native == std::endian::little,
               "the stored bitmaps and arrays are the in-memory words of a little-endian machine");

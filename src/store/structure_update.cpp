@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
 #include "store/data_session.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
@@ -19,12 +20,6 @@
 
 namespace norvane::store {
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A field name the update may put into a statement: letters, digits and underscores, not
 // starting with a digit, at most 100 characters.
@@ -59,7 +54,7 @@ std::vector<std::string> splitLine(std::string_view line) {
 }
 
 bool number(std::string_view text, int& out) {
-    text = trim(text);
+    text = platform::trim(text);
     if (text.empty() || text.size() > 3) return false;
     out = 0;
     for (char c : text) {
@@ -154,7 +149,7 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
     std::vector<std::pair<std::size_t, FieldShape>> changes;  // column index, new definition
     int modified = 0, added = 0;
     for (const DescribedField* row : rows) {
-        std::string name(trim(row->fieldName));
+        std::string name(platform::trim(row->fieldName));
         if (!plainName(name)) {
             update.skipped.push_back(
                 fmt::format("{}: \"{}\" is not a field name", def.name, row->fieldName));
@@ -254,26 +249,26 @@ Result<std::vector<DescribedField>> parseDescription(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (trim(line).empty()) continue;
+        if (platform::trim(line).empty()) continue;
         auto fields = splitLine(line);
         auto bad = [&](const char* what) {
             return Status::invalid(
                 fmt::format("Line {} of the description: {}.", lineNumber, what));
         };
         if (fields.size() < 8) return bad("it holds fewer than eight columns");
-        if (upper(trim(fields[1])) == "FIELD_NAME") continue;  // a heading line
+        if (platform::upper(platform::trim(fields[1])) == "FIELD_NAME") continue;  // a heading line
         DescribedField row;
-        row.dbcName = std::string(trim(fields[0]));
-        row.fieldName = std::string(trim(fields[1]));
-        std::string type = upper(trim(fields[2]));
+        row.dbcName = std::string(platform::trim(fields[0]));
+        row.fieldName = std::string(platform::trim(fields[1]));
+        std::string type = platform::upper(platform::trim(fields[2]));
         if (type.size() != 1 || std::string_view("CIDTLMNFRV").find(type[0]) == std::string::npos)
             return bad("the field type is none of C, I, D, T, L, M, N, F, R, V");
         row.fieldType = type[0];
         if (!number(fields[3], row.fieldSize) || !number(fields[4], row.fieldDec))
             return bad("the width and the decimals must be numbers of up to three digits");
-        row.fieldNull = upper(trim(fields[5])) == "Y";
-        row.fieldNocp = upper(trim(fields[6])) == "Y";
-        row.tableName = std::string(trim(fields[7]));
+        row.fieldNull = platform::upper(platform::trim(fields[5])) == "Y";
+        row.fieldNocp = platform::upper(platform::trim(fields[6])) == "Y";
+        row.tableName = std::string(platform::trim(fields[7]));
         if (row.tableName.empty()) return bad("the table name is missing");
         if (row.fieldType == 'C' && (row.fieldSize < 1 || row.fieldSize > 254))
             return bad("a text field is 1 to 254 characters wide");
@@ -329,7 +324,7 @@ Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
         } else if (row.fieldType == 'V') {
             ++update.views;  // nor views
         } else {
-            tables[upper(row.tableName)].push_back(&row);
+            tables[platform::upper(row.tableName)].push_back(&row);
         }
     }
     for (const auto& [name, fields] : tables) {
@@ -348,7 +343,7 @@ Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
             // The national and state lists' storage is fixed: each answers to exactly the fields
             // of its definition.
             for (const DescribedField* row : fields) {
-                int at = def->fieldIndex(trim(row->fieldName));
+                int at = def->fieldIndex(platform::trim(row->fieldName));
                 if (at < 0 || !(fieldShape(def->fields[at]) == shapeOf(*row)))
                     update.skipped.push_back(
                         fmt::format("{}: its storage cannot take the field {} as described",

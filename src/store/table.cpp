@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
 
@@ -89,7 +90,7 @@ Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
         case FieldType::Memo: {
             auto* text = std::get_if<std::string>(&value);
             if (!text) return wrongType();
-            std::string_view stored = trimRight(*text);
+            std::string_view stored = platform::trimRight(*text);
             if (field.type == FieldType::Character && static_cast<int>(stored.size()) > field.width)
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",

@@ -7,6 +7,7 @@
 
 #include "platform/private_folder.h"
 #include "platform/table_lock.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 #include "store/internal/connection.h"
 #include "store/national_table.h"
@@ -100,10 +101,9 @@ Status MakeTable_ACSTATS(const std::filesystem::path& folder) {
 }
 
 Status makeTable(const std::filesystem::path& folder, std::string_view name) {
-    std::string key(trim(name));
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
-        return c == ' ' ? '_' : static_cast<char>(std::toupper(c));
-    });
+    std::string key(platform::trim(name));
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c == ' ' ? '_' : platform::upper(c); });
     const TableDef* def = findTable(key);
     if (!def) return Status::notFound(fmt::format("There is no table named {}.", name));
     return makeTableFile(folder, *def);

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "platform/table_lock.h"
+#include "platform/text.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -106,12 +107,6 @@ Result<std::vector<std::string>> carriedColumns(sqlite::Connection& connection,
     return columns;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // Carries the records of an old table file not marked for deletion into the new table, field
 // by field name. Names in the statement come from our own schema only; the old file decides
 // only which of them it holds.
@@ -128,7 +123,7 @@ Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& 
     if (!columns.isOk()) return columns.status();
     if (columns->empty()) return Status::ok();  // the old file holds no such table
     auto has = [&](std::string_view name) {
-        return std::find(columns->begin(), columns->end(), upper(name)) != columns->end();
+        return std::find(columns->begin(), columns->end(), platform::upper(name)) != columns->end();
     };
     std::string targets, values;
     for (const FieldDef& field : def.fields) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/text.h"
+
 namespace norvane::store {
 
 Value blankValue(FieldType type) {
@@ -25,7 +27,7 @@ Value blankValue(FieldType type) {
 
 bool isBlank(const Value& value) {
     struct Visitor {
-        bool operator()(const std::string& s) const { return trimRight(s).empty(); }
+        bool operator()(const std::string& s) const { return platform::trimRight(s).empty(); }
         bool operator()(std::int64_t n) const { return n == 0; }
         bool operator()(bool b) const { return !b; }
         bool operator()(const Date& d) const { return d.isBlank(); }
@@ -74,7 +76,7 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
 }  // namespace
 
 std::optional<Date> parseDate(std::string_view text) {
-    text = trim(text);
+    text = platform::trim(text);
     if (text.empty()) return Date{};
     Date d;
     std::size_t pos = 0;
@@ -86,7 +88,7 @@ std::optional<Date> parseDate(std::string_view text) {
 }
 
 std::optional<DateTime> parseDateTime(std::string_view text) {
-    text = trim(text);
+    text = platform::trim(text);
     if (text.empty()) return DateTime{};
     if (text.size() < 10) return std::nullopt;
     auto date = parseDate(text.substr(0, 10));
@@ -152,22 +154,12 @@ std::string toText(const Value& value) {
     return std::visit(Visitor{}, value);
 }
 
-std::string_view trimRight(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return trimRight(text);
-}
-
 bool textEquals(std::string_view left, std::string_view right, bool exact) {
-    if (exact) return trimRight(left) == trimRight(right);
+    if (exact) return platform::trimRight(left) == platform::trimRight(right);
     if (right.size() > left.size()) {
         // The left-hand text is padded with blanks to the right-hand text's length.
         if (left != right.substr(0, left.size())) return false;
-        return trimRight(right.substr(left.size())).empty();
+        return platform::trimRight(right.substr(left.size())).empty();
     }
     return left.substr(0, right.size()) == right;
 }

@@ -60,8 +60,4 @@ std::string toText(const Value& value);
 // whole after trailing blanks are removed from both.
 bool textEquals(std::string_view left, std::string_view right, bool exact);
 
-// Removes trailing blanks.
-std::string_view trimRight(std::string_view text);
-std::string_view trim(std::string_view text);
-
 }  // namespace norvane::store

@@ -33,7 +33,9 @@ TEST(ConsolePrompter, PrintsTitleAndTextAndAnswersWithoutAsking) {
         std::ostringstream out;
         ConsolePrompter prompter(out, c.assumeYes);
         ScopedPorts ports{Ports{&prompter}};
-        EXPECT_EQ(utilities().msgbox("Line one\rLine two\r\rLast", c.type), c.answer) << c.type;
+        EXPECT_EQ(utilities().msgbox("Line one\rLine two\r\rLast", msgtype::fromWord(c.type)),
+                  c.answer)
+            << c.type;
         EXPECT_EQ(prompter.errorShown(), c.error) << c.type;
         EXPECT_NE(out.str().find(": Line one\nLine two\n\nLast\n"), std::string::npos) << out.str();
     }
@@ -44,8 +46,8 @@ TEST(ConsolePrompter, FormatsOneLinePerBoxAndKeepsTheErrorFlag) {
     ConsolePrompter prompter(out, false);
     ScopedPorts ports{Ports{&prompter}};
     utilities u;
-    u.msgbox("Bad date.", "DATAERROR");
-    u.msgbox("Done.", "SYSINFO");
+    u.msgbox("Bad date.", framework::msgtype::kDataError);
+    u.msgbox("Done.", framework::msgtype::kSysInfo);
     u.errhandler(3);
     EXPECT_EQ(out.str(),
               "Data Entry Error!: Bad date.\nSystem Message...: Done.\n"
@@ -185,7 +187,7 @@ TEST(ConsolePrompter, PrintsAboveTheLineAndDrawsItAgain) {
     ScopedPorts ports{Ports{&prompter, &progress}};
     progress.open("Importing");
     progress.update(50, "half");
-    utilities().msgbox("Line 12 is bad.", "SYSINFO");
+    utilities().msgbox("Line 12 is bad.", framework::msgtype::kSysInfo);
     EXPECT_EQ(screen(out.str()), (std::vector<std::string>{"System Message...: Line 12 is bad.",
                                                            " 50% [##########..........]  half"}));
 }
@@ -193,8 +195,8 @@ TEST(ConsolePrompter, PrintsAboveTheLineAndDrawsItAgain) {
 TEST(Ports, SilentDefaultsAnswerNoAndShowNothing) {
     ScopedPorts ports{Ports{}};
     utilities u;
-    EXPECT_EQ(u.msgbox("Overwrite?", "QUESTION"), box::kAnswerNo);
-    EXPECT_EQ(u.msgbox("Done.", "SYSINFO"), box::kAnswerOk);
+    EXPECT_EQ(u.msgbox("Overwrite?", framework::msgtype::kQuestion), box::kAnswerNo);
+    EXPECT_EQ(u.msgbox("Done.", framework::msgtype::kSysInfo), box::kAnswerOk);
     EXPECT_NE(framework::ports().progress, nullptr);
     EXPECT_NE(framework::ports().status, nullptr);
     EXPECT_NE(framework::ports().shell, nullptr);

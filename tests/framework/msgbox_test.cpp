@@ -51,7 +51,7 @@ TEST_F(MessageBoxService, TypeWordsPickTitleButtonsAndIcon) {
     };
     for (const auto& c : cases) {
         prompter_.clear();
-        utilities_.msgbox("Data has been saved.", c.type);
+        utilities_.msgbox("Data has been saved.", msgtype::fromWord(c.type));
         ASSERT_EQ(prompter_.requests().size(), 1u);
         const auto& shown = prompter_.last();
         EXPECT_EQ(shown.text, "Data has been saved.") << c.type;
@@ -61,6 +61,26 @@ TEST_F(MessageBoxService, TypeWordsPickTitleButtonsAndIcon) {
         EXPECT_EQ(shown.defaultButton, kDefaultFirst) << c.type;
         EXPECT_EQ(shown.style(), c.buttons + c.icon) << c.type;
     }
+}
+
+TEST_F(MessageBoxService, EachNamedTypeIsTheRowOfItsWord) {
+    const std::pair<const char*, const msgtype::MessageType*> named[] = {
+        {"DATAINFO", &msgtype::kDataInfo},
+        {"SECURITY", &msgtype::kSecurity},
+        {"SYSERROR", &msgtype::kSysError},
+        {"SYSINFO", &msgtype::kSysInfo},
+        {"SYSREQ", &msgtype::kSysReq},
+        {"QUESTION", &msgtype::kQuestion},
+        {"BIGQUESTION", &msgtype::kBigQuestion},
+        {"BIGQUESTIONCANCEL", &msgtype::kBigQuestionCancel},
+        {"BIGGERQUESTION", &msgtype::kBiggerQuestion},
+        {"BIGGERQUESTIONCANCEL", &msgtype::kBiggerQuestionCancel},
+        {"PROCESSERROR", &msgtype::kProcessError},
+        {"DATAERROR", &msgtype::kDataError},
+        {"EXITSAVE", &msgtype::kExitSave},
+        {"FATALERROR", &msgtype::kFatalError},
+    };
+    for (const auto& [word, type] : named) EXPECT_EQ(&msgtype::fromWord(word), type) << word;
 }
 
 TEST_F(MessageBoxService, ASpaceBeforeExitAsksToConfirmTheExit) {
@@ -81,11 +101,12 @@ TEST_F(MessageBoxService, ASpaceBeforeExitAsksToConfirmTheExit) {
         {"tEXIT", "SYSINFO", "System Message..."},
     };
     for (const auto& c : cases) {
-        utilities_.msgbox(c.text, c.type);
+        utilities_.msgbox(c.text, msgtype::fromWord(c.type));
         EXPECT_EQ(prompter_.last().title, c.title) << c.text;
     }
     // The title changes; the buttons and icon stay those of the type.
-    utilities_.msgbox("Please ask all users to exit the program and try again.", "SYSINFO");
+    utilities_.msgbox("Please ask all users to exit the program and try again.",
+                      framework::msgtype::kSysInfo);
     EXPECT_EQ(prompter_.last().buttons, kOk);
     EXPECT_EQ(prompter_.last().icon, kIconInformation);
     utilities_.msgbox("Do you want to exit?");
@@ -110,12 +131,12 @@ TEST_F(MessageBoxService, CallsWithoutATypeWordConfirmAnAction) {
 TEST_F(MessageBoxService, ReturnsTheAnswerAndPassesTheTextOnUnchanged) {
     prompter_.answers() = {kAnswerCancel, kAnswerCancel};
     const std::string text = "First line\rSecond line\r\r  after a blank line  ";
-    EXPECT_EQ(utilities_.msgbox(text, "BIGQUESTIONCANCEL"), kAnswerCancel);
+    EXPECT_EQ(utilities_.msgbox(text, framework::msgtype::kBigQuestionCancel), kAnswerCancel);
     EXPECT_EQ(prompter_.last().text, text);
-    EXPECT_EQ(utilities_.msgbox(text, "BIGGERQUESTIONCANCEL"), kAnswerCancel);
+    EXPECT_EQ(utilities_.msgbox(text, framework::msgtype::kBiggerQuestionCancel), kAnswerCancel);
     // An empty queue answers the first button.
-    EXPECT_EQ(utilities_.msgbox("Proceed?", "QUESTION"), kAnswerYes);
-    EXPECT_EQ(utilities_.msgbox("Done.", "SYSINFO"), kAnswerOk);
+    EXPECT_EQ(utilities_.msgbox("Proceed?", framework::msgtype::kQuestion), kAnswerYes);
+    EXPECT_EQ(utilities_.msgbox("Done.", framework::msgtype::kSysInfo), kAnswerOk);
 }
 
 TEST_F(MessageBoxService, MessageboxFillsDefaultsFromTheEnd) {

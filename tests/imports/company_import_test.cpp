@@ -163,8 +163,11 @@ TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {
                   "data will be deleted!\r\rAre you sure you want to continue?"}));
     EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Ann|"});
 
+    EXPECT_TRUE(busy_.changes().empty());  // no hourglass for a refused or declined import
+
     prompter_.answers() = {framework::box::kAnswerYes};
     EXPECT_TRUE(button.importbutton(file.string(), true));
+    EXPECT_EQ(busy_.changes(), (std::vector<bool>{true, false}));
     EXPECT_EQ(button.added(), 1);
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Ann||D", "201|5551234|Ann|"}));
     std::vector<std::string> shown;

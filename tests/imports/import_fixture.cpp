@@ -56,7 +56,8 @@ void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& en
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-ImportTest::ImportTest() : ports_(framework::Ports{&prompter_, &progress_, &status_, nullptr}) {}
+ImportTest::ImportTest()
+    : ports_(framework::Ports{&prompter_, &progress_, &status_, nullptr, nullptr, &busy_}) {}
 
 void ImportTest::SetUp() {
     work_.root = dir_.path();

@@ -68,6 +68,7 @@ class ImportTest : public ::testing::Test {
     framework::ScriptedPrompter prompter_;
     framework::RecordingProgress progress_;
     framework::RecordingStatus status_;
+    framework::RecordingBusyPointer busy_;
     framework::ScopedPorts ports_;
     framework::utilities utilities_;
 };

@@ -5,14 +5,14 @@
 
 #include "framework/widgets/std_form.h"
 
+#include "platform/text.h"
+
 namespace norvane::framework {
 namespace {
 
 bool startsWith(const std::string& text, std::string_view word) {
-    if (text.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
-    return true;
+    return text.size() >= word.size() &&
+           platform::upper(std::string_view(text).substr(0, word.size())) == word;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "framework/ports.h"
+#include "framework/widgets/qt_busy_pointer.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_prompter.h"
 #include "framework/widgets/qt_report_output.h"
@@ -15,7 +16,7 @@ namespace norvane::framework {
 
 class QtPorts {
   public:
-    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_, &report_}) {
+    QtPorts() : installed_(Ports{&prompter_, &progress_, &status_, &shell_, &report_, &busy_}) {
         status_.keepClearOf([this]() -> QWidget* { return progress_.window(); });
         progress_.setOpened([this]() { status_.place(); });
     }
@@ -30,6 +31,7 @@ class QtPorts {
     QtStatusMessage status_;
     QtShellPort shell_;
     QtReportOutput report_;
+    QtBusyPointer busy_;
     ScopedPorts installed_;
 };
 

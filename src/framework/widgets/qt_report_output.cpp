@@ -67,7 +67,7 @@ void QtReportOutput::show(const report::Document& document) {
 Status QtReportOutput::savePdf(const report::Document& document, const QString& file,
                                const QPageLayout& layout) {
     Status written = writeReportPdfFile(document, file, layout);
-    if (!written.isOk()) utilities().msgbox(written.message(), "SYSERROR");
+    if (!written.isOk()) utilities().msgbox(written.message(), framework::msgtype::kSysError);
     return written;
 }
 

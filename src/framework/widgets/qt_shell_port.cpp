@@ -6,19 +6,14 @@
 #include <system_error>
 
 #include "platform/shell_open.h"
+#include "platform/text.h"
 
 namespace norvane::framework {
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // An address rather than a file: a scheme ("https:", "mailto:") or a "www." name.
 bool isAddress(const std::string& target) {
-    if (upper(target.substr(0, 4)) == "WWW.") return true;
+    if (platform::upper(target.substr(0, 4)) == "WWW.") return true;
     auto colon = target.find(':');
     if (colon == std::string::npos || colon < 2) return false;  // "C:" is no scheme
     for (std::size_t i = 0; i < colon; ++i) {
@@ -42,7 +37,7 @@ bool isExecutableFile(const std::filesystem::path& file) {
 }  // namespace
 
 int QtShellPort::open(const ShellRequest& request) {
-    std::string action = upper(request.action);
+    std::string action = platform::upper(request.action);
     if (!action.empty() && action != "OPEN" && action != "EXPLORE")
         return platform::shell_result::kNoAssociation;
     if (request.target.empty()) return platform::shell_result::kFileNotFound;

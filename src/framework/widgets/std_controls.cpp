@@ -102,7 +102,7 @@ void stdcontrols::reportCommitFailure(const Status& status) {
     if (store::BufferedTable* bound = table())
         reportRefused(*bound, status);
     else
-        utilities().msgbox(status.message(), "DATAERROR");
+        utilities().msgbox(status.message(), framework::msgtype::kDataError);
 }
 
 void stdcontrols::reportRefused(store::BufferedTable& bound, const Status& status) {
@@ -114,7 +114,7 @@ void stdcontrols::reportRefused(store::BufferedTable& bound, const Status& statu
     }
     bound.revert();
     utilities().msgbox("Error #" + std::to_string(number) + " - " + message + kSaveFailed,
-                       "DATAERROR");
+                       framework::msgtype::kDataError);
 }
 
 bool stdcontrols::savechgs() {
@@ -132,8 +132,8 @@ bool stdcontrols::savechgs() {
 }
 
 bool stdcontrols::undochgs() {
-    if (utilities().msgbox("Are you sure you want to discard changes?", "BIGQUESTION") !=
-        box::kAnswerYes)
+    if (utilities().msgbox("Are you sure you want to discard changes?",
+                           framework::msgtype::kBigQuestion) != box::kAnswerYes)
         return false;
     if (store::BufferedTable* bound = table()) bound->revert();
     enable(Button::Save, false);
@@ -172,7 +172,7 @@ void stdcontrols::addClick() {
 
 void stdcontrols::deleteClick() {
     if (utilities().msgbox("Are you sure you want to permanently delete this record?",
-                           "BIGQUESTION") != box::kAnswerYes)
+                           framework::msgtype::kBigQuestion) != box::kAnswerYes)
         return;
     recorddelete();
     navupdate();
@@ -190,7 +190,7 @@ void stdcontrols::undoClick() {
 void stdcontrols::saveClick() {
     if (savechgs()) {
         enable(Button::Undo, false);
-        utilities().msgbox("Data has been saved.", "DATAINFO");
+        utilities().msgbox("Data has been saved.", framework::msgtype::kDataInfo);
     }
     navupdate();
 }
@@ -198,8 +198,8 @@ void stdcontrols::saveClick() {
 void stdcontrols::exitClick() {
     store::BufferedTable* bound = table();
     if (!calias_.isEmpty() && ((bound && store::chkchg(*bound)) || savebutton()->isEnabled())) {
-        if (utilities().msgbox("Do you want to save your changes?", "QUESTION") ==
-            box::kAnswerYes) {
+        if (utilities().msgbox("Do you want to save your changes?",
+                               framework::msgtype::kQuestion) == box::kAnswerYes) {
             savechgs();
         } else if (!undochgs()) {
             return;

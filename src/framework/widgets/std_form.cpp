@@ -1,6 +1,8 @@
 #include "framework/widgets/std_form.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include "framework/widgets/std_controls.h"
 
@@ -24,6 +26,17 @@ stdform::stdform(QWidget* parent) : tform(parent ? parent : mainWindow()), Utili
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                    ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
     setModal(false);
+}
+
+void stdform::centre(QWidget& window, CentreOn on) {
+    QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner && on != CentreOn::Screen) {
+        area = owner->frameGeometry();
+    } else if (on != CentreOn::Owner) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    }
+    if (area.isValid()) window.move(area.center() - window.rect().center());
 }
 
 stdform::~stdform() {

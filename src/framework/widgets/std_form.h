@@ -20,6 +20,13 @@
 
 namespace norvane::framework {
 
+// The area a window centres itself on.
+enum class CentreOn {
+    Screen,         // the free area of the primary screen
+    Owner,          // the window it stands over; a window without one stays where it is
+    OwnerOrScreen,  // the window it stands over, else the primary screen's free area
+};
+
 class stdform : public tform {
     Q_OBJECT
   public:
@@ -45,6 +52,10 @@ class stdform : public tform {
     // The program's main window, over which forms without a parent stand.
     static void setMainWindow(QWidget* window);
     static QWidget* mainWindow();
+
+    // Moves `window` so that its centre lies on the centre of the area `on` names (the owner's
+    // frame, the screen's free area); it stays where it is when there is no such area.
+    static void centre(QWidget& window, CentreOn on);
 
   protected:
     // Esc does not close a standard form: only the screen's own buttons do.

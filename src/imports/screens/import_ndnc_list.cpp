@@ -74,29 +74,15 @@ framework::stdcheckbox* checkBox(const char* caption, const char* name, QWidget*
 
 }  // namespace
 
-void import_ndnc_list::Hourglass::setBusy(bool busy) {
-    // The import button and the batch import each ask for it; the outer pair decides.
-    if (busy) {
-        if (depth_++ == 0) utilities_.setmouse("WAIT");
-    } else if (depth_ > 0 && --depth_ == 0) {
-        utilities_.setmouse("NORMAL");
-    }
-}
-
 import_ndnc_list::import_ndnc_list(QWidget* parent)
-    : stdform(parent), logic_(programWorkFolder(), Utilities), hourglass_(Utilities) {
+    : stdform(parent), logic_(programWorkFolder(), Utilities) {
     setObjectName("import_ndnc_list");
     setWindowTitle("Import National DNC List");
     setModal(true);
     build();
-    logic_.setBusyPointer(&hourglass_);
     opened_ = logic_.open();
     refresh();
     Stdtextbox1_->setFocus();
-}
-
-import_ndnc_list::~import_ndnc_list() {
-    logic_.setBusyPointer(nullptr);
 }
 
 void import_ndnc_list::showEvent(QShowEvent* event) {

@@ -37,7 +37,6 @@ class import_ndnc_list : public framework::stdform {
     // Opens the screen's logic over the program's working folder (the one holding the data
     // folder): the import folder and the block size are read here.
     explicit import_ndnc_list(QWidget* parent = nullptr);
-    ~import_ndnc_list() override;
 
     // False when opening failed (the message has been shown); exec() then returns at once.
     bool opened() const { return opened_; }
@@ -66,20 +65,9 @@ class import_ndnc_list : public framework::stdform {
     void showEvent(QShowEvent* event) override;
 
   private:
-    class Hourglass : public BusyPointer {
-      public:
-        explicit Hourglass(framework::FormUtilities& utilities) : utilities_(utilities) {}
-        void setBusy(bool busy) override;
-
-      private:
-        framework::FormUtilities& utilities_;
-        int depth_ = 0;
-    };
-
     void build();
 
     NationalImport logic_;
-    Hourglass hourglass_;
     bool opened_ = false;
     framework::stdtextbox* txtImportPath_ = nullptr;
     framework::stdtextbox* Stdtextbox1_ = nullptr;

@@ -111,21 +111,18 @@ QVariant StateListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 import_sdnc_list::import_sdnc_list(QWidget* parent)
-    : stdform(parent), logic_(programWorkFolder(), Utilities), hourglass_(Utilities) {
+    : stdform(parent), logic_(programWorkFolder(), Utilities) {
     setObjectName("import_sdnc_list");
     setWindowTitle("Import State DNC Lists");
     setModal(true);
     framework::ports().status->clear();
     opened_ = logic_.open();
     build();
-    logic_.setBusyPointer(&hourglass_);
     refresh();
     Stdtextbox1_->setFocus();
 }
 
-import_sdnc_list::~import_sdnc_list() {
-    logic_.setBusyPointer(nullptr);
-}
+import_sdnc_list::~import_sdnc_list() = default;
 
 void import_sdnc_list::showEvent(QShowEvent* event) {
     stdform::showEvent(event);
@@ -343,7 +340,7 @@ void import_sdnc_list::viewNumbers() {
     Utilities.setmouse("NORMAL");
     if (!view.isOk()) {
         Utilities.msgbox("The state's numbers cannot be read:\r" + view.status().message(),
-                         "SYSERROR");
+                         framework::msgtype::kSysError);
         return;
     }
     import_sdnc_list_view_numbers viewer(std::move(*view), this);

@@ -71,20 +71,10 @@ class import_sdnc_list : public framework::stdform {
     void showEvent(QShowEvent* event) override;
 
   private:
-    class Hourglass : public BusyPointer {
-      public:
-        explicit Hourglass(framework::FormUtilities& utilities) : utilities_(utilities) {}
-        void setBusy(bool busy) override { utilities_.setmouse(busy ? "WAIT" : "NORMAL"); }
-
-      private:
-        framework::FormUtilities& utilities_;
-    };
-
     void build();
     void showRows();
 
     StateImport logic_;
-    Hourglass hourglass_;
     bool opened_ = false;
     StateListModel* model_ = nullptr;
     framework::stdtextbox* txtImportPath_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "framework/ports.h"
 #include "framework/widgets/std_label.h"
+#include "platform/text.h"
 
 namespace norvane::imports {
 namespace {
@@ -143,7 +144,7 @@ void import_sdnc_list_view_numbers::build() {
 
 void import_sdnc_list_view_numbers::search() {
     const std::string text = txtSearch_->text().toStdString();
-    if (!store::trim(text).empty()) {
+    if (!platform::trim(text).empty()) {
         framework::ports().status->show("Searching...");
         const long long row = view_.search(text);
         if (row >= 0) {

@@ -46,7 +46,8 @@ maintain_cdnc_list::maintain_cdnc_list(QWidget* parent) : stdform(parent) {
         if (failed.isOk()) table_ = *buffered;
     }
     if (!table_) {
-        Utilities.msgbox("The company list cannot be opened:\r" + failed.message(), "SYSERROR");
+        Utilities.msgbox("The company list cannot be opened:\r" + failed.message(),
+                         framework::msgtype::kSysError);
         return;
     }
     build();
@@ -197,7 +198,7 @@ void maintain_cdnc_list::openImport() {
         screen.exec();
     }
     Status reloaded = table_->setOrder(table_->order());
-    if (!reloaded.isOk()) Utilities.msgbox(reloaded.message(), "SYSERROR");
+    if (!reloaded.isOk()) Utilities.msgbox(reloaded.message(), framework::msgtype::kSysError);
     model_->reload();
     binding_->showCurrent(0);
     refresh();

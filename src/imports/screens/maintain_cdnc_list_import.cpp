@@ -57,7 +57,7 @@ class ScreenButton : public framework::_stdbtn {
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), hourglass_(Utilities), logic_(session, Utilities, &hourglass_) {
+    : stdform(parent), logic_(session, Utilities) {
     setObjectName("maintain_cdnc_list_import");
     setWindowTitle("Import Company Do Not Call List");
     setModal(true);

@@ -41,18 +41,8 @@ class maintain_cdnc_list_import : public framework::stdform {
     static QString pickerStartFolder();
 
   private:
-    class Hourglass : public BusyPointer {
-      public:
-        explicit Hourglass(framework::FormUtilities& utilities) : utilities_(utilities) {}
-        void setBusy(bool busy) override { utilities_.setmouse(busy ? "WAIT" : "NORMAL"); }
-
-      private:
-        framework::FormUtilities& utilities_;
-    };
-
     void build();
 
-    Hourglass hourglass_;
     CompanyImport logic_;
     framework::stdtextbox* Stdtextbox1_ = nullptr;
     framework::folderselect* Folderselect1_ = nullptr;

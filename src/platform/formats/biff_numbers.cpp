@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace norvane::formats::biff {
 
 NumberKind classifyFormat(std::string_view format) {
     bool day = false, month = false, year = false, hour = false, second = false;
     for (std::size_t i = 0; i < format.size(); ++i) {
         char c = format[i];
-        char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        switch (lower) {
+        switch (platform::lower(c)) {
             case ';':
                 i = format.size();
                 break;  // only the first section counts

@@ -9,7 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
+
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -20,7 +22,7 @@ constexpr unsigned kMaxWorkers = 8;
 }  // namespace
 
 void CsvLines::appendValue(std::string_view value, std::string& out) {
-    std::string_view text = trimTrailingBlanks(value);
+    std::string_view text = platform::trimRight(value);
     // Plain ASCII is its own Windows-1252 and UTF-8: only other text needs converting.
     if (plainPrefix(text) != text.size()) {
         scratch_.clear();
@@ -205,7 +207,7 @@ Status writeCsv(const std::filesystem::path& file, const std::vector<OutputColum
                 RowSource& rows, const CsvWriteOptions& options) {
     NORVANE_RETURN_IF_ERROR(
         checkColumns(columns, "A comma-separated file", std::numeric_limits<std::size_t>::max()));
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     std::size_t replaced = 0;
     NORVANE_RETURN_IF_ERROR(makeCsvText(
@@ -215,7 +217,7 @@ Status writeCsv(const std::filesystem::path& file, const std::vector<OutputColum
 }
 
 Status writeCsvText(const std::filesystem::path& file, const std::vector<std::string>& pieces) {
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     for (const std::string& piece : pieces) NORVANE_RETURN_IF_ERROR((*out)->write(piece));
     return (*out)->commit();

@@ -8,6 +8,7 @@
 
 #include "platform/formats/reader_bytes.h"
 #include "platform/formats/reader_text.h"
+#include "platform/text.h"
 
 // A table file is a header (version byte, record count, header and record sizes, code page),
 // one descriptor per field up to a 0x0D byte (Visual FoxPro adds 263 bytes for the database it
@@ -141,16 +142,15 @@ int codepageOf(std::uint8_t driver) {
     }
 }
 
+// The bytes that pad a field's name and value: blanks and NULs.
+constexpr std::string_view kPadding{" \0", 2};
+
 std::string_view trimmed(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\0'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
+    return platform::trim(text, kPadding);
 }
 
 std::string_view trimmedRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return text;
+    return platform::trimRight(text, kPadding);
 }
 
 std::uint32_t loadBigU32(const char* p) {
@@ -294,8 +294,7 @@ Status DbfParser::readHeader() {
         std::string_view rawName(d, nameSize);
         rawName = trimmed(rawName.substr(0, rawName.find('\0')));
         field.name = text_.decode(rawName);
-        field.type =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(d[level7 ? 32 : 11])));
+        field.type = platform::upper(d[level7 ? 32 : 11]);
         field.length = static_cast<std::uint8_t>(d[level7 ? 33 : 16]);
         std::uint8_t decimals = static_cast<std::uint8_t>(d[level7 ? 34 : 17]);
         // Clipper and FoxPro keep long character fields' high length byte in the decimals.
@@ -542,11 +541,7 @@ Result<TableData> readDbf(const std::filesystem::path& file) {
     if (!content->empty()) {
         std::string wanted = isFoxPro(static_cast<std::uint8_t>((*content)[0])) ? ".fpt" : ".dbt";
         std::string stem = file.stem().string();
-        auto lower = [](std::string s) {
-            std::transform(s.begin(), s.end(), s.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            return s;
-        };
+        using platform::lower;
         std::error_code ec;
         auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

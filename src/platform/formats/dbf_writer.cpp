@@ -3,9 +3,10 @@
 #include <ctime>
 #include <set>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -109,7 +110,7 @@ Status writeDbf(const std::filesystem::path& file, const std::vector<OutputColum
     if (rows.rowCount() > 0xFFFFFFFFu) {
         return Status::invalid("A dBASE table holds at most 4,294,967,295 records.");
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
 
     // The count goes first; the reader fails the write if the source yields another number.
@@ -120,7 +121,7 @@ Status writeDbf(const std::filesystem::path& file, const std::vector<OutputColum
         bytes += ' ';  // not deleted
         for (std::size_t c = 0; c < row.size(); ++c) {
             text.clear();
-            appendEncoded(CodePage::Windows1252, trimTrailingBlanks(row[c]), text);
+            appendEncoded(CodePage::Windows1252, platform::trimRight(row[c]), text);
             const auto width = static_cast<std::size_t>(columns[c].width);
             if (text.size() > width) {
                 return valueWiderThanColumnError(columns[c], reader.number(), text.size());

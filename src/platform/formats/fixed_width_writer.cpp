@@ -2,7 +2,9 @@
 
 #include <limits>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
+
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -13,7 +15,7 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 std::size_t fixedWidthValue(std::string_view value, std::string& out) {
     std::size_t breaks = 0;
-    for (char c : trimTrailingBlanks(value)) {
+    for (char c : platform::trimRight(value)) {
         if (c == '\r' || c == '\n') {
             out += ' ';
             ++breaks;
@@ -28,7 +30,7 @@ Status writeFixedWidth(const std::filesystem::path& file, const std::vector<Outp
                        RowSource& rows, const FixedWidthWriteOptions& options) {
     NORVANE_RETURN_IF_ERROR(
         checkColumns(columns, "A fixed-width file", std::numeric_limits<std::size_t>::max()));
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
 
     std::string buffer;

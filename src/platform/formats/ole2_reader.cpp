@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/formats/reader_bytes.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 
@@ -145,8 +146,7 @@ Status CompoundFile::readEntries() {
             std::uint16_t unit = loadU16(e + k);
             if (unit == 0) break;
             char c = unit < 0x80 ? static_cast<char>(unit) : '?';
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            entry.name.push_back(c);
+            entry.name.push_back(platform::lower(c));
         }
         entry.type = static_cast<std::uint8_t>(e[0x42]);
         entry.left = loadU32(e + 0x44);

@@ -1,8 +1,9 @@
 #include "platform/formats/wk1_writer.h"
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::size_t kFlushAt = 1 << 16;
 Status encodeLabel(std::string_view value, const OutputColumn& column, std::size_t record,
                    std::string& out) {
     out.clear();
-    appendEncoded(CodePage::Lotus850, trimTrailingBlanks(value), out);
+    appendEncoded(CodePage::Lotus850, platform::trimRight(value), out);
     if (out.size() > kWk1MaxLabelChars) {
         return valueTooLongError(kWk1LabelHolder, kWk1MaxLabelChars, column, record, out.size());
     }
@@ -44,7 +45,7 @@ Status writeWk1(const std::filesystem::path& file, const std::vector<OutputColum
     if (rows.rowCount() > kWk1MaxRows - 1) {
         return tooManyRecordsError(kWk1FormatName, kWk1MaxRows, rows.rowCount());
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
 
     std::string bytes;

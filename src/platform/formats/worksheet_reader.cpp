@@ -7,6 +7,7 @@
 #include "platform/formats/lotus_reader.h"
 #include "platform/formats/ole2_reader.h"
 #include "platform/formats/reader_bytes.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 
@@ -34,9 +35,7 @@ Result<SheetKind> detectSheetKind(std::string_view file, const std::filesystem::
     if (looksLikeLotus(file)) {
         auto kind = detectLotusKind(file);
         if (!kind.isOk()) return kind.status();
-        std::string extension = name.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string extension = platform::lower(name.extension().string());
         if (*kind == SheetKind::Wk1 && extension == ".wr1") return SheetKind::Wr1;
         return kind;
     }

@@ -11,6 +11,7 @@
 #include "platform/formats/wk1_writer.h"
 #include "platform/formats/xls_writer.h"
 #include "platform/formats/xlsx_writer.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -80,7 +81,7 @@ class Storer {
     std::size_t length(std::string_view value) {
         scratch_.clear();
         stored_.clear();
-        std::string_view text = trimTrailingBlanks(value);
+        std::string_view text = platform::trimRight(value);
         if (rules_.fixedWidth) {
             if (fixedWidthValue(value, scratch_) > 0) ++lineBreakValues_;
             text = scratch_;
@@ -140,22 +141,6 @@ class Storer {
     std::size_t lineBreakValues_ = 0;
 };
 
-std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string upperAscii(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 // Gives every name that does not fit the format one that does and that no other column has.
 // Names that fit keep them: for dBASE the first of names equal in upper case, for the others
 // every one (a worksheet may repeat a name). `maxChars` is the spreadsheets' name limit.
@@ -168,15 +153,15 @@ std::vector<std::string> fitNames(const std::vector<OutputColumn>& columns, bool
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string& name = columns[i].name;
         if (dbf) {
-            const std::string upper = upperAscii(name);
-            if (isDbfFieldName(upper) && taken.insert(folded(upper)).second) {
+            const std::string upper = platform::upper(name);
+            if (isDbfFieldName(upper) && taken.insert(platform::lower(upper)).second) {
                 names[i] = upper;
                 settled[i] = true;
             }
         } else if (countChars(name) <= limit) {
             names[i] = name;
             settled[i] = true;
-            taken.insert(folded(name));
+            taken.insert(platform::lower(name));
         }
     }
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -184,11 +169,11 @@ std::vector<std::string> fitNames(const std::vector<OutputColumn>& columns, bool
         const std::string base =
             dbf ? dbfFieldName(columns[i].name) : std::string(firstChars(columns[i].name, limit));
         std::string candidate = base;
-        for (std::size_t n = 1; taken.count(folded(candidate)) > 0; ++n) {
+        for (std::size_t n = 1; taken.count(platform::lower(candidate)) > 0; ++n) {
             const std::string suffix = "_" + std::to_string(n);
             candidate = std::string(firstChars(base, limit - suffix.size())) + suffix;
         }
-        taken.insert(folded(candidate));
+        taken.insert(platform::lower(candidate));
         names[i] = candidate;
     }
     return names;
@@ -262,14 +247,14 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
         const std::vector<std::string> names = fitNames(columns, rules.dbf, rules.maxValueChars);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             plan.columns[i].name = names[i];
-            if (folded(names[i]) == folded(columns[i].name)) continue;
+            if (platform::lower(names[i]) == platform::lower(columns[i].name)) continue;
             plan.renames.push_back({i, columns[i].name, names[i]});
             std::string why =
                 rules.dbf ? "a dBASE field name is at most 10 letters, digits or underscores, "
                             "begins with a letter and is unique."
                           : std::string(rules.valueHolder) + " " +
                                 groupedNumber(rules.maxValueChars) + " characters.";
-            why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+            why[0] = platform::lower(why[0]);
             plan.changes.push_back("Column " + inQuotes(columns[i].name) + " is written as " +
                                    inQuotes(names[i]) + ": " + why);
         }

@@ -158,12 +158,6 @@ std::size_t countChars(std::string_view text) {
     return count;
 }
 
-std::string_view trimTrailingBlanks(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return text.substr(0, end);
-}
-
 std::string_view firstChars(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
     for (std::size_t n = 0; n < count && pos < text.size(); ++n) nextChar(text, pos);

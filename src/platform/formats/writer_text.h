@@ -45,9 +45,6 @@ std::size_t plainPrefix(std::string_view text);
 // The number of characters in `text`, counted as nextChar reads them.
 std::size_t countChars(std::string_view text);
 
-// `text` without the blanks at its end.
-std::string_view trimTrailingBlanks(std::string_view text);
-
 // The first `count` characters of `text` (all of it when shorter).
 std::string_view firstChars(std::string_view text, std::size_t count);
 

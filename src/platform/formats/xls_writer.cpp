@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_bytes.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -157,7 +158,7 @@ using GsfPtr = std::unique_ptr<T, GsfDeleter>;
 // The "Book" stream of a compound file over an AtomicFile's stream.
 class BookStream {
   public:
-    explicit BookStream(AtomicFile& file) : file_(file) {
+    explicit BookStream(platform::AtomicFile& file) : file_(file) {
         sink_.reset(gsf_output_stdio_new_FILE(file.tempPath().c_str(), file.stream(), TRUE));
         if (sink_ != nullptr) ole_.reset(gsf_outfile_msole_new(sink_.get()));
         if (ole_ != nullptr) book_.reset(gsf_outfile_new_child(ole_.get(), "Book", FALSE));
@@ -197,7 +198,7 @@ class BookStream {
                           (error != nullptr ? error->message : "write failed"));
     }
 
-    AtomicFile& file_;
+    platform::AtomicFile& file_;
     GsfPtr<GsfOutput> sink_;
     GsfPtr<GsfOutfile> ole_;
     GsfPtr<GsfOutput> book_;
@@ -206,7 +207,7 @@ class BookStream {
 Status encodeLabel(std::string_view value, const OutputColumn& column, std::size_t record,
                    std::string& out) {
     out.clear();
-    appendEncoded(CodePage::Windows1252, trimTrailingBlanks(value), out);
+    appendEncoded(CodePage::Windows1252, platform::trimRight(value), out);
     if (out.size() > kXlsMaxLabelChars) {
         return valueTooLongError(kXlsLabelHolder, kXlsMaxLabelChars, column, record, out.size());
     }
@@ -221,7 +222,7 @@ Status writeXls(const std::filesystem::path& file, const std::vector<OutputColum
     if (rows.rowCount() > kXlsMaxRows - 1) {
         return tooManyRecordsError(kXlsFormatName, kXlsMaxRows, rows.rowCount());
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     BookStream book(**out);
 

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/formats/writer_text.h"
+#include "platform/text.h"
 
 namespace norvane::formats {
 namespace {
@@ -50,7 +51,7 @@ Status lxwFailure(const std::filesystem::path& file, lxw_error error) {
 
 std::size_t xlsxCellText(std::string_view value, std::string& out) {
     std::string text;
-    appendUtf8(trimTrailingBlanks(value), text);
+    appendUtf8(platform::trimRight(value), text);
     const std::size_t chars = countChars(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && isHex(text[i + 2]) &&
@@ -68,7 +69,7 @@ Status writeXlsx(const std::filesystem::path& file, const std::vector<OutputColu
     if (rows.rowCount() > kXlsxMaxRows - 1) {
         return tooManyRecordsError(kXlsxFormatName, kXlsxMaxRows, rows.rowCount());
     }
-    Result<std::unique_ptr<AtomicFile>> out = AtomicFile::create(file);
+    Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     // libxlsxwriter opens the file by its name.
     NORVANE_RETURN_IF_ERROR((*out)->closeStream());

@@ -128,7 +128,7 @@ void look_up_number::build() {
 void look_up_number::lookUp() {
     auto session = this->session();
     if (!session.isOk()) {
-        Utilities.msgbox(session.status().message(), "SYSERROR");
+        Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
     } else if (auto answer =
                    scrub::lookUp(**session, entryValue(txtAreaCode_->text().toStdString(), 3),
                                  entryValue(txtPhoneNumber_->text().toStdString(), 7), Utilities)) {

@@ -9,12 +9,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
@@ -123,7 +121,7 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
                                  QCoreApplication::applicationFilePath().toStdString()};
     auto session = this->session();
     if (!session.isOk()) {
-        Utilities.msgbox(session.status().message(), "SYSERROR");
+        Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     wizard_ = std::make_unique<ScrubWizard>(**session, std::move(folders));
@@ -134,8 +132,7 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
     for (const OutputFormatEntry& entry : kOutputFormats)
         cboExportFormat_->addItem(qt(entry.shown));
     showPage(wizard_->page());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centre(*this, framework::CentreOn::Screen);
 }
 
 process_scrub_list::~process_scrub_list() {

@@ -54,7 +54,7 @@ bool DesktopProgram::start() {
     framework::utilities utilities;
     auto started = runStartupCore(options_.workDir, utilities);
     if (!started.isOk()) {
-        utilities.msgbox(started.status().message(), "SYSERROR");
+        utilities.msgbox(started.status().message(), framework::msgtype::kSysError);
         return false;
     }
     state_ = std::move(*started);
@@ -79,7 +79,8 @@ bool DesktopProgram::start() {
         return false;
     }
     if (Status seeded = imports::stateupdate(state_.folder.dataDir()); !seeded.isOk())
-        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(), "SYSERROR");
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
+                         framework::msgtype::kSysError);
     raiseComplianceAlerts(state_.folder.dataDir(), clock().now(), menu_->Utilities,
                           registryAddress(framework::resourceFile("maker.ini")));
     return true;

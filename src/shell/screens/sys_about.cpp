@@ -1,11 +1,9 @@
 #include "shell/screens/sys_about.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -75,12 +73,7 @@ sys_about::sys_about(std::optional<bool> showButtons, QWidget* parent)
     findChild<QLabel*>("lblLoading")->setVisible(!showButtons_);
     adjustSize();
     setFixedSize(size());
-    QWidget* over = parentWidget();
-    QRect area = over ? over->frameGeometry()
-                      : (QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect(0, 0, 1024, 768));
-    move(area.center() - rect().center());
+    centre(*this, framework::CentreOn::OwnerOrScreen);
 }
 
 void sys_about::build() {

@@ -1,10 +1,8 @@
 #include "shell/screens/sys_about_memory.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "framework/widgets/resources.h"
@@ -59,12 +57,7 @@ sys_about_memory::sys_about_memory(QWidget* parent) : stdform(parent) {
     adjustSize();
     setFixedSize(size());
 
-    QWidget* over = parentWidget();
-    QRect area = over ? over->frameGeometry()
-                      : (QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect(0, 0, 1024, 768));
-    move(area.center() - rect().center());
+    centre(*this, framework::CentreOn::OwnerOrScreen);
 }
 
 void sys_about_memory::paintEvent(QPaintEvent* event) {

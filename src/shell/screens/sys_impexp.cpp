@@ -75,7 +75,7 @@ sys_impexp::sys_impexp(QWidget* parent) : stdform(parent), logic_(dataFolder(), 
     for (const std::string& item : logic_.items()) lstFiles_->addItem(qt(item));
     refresh();
     adjustSize();
-    if (QWidget* over = parentWidget()) move(over->frameGeometry().center() - rect().center());
+    centre(*this, framework::CentreOn::Owner);
 }
 
 int sys_impexp::exec() {

@@ -3,11 +3,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "framework/widgets/captions.h"
@@ -156,8 +154,7 @@ void sys_main::build() {
     layout->addLayout(grid);
 
     setFixedSize(sizeHint().expandedTo(QSize(700, 0)));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    framework::stdform::centre(*this, framework::CentreOn::Screen);
 }
 
 void sys_main::setenabled() {

@@ -83,7 +83,7 @@ sys_repair::sys_repair(QWidget* parent) : stdform(parent), logic_(programWorkFol
     build();
     chooseTool(1);
     adjustSize();
-    if (QWidget* over = parentWidget()) move(over->frameGeometry().center() - rect().center());
+    centre(*this, framework::CentreOn::Owner);
 }
 
 void sys_repair::build() {

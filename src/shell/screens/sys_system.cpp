@@ -270,7 +270,7 @@ void sys_system::build() {
 void sys_system::load() {
     auto session = this->session();
     if (!session.isOk()) {
-        Utilities.msgbox(session.status().message(), "SYSERROR");
+        Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
     const store::TableDef& def = store::systemTable();
@@ -305,7 +305,7 @@ void sys_system::load() {
     auto current =
         ready.isOk() ? system_->row(*system_->currentRow()) : Result<store::Record>(ready);
     if (!current.isOk()) {
-        Utilities.msgbox(current.status().message(), "SYSERROR");
+        Utilities.msgbox(current.status().message(), framework::msgtype::kSysError);
         system_ = nullptr;
         return;
     }
@@ -315,7 +315,7 @@ void sys_system::load() {
     auto statistics = readNdncStatistics(**session, listComplyDays_);
     (void)(*session)->close("ACSTATS");
     if (!statistics.isOk()) {
-        Utilities.msgbox(statistics.status().message(), "SYSERROR");
+        Utilities.msgbox(statistics.status().message(), framework::msgtype::kSysError);
         return;
     }
     statistics_ = std::move(*statistics);
@@ -335,7 +335,7 @@ void sys_system::load() {
     if (!problem.empty())
         Utilities.msgbox(
             problem + "\r\rThe password is kept as it is stored unless you type a new one.",
-            "SYSINFO");
+            framework::msgtype::kSysInfo);
     opened_ = true;
     stdcontrols1_->navupdate();
     txtRegistered_->setFocus();
@@ -348,7 +348,7 @@ void sys_system::refresh() {
     }
     auto record = system_->row(*system_->currentRow());
     if (!record.isOk()) {
-        Utilities.msgbox(record.status().message(), "SYSERROR");
+        Utilities.msgbox(record.status().message(), framework::msgtype::kSysError);
         return;
     }
     const store::TableDef& def = store::systemTable();
@@ -399,7 +399,7 @@ void sys_system::edit(std::string_view field, const std::string& text) {
 bool sys_system::daysPass() {
     Status days = checkAlertDays(spnNotifydays_->value(), spnComplydays_->value());
     if (days.isOk()) return true;
-    Utilities.msgbox(days.message(), "DATAERROR");
+    Utilities.msgbox(days.message(), framework::msgtype::kDataError);
     spnNotifydays_->setFocus();
     return false;
 }
@@ -407,7 +407,7 @@ bool sys_system::daysPass() {
 bool sys_system::datePasses() {
     auto date = parseSetting(*settingField("sanexpires"), dateEntry(txtSanexpires_->text()));
     if (date.isOk()) return true;
-    Utilities.msgbox(date.status().message(), "DATAERROR");
+    Utilities.msgbox(date.status().message(), framework::msgtype::kDataError);
     txtSanexpires_->setFocus();
     return false;
 }
@@ -426,7 +426,7 @@ bool sys_system::protectPasswords() {
             if (!opened.isOk()) {
                 Utilities.msgbox(
                     opened.status().message() + "\r\rThe passwords are not saved in the clear.",
-                    "SYSERROR");
+                    framework::msgtype::kSysError);
                 return false;
             }
             box.emplace(std::move(*opened));

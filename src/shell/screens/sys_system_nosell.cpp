@@ -1,13 +1,12 @@
 #include "shell/screens/sys_system_nosell.h"
 
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "framework/widgets/std_label.h"
+#include "platform/text.h"
 
 namespace norvane::shell {
 namespace {
@@ -33,7 +32,8 @@ sys_system_nosell::sys_system_nosell(QWidget* parent) : stdform(parent) {
         if (failed.isOk()) table_ = *buffered;
     }
     if (!table_) {
-        Utilities.msgbox("The no-sell zones cannot be opened:\r" + failed.message(), "SYSERROR");
+        Utilities.msgbox("The no-sell zones cannot be opened:\r" + failed.message(),
+                         framework::msgtype::kSysError);
         return;
     }
     build();
@@ -104,12 +104,7 @@ void sys_system_nosell::build() {
 
 void sys_system_nosell::showEvent(QShowEvent* event) {
     stdform::showEvent(event);
-    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area = over ? over->geometry()
-                      : (QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect());
-    if (area.isValid()) move(area.center() - rect().center());
+    centre(*this, framework::CentreOn::OwnerOrScreen);
 }
 
 void sys_system_nosell::refresh() {
@@ -121,7 +116,7 @@ void sys_system_nosell::refresh() {
 
 void sys_system_nosell::search() {
     std::string text(kNational);
-    text += store::trim(Stdtextbox1_->text().toStdString());
+    text += platform::trim(Stdtextbox1_->text().toStdString());
     auto found = table_->seekPrefix(text);
     if (!found.isOk()) stdcontrols1_->reportCommitFailure(found.status());
     binding_->refreshGrid();

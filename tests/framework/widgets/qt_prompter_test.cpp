@@ -111,8 +111,11 @@ void QtPrompterTest::typeWordsPickTheBox() {
     QFETCH(int, defaultButton);
     std::sort(buttons.begin(), buttons.end());
     ShownBox shown;
-    showAndPress([&] { return utilities_.msgbox("Something happened.", type.toStdString()); },
-                 SB(defaultButton), &shown);
+    showAndPress(
+        [&] {
+            return utilities_.msgbox("Something happened.", msgtype::fromWord(type.toStdString()));
+        },
+        SB(defaultButton), &shown);
     QCOMPARE(shown.title, title);
     QCOMPARE(shown.buttons, buttons);
     QCOMPARE(shown.icon, icon);
@@ -135,8 +138,8 @@ void QtPrompterTest::exitInTheTextRetitlesTheBox() {
     QFETCH(QString, text);
     QFETCH(QString, title);
     ShownBox shown;
-    int answer = showAndPress([&] { return utilities_.msgbox(text.toStdString(), "SYSINFO"); },
-                              SB::Ok, &shown);
+    int answer = showAndPress(
+        [&] { return utilities_.msgbox(text.toStdString(), msgtype::kSysInfo); }, SB::Ok, &shown);
     QCOMPARE(shown.title, title);
     // The type keeps its buttons and icon.
     QCOMPARE(shown.buttons, Buttons{SB::Ok});
@@ -177,8 +180,9 @@ void QtPrompterTest::answersAreTheWindowsCodes() {
     QFETCH(int, press);
     QFETCH(int, answer);
     ShownBox shown;
-    QCOMPARE(showAndPress([&] { return utilities_.msgbox("Go on?", type.toStdString()); },
-                          SB(press), &shown),
+    QCOMPARE(showAndPress(
+                 [&] { return utilities_.msgbox("Go on?", msgtype::fromWord(type.toStdString())); },
+                 SB(press), &shown),
              answer);
 }
 
@@ -187,7 +191,7 @@ void QtPrompterTest::carriageReturnsBreakLines() {
     showAndPress(
         [&] {
             return utilities_.msgbox("Unable to create file: \r/x/norvane.ini\r\rPlease call.",
-                                     "FATALERROR");
+                                     msgtype::kFatalError);
         },
         SB::Ok, &shown);
     QCOMPARE(shown.text, QString("Unable to create file: \n/x/norvane.ini\n\nPlease call."));
@@ -200,7 +204,7 @@ void QtPrompterTest::textIsPlainText() {
         plain = box->textFormat() == Qt::PlainText;
         box->button(SB::Ok)->click();
     });
-    utilities_.msgbox("<b>not bold</b>", "SYSINFO");
+    utilities_.msgbox("<b>not bold</b>", msgtype::kSysInfo);
     QVERIFY(watch.seen());
     QVERIFY(plain);
 }

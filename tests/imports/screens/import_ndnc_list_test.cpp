@@ -14,6 +14,7 @@
 
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
+#include "framework/widgets/qt_busy_pointer.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/std_form.h"
 #include "imports/import_folder.h"
@@ -128,6 +129,7 @@ class ImportNdncListTest : public QObject {
     framework::ScriptedPrompter prompter_;
     WatchedProgress progress_;
     framework::RecordingStatus status_;
+    framework::QtBusyPointer busy_;
     std::unique_ptr<framework::ScopedPorts> ports_;
     // What the replaced picker was shown, and what it answers.
     ImportFilePickerTexts pickerTexts_;
@@ -146,7 +148,7 @@ void ImportNdncListTest::init() {
     progress_.titles.clear();
     progress_.steps = progress_.shownModalOverScreen = progress_.withHourglass = 0;
     ports_ = std::make_unique<framework::ScopedPorts>(
-        framework::Ports{&prompter_, &progress_, &status_, nullptr});
+        framework::Ports{&prompter_, &progress_, &status_, nullptr, nullptr, &busy_});
     pickerCalls_ = 0;
     pickerAnswer_.clear();
     import_ndnc_list::setPicker(

@@ -15,6 +15,7 @@
 
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
+#include "framework/widgets/qt_busy_pointer.h"
 #include "framework/widgets/std_form.h"
 #include "imports/import_folder.h"
 #include "imports/screens/import_sdnc_list.h"
@@ -66,6 +67,7 @@ class ImportSdncListTest : public QObject {
     framework::RecordingProgress progress_;
     framework::RecordingStatus status_;
     framework::RecordingReport report_;
+    framework::QtBusyPointer busy_;
     std::unique_ptr<framework::ScopedPorts> ports_;
     imports::ImportFilePickerTexts pickerTexts_;
     QString pickerStart_;
@@ -82,7 +84,7 @@ void ImportSdncListTest::init() {
     prompter_ = framework::ScriptedPrompter();
     report_ = framework::RecordingReport();
     ports_ = std::make_unique<framework::ScopedPorts>(
-        framework::Ports{&prompter_, &progress_, &status_, nullptr, &report_});
+        framework::Ports{&prompter_, &progress_, &status_, nullptr, &report_, &busy_});
     pickerAnswer_.clear();
     import_sdnc_list::setPicker(
         [this](QWidget*, const imports::ImportFilePickerTexts& texts, const QString& start) {
@@ -224,7 +226,8 @@ void ImportSdncListTest::importButtonImportsTheSelectedState() {
     } watch;
     watch.screen = &screen;
     watch.seen = &hourglass;
-    framework::ScopedPorts ports(framework::Ports{&prompter_, &watch, &status_, nullptr, &report_});
+    framework::ScopedPorts ports(
+        framework::Ports{&prompter_, &watch, &status_, nullptr, &report_, &busy_});
     QTest::mouseClick(control<QPushButton>(screen, "importbutton"), Qt::LeftButton);
     QVERIFY(hourglass);
     QCOMPARE(prompter_.requests().size(), std::size_t(1));

@@ -67,8 +67,6 @@ TEST(WriterText, CountsAndCutsWholeCharacters) {
     EXPECT_EQ(firstChars(text, 1), "\xc3\xa9");
     EXPECT_EQ(firstChars(text, 3), "\xc3\xa9t\xc3\xa9");
     EXPECT_EQ(firstChars(text, 9), text);
-    EXPECT_EQ(trimTrailingBlanks("  a b  "), "  a b");
-    EXPECT_EQ(trimTrailingBlanks("   "), "");
 }
 
 }  // namespace

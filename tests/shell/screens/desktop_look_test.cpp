@@ -86,7 +86,8 @@ void DesktopLookTest::messageBoxesHoldTheirWholeText() {
         frame = box->frameGeometry();
         box->buttons().front()->click();
     });
-    framework::utilities().msgbox(text.toStdString(), type.toStdString());
+    framework::utilities().msgbox(text.toStdString(),
+                                  framework::msgtype::fromWord(type.toStdString()));
     QVERIFY(watch.seen());
     QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
              qPrintable(QString("the text needs %1x%2, its label has %3x%4")

@@ -1,5 +1,5 @@
 #pragma once
-// AtomicFile: how every writer replaces its output file.
+// AtomicFile: how a file is replaced whole (every writer's output file, the settings file).
 //
 // The writer writes a temporary file in the target's folder and renames it over the target only
 // when everything was written. A failure part-way (a limit found late, a full disk, a row source
@@ -14,7 +14,7 @@
 
 #include "platform/status.h"
 
-namespace norvane::formats {
+namespace norvane::platform {
 
 class AtomicFile {
   public:
@@ -61,4 +61,4 @@ class AtomicFile {
 // names exist: the guard that keeps outputs out of the program's own data folder.
 bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
 
-}  // namespace norvane::formats
+}  // namespace norvane::platform

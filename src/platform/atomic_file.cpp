@@ -1,4 +1,4 @@
-#include "platform/formats/writer_atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace norvane::formats {
+namespace norvane::platform {
 namespace {
 
 constexpr std::size_t kStreamBuffer = 1 << 20;
@@ -157,4 +157,4 @@ bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::pa
     return true;
 }
 
-}  // namespace norvane::formats
+}  // namespace norvane::platform

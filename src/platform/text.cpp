@@ -1,0 +1,53 @@
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace norvane::platform {
+
+std::string_view trimLeft(std::string_view text, std::string_view blanks) {
+    // An all-blank text leaves an empty view that still points into it, never a null one.
+    const std::size_t first = text.find_first_not_of(blanks);
+    return text.substr(first == std::string_view::npos ? text.size() : first);
+}
+
+std::string_view trimRight(std::string_view text, std::string_view blanks) {
+    const std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+std::string_view trim(std::string_view text, std::string_view blanks) {
+    return trimRight(trimLeft(text, blanks), blanks);
+}
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+std::string capitalized(std::string_view text) {
+    std::string out = lower(text);
+    if (!out.empty()) out[0] = upper(out[0]);
+    return out;
+}
+
+bool equalsNoCase(std::string_view left, std::string_view right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace norvane::platform
