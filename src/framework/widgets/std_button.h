@@ -3,6 +3,7 @@
 // that a screen can override it, run its own checks and then call the class behaviour, or not.
 
 #include <QVariant>
+#include <functional>
 #include <string_view>
 
 #include "framework/widgets/root_classes.h"
@@ -18,6 +19,17 @@ class _stdbtn : public tcommandbutton {
 
     // The button's behaviour; a click calls it without a value.
     virtual void onclick(const QVariant& value = QVariant());
+};
+
+// A standard button whose click runs the screen's own function.
+class ScreenButton : public _stdbtn {
+  public:
+    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
+        : _stdbtn(caption, parent), click_(std::move(click)) {}
+    void onclick(const QVariant&) override { click_(); }
+
+  private:
+    std::function<void()> click_;
 };
 
 }  // namespace norvane::framework

@@ -1,7 +1,6 @@
 #include "imports/screens/import_sdnc_list.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include "framework/widgets/captions.h"
 #include "framework/widgets/std_label.h"
 #include "imports/file_stamp.h"
+#include "imports/screens/import_screen_parts.h"
 #include "imports/screens/import_sdnc_list_view_numbers.h"
 
 namespace norvane::imports {
@@ -23,50 +23,12 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString platformPicker(QWidget* parent, const ImportFilePickerTexts& texts, const QString& start) {
-    QFileDialog dialog(parent, texts.title, start, texts.filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::FileName, texts.prompt);
-    dialog.setLabelText(QFileDialog::Accept, texts.confirm);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
-}
-
 ImportFilePicker& picker() {
     static ImportFilePicker current = platformPicker;
     return current;
 }
 
-shell::WorkFolder programWorkFolder() {
-    std::filesystem::path data = framework::stdform::dataFolder().lexically_normal();
-    if (!data.has_filename()) data = data.parent_path();
-    return shell::WorkFolder{data.parent_path()};
-}
-
-class FileSelect : public framework::folderselect {
-  public:
-    FileSelect(std::function<void()> click, QWidget* parent)
-        : folderselect(parent), click_(std::move(click)) {
-        setToolTip("Click to select the file to import...");
-    }
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
-
-class ScreenButton : public framework::_stdbtn {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {}
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::ScreenButton;
 
 enum Column { kName, kCount, kLastUpdate, kUpdateBefore, kColumns };
 
@@ -158,7 +120,7 @@ void import_sdnc_list::build() {
     connect(Stdtextbox1_, &QLineEdit::textChanged, this,
             [this](const QString& text) { logic_.setFileName(text.toStdString()); });
 
-    Folderselect1_ = new FileSelect([this] { pickFile(); }, this);
+    Folderselect1_ = new FilePickerButton([this] { pickFile(); }, this);
     Folderselect1_->setObjectName("Folderselect1");
     Folderselect1_->setCfield("Stdtextbox1");
     Folderselect1_->setFocusPolicy(Qt::NoFocus);

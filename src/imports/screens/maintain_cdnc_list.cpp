@@ -17,16 +17,13 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class ScreenButton : public framework::_stdbtn {
+// A button of this screen that never becomes the default button.
+class ScreenButton : public framework::ScreenButton {
   public:
     ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {
+        : framework::ScreenButton(caption, std::move(click), parent) {
         setAutoDefault(false);
     }
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
 };
 
 }  // namespace

@@ -16,15 +16,7 @@
 namespace norvane::scrub {
 namespace {
 
-class ScreenButton : public framework::_stdbtn {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {}
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::ScreenButton;
 
 QString colourSheet(const QColor& colour) {
     return QString("QLineEdit { background: rgb(%1, %2, %3); color: #000000; font-weight: bold; }")

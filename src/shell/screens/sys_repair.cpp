@@ -28,15 +28,7 @@ WorkFolder programWorkFolder() {
     return WorkFolder{data.parent_path()};
 }
 
-class ScreenButton : public framework::_stdbtn {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {}
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::ScreenButton;
 
 struct ToolDef {
     const char* caption;

@@ -31,15 +31,7 @@ constexpr const char* kInstructions =
     "The Norvane System Information screen is a convenient place to store all of your DNC "
     "Registry user ids and passwords...";
 
-class ScreenButton : public framework::_stdbtn {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {}
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::ScreenButton;
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
