@@ -91,7 +91,6 @@ class FixedWidthPage {
     // The whole character position at which every window begins (currleft without its
     // fraction); a field marked in a window starts from it too.
     int windowStart() const;
-    int dispwidth() const { return kDispWidth; }
     std::size_t linelength() const { return linelength_; }
     // The characters of the longest line.
     std::size_t longestLine() const { return longestLine_; }

@@ -102,13 +102,4 @@ MaskFit fitsEntryMask(std::string_view text, std::string_view mask) {
     return MaskFit::Complete;
 }
 
-std::string applyEntryMaskCase(std::string_view text, std::string_view mask) {
-    std::string out(text);
-    if (isNumericMask(mask)) return out;
-    for (std::size_t i = 0; i < out.size() && i < mask.size(); ++i)
-        if (mask[i] == '!')
-            out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
-    return out;
-}
-
 }  // namespace norvane::framework

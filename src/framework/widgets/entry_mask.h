@@ -35,7 +35,4 @@ enum class MaskFit { Invalid, Partial, Complete };
 // partial.
 MaskFit fitsEntryMask(std::string_view text, std::string_view mask);
 
-// The text with the '!' positions made upper case.
-std::string applyEntryMaskCase(std::string_view text, std::string_view mask);
-
 }  // namespace norvane::framework
