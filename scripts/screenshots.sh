@@ -102,6 +102,11 @@ menu="$(window "Norvane")"
 sleep 0.5
 shoot "$menu" main_menu framed
 
+# A new working folder has imported no state list yet: the state alert asks about it at once.
+question="$(window "Procedure Request...")"
+shoot "$question" state_alert_question framed
+key alt+n  # No
+
 # About, then the dedication panel behind its picture.
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+a
@@ -210,6 +215,9 @@ preview="$(window "National DNC List Compliance Alert")"
 sleep 1
 shoot "$preview" report_preview framed
 key Escape
+# Then the state lists' question of the same start.
+question="$(window "Procedure Request...")"
+key alt+n
 second_menu="$(xdotool search --onlyvisible --pid "$second" --name '^Norvane$' | head -n 1)"
 xdotool windowactivate --sync "$second_menu" 2>/dev/null || true
 key alt+q
@@ -221,7 +229,9 @@ python3 -c "
 import sys
 with open(sys.argv[1], 'w') as f:
     f.write(''.join('%03d%07d,d,A\\n' % (212 + i % 5, 5000000 + i) for i in range(4000000)))
-" "$work/changes.txt"
+" "$work/CHANGES.TXT"
+# Its folder becomes the screen's import folder once a file of it has been imported.
+"$build/src/cli/norvane-cli" --workdir "$work" import-national "$work/CHANGES.TXT" >/dev/null 2>&1 || true
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+n
 national="$(window "Import National DNC List")"
@@ -231,7 +241,7 @@ box="$(window "Data Entry Error!")"
 shoot "$box" message_box_long framed
 key Return
 key ctrl+a
-xdotool type --delay 5 "changes.txt"
+xdotool type --delay 5 "CHANGES.TXT"
 key Tab Tab space  # Compress National DNC table
 key alt+i
 box="$(window "Procedure Request...")"
