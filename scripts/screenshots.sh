@@ -244,23 +244,27 @@ key ctrl+a
 xdotool type --delay 5 "CHANGES.TXT"
 key Tab Tab space  # Compress National DNC table
 key alt+i
-box="$(window "Procedure Request...")"
-shoot "$box" message_box_compress framed
-key Escape  # No
-box="$(window "System Message...")"
-key Return
-key Tab Tab space  # Compress off again
-key shift+Tab space  # full import: Compress is disabled
-shoot "$national" import_national_full framed
-key space  # full import off
-key alt+i
-progress="$(window "Importing DNC Change File...Please Wait...")"
-sleep 0.2
-import -window root "$out/progress_window.png"
-echo "$out/progress_window.png"
-box="$(window "System Message...")"
-key Return
+if box="$(window "Procedure Request...")"; then
+  shoot "$box" message_box_compress framed
+  key Escape  # No
+  box="$(window "System Message...")"
+  key Return
+  key Tab Tab space  # Compress off again
+  key shift+Tab space  # full import: Compress is disabled
+  shoot "$national" import_national_full framed
+  key space  # full import off
+  key alt+i
+  progress="$(window "Importing DNC Change File...Please Wait...")"
+  sleep 0.2
+  import -window root "$out/progress_window.png"
+  echo "$out/progress_window.png"
+  box="$(window "System Message...")"
+  key Return
+else
+  key Return  # the file was not found where the screen looks: go on without these pictures
+fi
 xdotool windowactivate --sync "$national" 2>/dev/null || true
+key alt+c
 # The single number look-up: the notice of an empty national list, then a number the company
 # list holds (put there from the command line while the program runs).
 printf 'areacode,phone,name,dateadded\n"718","5554444","Sample",\n' >"$work/company.csv"
