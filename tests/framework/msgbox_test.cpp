@@ -11,7 +11,7 @@ namespace {
 
 using namespace box;
 
-class MessageBoxService : public ::testing::Test {
+class MessageBoxServiceTest : public ::testing::Test {
   protected:
     ScriptedPrompter prompter_;
     ScopedPorts ports_{Ports{&prompter_}};
@@ -25,7 +25,7 @@ struct TypeCase {
     int icon;
 };
 
-TEST_F(MessageBoxService, TypeWordsPickTitleButtonsAndIcon) {
+TEST_F(MessageBoxServiceTest, TypeWordsPickTitleButtonsAndIcon) {
     const TypeCase cases[] = {
         {"DATAINFO", "Database Message...", kOk, kIconInformation},
         {"SECURITY", "Security Message!", kOk, kIconStop},
@@ -63,7 +63,7 @@ TEST_F(MessageBoxService, TypeWordsPickTitleButtonsAndIcon) {
     }
 }
 
-TEST_F(MessageBoxService, EachNamedTypeIsTheRowOfItsWord) {
+TEST_F(MessageBoxServiceTest, EachNamedTypeIsTheRowOfItsWord) {
     const std::pair<const char*, const msgtype::MessageType*> named[] = {
         {"DATAINFO", &msgtype::kDataInfo},
         {"SECURITY", &msgtype::kSecurity},
@@ -83,7 +83,7 @@ TEST_F(MessageBoxService, EachNamedTypeIsTheRowOfItsWord) {
     for (const auto& [word, type] : named) EXPECT_EQ(&msgtype::fromWord(word), type) << word;
 }
 
-TEST_F(MessageBoxService, ASpaceBeforeExitAsksToConfirmTheExit) {
+TEST_F(MessageBoxServiceTest, ASpaceBeforeExitAsksToConfirmTheExit) {
     struct Case {
         const char* text;
         const char* type;
@@ -114,7 +114,7 @@ TEST_F(MessageBoxService, ASpaceBeforeExitAsksToConfirmTheExit) {
     EXPECT_EQ(prompter_.last().buttons, kYesNo);
 }
 
-TEST_F(MessageBoxService, CallsWithoutATypeWordConfirmAnAction) {
+TEST_F(MessageBoxServiceTest, CallsWithoutATypeWordConfirmAnAction) {
     prompter_.answers() = {kAnswerYes, kAnswerNo, kAnswerNo};
     EXPECT_EQ(utilities_.msgbox("Delete the selected records?"), kAnswerYes);
     EXPECT_EQ(prompter_.last().title, "Action Confirm...");
@@ -128,7 +128,7 @@ TEST_F(MessageBoxService, CallsWithoutATypeWordConfirmAnAction) {
     EXPECT_EQ(prompter_.last().style(), kYesNo + kIconQuestion);
 }
 
-TEST_F(MessageBoxService, ReturnsTheAnswerAndPassesTheTextOnUnchanged) {
+TEST_F(MessageBoxServiceTest, ReturnsTheAnswerAndPassesTheTextOnUnchanged) {
     prompter_.answers() = {kAnswerCancel, kAnswerCancel};
     const std::string text = "First line\rSecond line\r\r  after a blank line  ";
     EXPECT_EQ(utilities_.msgbox(text, framework::msgtype::kBigQuestionCancel), kAnswerCancel);
@@ -139,7 +139,7 @@ TEST_F(MessageBoxService, ReturnsTheAnswerAndPassesTheTextOnUnchanged) {
     EXPECT_EQ(utilities_.msgbox("Done.", framework::msgtype::kSysInfo), kAnswerOk);
 }
 
-TEST_F(MessageBoxService, MessageboxFillsDefaultsFromTheEnd) {
+TEST_F(MessageBoxServiceTest, MessageboxFillsDefaultsFromTheEnd) {
     utilities_.messagebox();
     EXPECT_EQ(prompter_.last().text, "Click OK to continue");
     EXPECT_EQ(prompter_.last().title, "Proceed?");
@@ -152,7 +152,7 @@ TEST_F(MessageBoxService, MessageboxFillsDefaultsFromTheEnd) {
     EXPECT_EQ(prompter_.last().style(), kYesNoCancel + kIconStop + 256);
 }
 
-TEST_F(MessageBoxService, ErrchkShowsThePendingFileError) {
+TEST_F(MessageBoxServiceTest, ErrchkShowsThePendingFileError) {
     norvane::testing::TempDir dir;
     platform::clearFileError();
     EXPECT_FALSE(utilities_.errchk());
@@ -172,7 +172,7 @@ TEST_F(MessageBoxService, ErrchkShowsThePendingFileError) {
     platform::clearFileError();
 }
 
-TEST_F(MessageBoxService, ErrhandlerShowsTheNumberRightAligned) {
+TEST_F(MessageBoxServiceTest, ErrhandlerShowsTheNumberRightAligned) {
     struct Case {
         int number;
         const char* text;

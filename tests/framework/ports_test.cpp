@@ -15,7 +15,7 @@ Status failingWork(RecordingStatus& status, bool& clearedEarly) {
     return Status::invalid("stopped");
 }
 
-TEST(StatusShownTest, ClearsTheMessageHoweverTheWorkEnds) {
+TEST(StatusShown, ClearsTheMessageHoweverTheWorkEnds) {
     RecordingStatus status;
     ScopedPorts scoped({.status = &status});
     bool clearedEarly = true;

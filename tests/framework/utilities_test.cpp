@@ -15,7 +15,7 @@ using norvane::testing::readFile;
 using norvane::testing::TempDir;
 using norvane::testing::writeFile;
 
-class UtilityServices : public ::testing::Test {
+class UtilityServicesTest : public ::testing::Test {
   protected:
     ScriptedPrompter prompter_;
     RecordingShell shell_;
@@ -24,7 +24,7 @@ class UtilityServices : public ::testing::Test {
     TempDir dir_;
 };
 
-TEST_F(UtilityServices, SettingsFileRoundTrip) {
+TEST_F(UtilityServicesTest, SettingsFileRoundTrip) {
     auto file = dir_ / "norvane.ini";
     EXPECT_EQ(utilities_.ini_read("CONFIG", "MEM_BUFFER", file), "");
     EXPECT_TRUE(utilities_.ini_write("CONFIG", "MEM_BUFFER", "335544320", file));
@@ -35,7 +35,7 @@ TEST_F(UtilityServices, SettingsFileRoundTrip) {
     EXPECT_TRUE(prompter_.requests().empty());
 }
 
-TEST_F(UtilityServices, SettingsFileThatCannotBeCreatedShowsAFatalError) {
+TEST_F(UtilityServicesTest, SettingsFileThatCannotBeCreatedShowsAFatalError) {
     writeFile(dir_ / "plain", "a file where a folder should be");
     for (auto file : {dir_ / "missing" / "norvane.ini", dir_ / "plain" / "norvane.ini"}) {
         prompter_.clear();
@@ -49,7 +49,7 @@ TEST_F(UtilityServices, SettingsFileThatCannotBeCreatedShowsAFatalError) {
     }
 }
 
-TEST_F(UtilityServices, SettingsFileNamedRelativelyIsShownByItsFullPath) {
+TEST_F(UtilityServicesTest, SettingsFileNamedRelativelyIsShownByItsFullPath) {
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     bool written = utilities_.ini_write("CONFIG", "K", "V", "missing/norvane.ini");
@@ -61,7 +61,7 @@ TEST_F(UtilityServices, SettingsFileNamedRelativelyIsShownByItsFullPath) {
         << prompter_.last().text;
 }
 
-TEST_F(UtilityServices, SettingsWriteThatFailsIsReported) {
+TEST_F(UtilityServicesTest, SettingsWriteThatFailsIsReported) {
     auto file = dir_ / "norvane.ini";
     writeFile(file, "[CONFIG]\n");
     EXPECT_FALSE(utilities_.ini_write("CONFIG", "K", "two\rlines", file));
@@ -86,7 +86,7 @@ std::string recordOf(const std::string& description) {
            platform::encodeVersionRecord(record) + "....";
 }
 
-TEST_F(UtilityServices, GetexenameWithoutAMatchingExecutableGivesNothing) {
+TEST_F(UtilityServicesTest, GetexenameWithoutAMatchingExecutableGivesNothing) {
     EXPECT_FALSE(utilities_.getexename("MAIN PROGRAM", dir_.path()).has_value());
     executable(dir_, "script", "#!/bin/sh\nexit 0\n");                // no record
     executable(dir_, "helper", recordOf("HELPER PROGRAM"));           // another description
@@ -96,7 +96,7 @@ TEST_F(UtilityServices, GetexenameWithoutAMatchingExecutableGivesNothing) {
     EXPECT_FALSE(utilities_.getexename("MAIN PROGRAM", dir_ / "absent").has_value());
 }
 
-TEST_F(UtilityServices, GetexenameFindsTheExecutableByItsDescription) {
+TEST_F(UtilityServicesTest, GetexenameFindsTheExecutableByItsDescription) {
     executable(dir_, "script", "#!/bin/sh\nexit 0\n");
     executable(dir_, "helper", recordOf("  Helper Program "));
     std::filesystem::copy_file("/proc/self/exe", dir_ / "norvane");
@@ -113,7 +113,7 @@ TEST_F(UtilityServices, GetexenameFindsTheExecutableByItsDescription) {
     EXPECT_EQ(found, "norvane");
 }
 
-TEST_F(UtilityServices, GetexenameTakesTheFirstInListingOrder) {
+TEST_F(UtilityServicesTest, GetexenameTakesTheFirstInListingOrder) {
     for (const char* name : {"one", "two", "three", "four"})
         executable(dir_, name, recordOf("MAIN PROGRAM"));
     std::string first;
@@ -124,7 +124,7 @@ TEST_F(UtilityServices, GetexenameTakesTheFirstInListingOrder) {
     EXPECT_EQ(utilities_.getexename("MAIN PROGRAM", dir_.path()), first);
 }
 
-TEST_F(UtilityServices, GourlHandsTheTargetToTheShell) {
+TEST_F(UtilityServicesTest, GourlHandsTheTargetToTheShell) {
     EXPECT_EQ(utilities_.gourl(""), -1);
     EXPECT_EQ(utilities_.gourl("   "), -1);
     EXPECT_TRUE(shell_.requests().empty());

@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(TextTest, TrimRemovesOnlyTheNamedBlanksAtEachEnd) {
+TEST(TextHelpers, TrimRemovesOnlyTheNamedBlanksAtEachEnd) {
     struct Case {
         std::string_view text, blanks, left, right, both;
     };
@@ -33,7 +33,7 @@ TEST(TextTest, TrimRemovesOnlyTheNamedBlanksAtEachEnd) {
     EXPECT_EQ(trim("  x  "), "x");  // a space by default
 }
 
-TEST(TextTest, CaseChangesTouchAsciiLettersAlone) {
+TEST(TextHelpers, CaseChangesTouchAsciiLettersAlone) {
     const std::string mixed = "Zip 9 t\xC3\xA9l\xC3\x89";  // "Zip 9 télÉ" in UTF-8
     EXPECT_EQ(upper(mixed), "ZIP 9 T\xC3\xA9L\xC3\x89");
     EXPECT_EQ(lower(mixed), "zip 9 t\xC3\xA9l\xC3\x89");
@@ -43,7 +43,7 @@ TEST(TextTest, CaseChangesTouchAsciiLettersAlone) {
     EXPECT_EQ(lower('\xC3'), '\xC3');
 }
 
-TEST(TextTest, EqualsNoCaseFoldsAsciiOnly) {
+TEST(TextHelpers, EqualsNoCaseFoldsAsciiOnly) {
     EXPECT_TRUE(equalsNoCase("AreaCode", "AREACODE"));
     EXPECT_TRUE(equalsNoCase("", ""));
     EXPECT_FALSE(equalsNoCase("AREA", "AREACODE"));

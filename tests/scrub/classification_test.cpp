@@ -161,7 +161,7 @@ TEST(IsPhone, AveragesTheDigitsOfUpToTheFirst101NonBlankValues) {
     EXPECT_EQ(isphone(&headed, "FIELD1"), IsPhoneAnswer{true});
 }
 
-TEST(WorkTableTest, KeepsValuesCutToWidthWithoutTrailingBlanks) {
+TEST(WorkTable, KeepsValuesCutToWidthWithoutTrailingBlanks) {
     WorkTable table("t", {{"A", 3}, {"B", 10}});
     std::vector<std::string_view> row{"abcdef", "x  "};
     table.appendRow(row);

@@ -278,7 +278,10 @@ void ImportSdncListTest::viewerShowsTheStateNumbersAndSearches() {
             search->setText("999");
             viewer->search();
             const bool stays = rows->currentIndex().row() == 3 && search->text().isEmpty();
-            // The rule runs when the focus leaves the box.
+            // The rule runs when the focus leaves the box (the window must be active for focus
+            // changes to arrive, even offscreen and on a busy machine).
+            viewer->activateWindow();
+            (void)QTest::qWaitForWindowActive(viewer, 2000);
             search->setFocus();
             QTest::keyClicks(search, "817");
             QTest::keyClick(search, Qt::Key_Tab);
