@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/folder_select.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_check_box.h"
@@ -19,12 +20,7 @@
 namespace norvane::imports {
 
 // The texts of the zip file picker.
-struct ImportFilePickerTexts {
-    QString title;
-    QString filter;  // "Zip (*.zip *.ZIP)"
-    QString prompt;  // the label of the file name
-    QString confirm;
-};
+using ImportFilePickerTexts = framework::FileOpenTexts;
 
 // Shows a file-open dialog over `parent` in the folder `start`; the chosen file's full path, or an
 // empty text when the user cancelled.

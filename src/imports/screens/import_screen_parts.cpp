@@ -1,21 +1,12 @@
 #include "imports/screens/import_screen_parts.h"
 
-#include <QFileDialog>
-
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/std_form.h"
 
 namespace norvane::imports {
 
 QString platformPicker(QWidget* parent, const ImportFilePickerTexts& texts, const QString& start) {
-    QFileDialog dialog(parent, texts.title, start, texts.filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::FileName, texts.prompt);
-    dialog.setLabelText(QFileDialog::Accept, texts.confirm);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    return framework::openFileDialog(parent, texts, start);
 }
 
 store::WorkFolder programWorkFolder() {

@@ -1,28 +1,22 @@
 #include "imports/screens/maintain_cdnc_list_import.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/std_label.h"
 
 namespace norvane::imports {
 namespace {
 
 QString platformPicker(QWidget* parent, const QString& start) {
-    QFileDialog dialog(parent, "Select Company Import File", start, "Text (*.txt);;CSV (*.csv)");
-    // The prompt and the confirm button are only ours in Qt's own dialog.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::FileName, "Import File:");
-    dialog.setLabelText(QFileDialog::Accept, "Select");
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    return framework::openFileDialog(
+        parent,
+        {"Select Company Import File", "Text (*.txt);;CSV (*.csv)", "Import File:", "Select"},
+        start);
 }
 
 CompanyFilePicker& picker() {

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 #include <algorithm>
 
 #include "framework/widgets/captions.h"
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/folder_select.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
@@ -43,16 +43,7 @@ std::filesystem::path fsPath(const QString& text) {
 }
 
 QString platformPicker(QWidget* parent, const SourcePickerTexts& texts, const QString& start) {
-    QFileDialog dialog(parent, texts.title, start, texts.filter);
-    // The prompt and the confirm button are only ours in Qt's own dialog.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::FileName, texts.prompt);
-    dialog.setLabelText(QFileDialog::Accept, texts.confirm);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    return framework::openFileDialog(parent, texts, start);
 }
 
 SourceFilePicker& sourcePicker() {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/std_form.h"
 #include "scrub/scrub_wizard.h"
 
@@ -36,12 +37,7 @@ class FieldGridModel;
 class WorkTableModel;
 
 // The texts of the call list file picker.
-struct SourcePickerTexts {
-    QString title;
-    QString filter;
-    QString prompt;
-    QString confirm;
-};
+using SourcePickerTexts = framework::FileOpenTexts;
 
 // Shows a file-open dialog over `parent` in the folder `start`; the chosen file, or an empty
 // text when the user cancelled.

@@ -1,7 +1,6 @@
 #include "shell/screens/sys_impexp.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "framework/widgets/captions.h"
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/std_label.h"
 
 namespace norvane::shell {
@@ -19,15 +19,9 @@ QString qt(const std::string& text) {
 }
 
 QString platformPicker(QWidget* parent, const QString& start) {
-    QFileDialog dialog(parent, "Select Import File...", start, "CSV (*.csv *.CSV)");
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setLabelText(QFileDialog::FileName, "Import from File:");
-    dialog.setLabelText(QFileDialog::Accept, "Select");
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    return framework::openFileDialog(
+        parent, {"Select Import File...", "CSV (*.csv *.CSV)", "Import from File:", "Select"},
+        start);
 }
 
 ImportFilePicker& picker() {
