@@ -91,12 +91,25 @@ class CallingSnapshot {
 
     CallingSnapshot(const CallingHours& hours, Instant at);
     // `digits`: the ten digits of the number (see tenDigits); anything else is unknown.
-    const Quick& lookUp(std::string_view digits, std::string_view recordState = {});
+    const Quick& lookUp(std::string_view digits, std::string_view recordState = {}) {
+        return quick_[indexOf(digits, recordState)];
+    }
+    // The same as a small number, the same for every number with the same answer: 0 is unknown.
+    std::size_t indexOf(std::string_view digits, std::string_view recordState = {}) {
+        if (digits.size() != 10) return 0;
+        const int entry = hours_.zones().find(digits);
+        if (entry < 0) return 0;
+        const std::size_t slot = recordState.empty() ? 0 : stateSlot(recordState);
+        const int cached = cache_[std::size_t(entry) * stateCodes_.size() + slot];
+        return cached >= 0 ? std::size_t(cached) : compute(entry, slot);
+    }
+    const Quick& quick(std::size_t index) const { return quick_[index]; }
+    std::size_t size() const { return quick_.size(); }
     Instant at() const { return at_; }
 
   private:
     std::size_t stateSlot(std::string_view recordState) const;
-    const Quick& compute(int entry, std::size_t slot);
+    std::size_t compute(int entry, std::size_t slot);
 
     const CallingHours& hours_;
     Instant at_;
