@@ -71,7 +71,9 @@ class ImportStateCommand final : public Command {
     bool clearState_ = false;
 };
 
-// The import screen's grid as text: one line per state in name order, tab-separated.
+// The import screen's grid as text: one line per state in name order, tab-separated, as the
+// screen shows it once it has opened (the counts recounted when they disagree with the numbers
+// stored).
 class StateStatsCommand final : public Command {
   public:
     std::string_view name() const override { return "state-stats"; }
@@ -81,6 +83,7 @@ class StateStatsCommand final : public Command {
     }
     bool declareOptions(CLI::App&) override { return true; }
     int run(CliContext& context, std::span<const std::string>) override {
+        if (!imports::StateImport(context.startup.folder, context.utilities).chkcounts()) return 1;
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto rows = imports::stateRows(**session);
