@@ -13,8 +13,9 @@ namespace norvane::cli {
 namespace {
 
 // The import button of the state import screen, without the screen: the state CODE is the
-// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath) and FILE goes
-// into the file name box; --clear-all and --clear-state are the two clear options.
+// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath once the file is
+// imported) and FILE goes into the file name box; --clear-all and --clear-state are the two clear
+// options.
 class ImportStateCommand final : public Command {
   public:
     std::string_view name() const override { return "import-state"; }
@@ -52,7 +53,7 @@ class ImportStateCommand final : public Command {
                 code, std::string(platform::trim(screen.selectedRow()->name)), file);
             !checked.isOk())
             return context.fail(checked.message(), framework::msgtype::kDataError);
-        if (!screen.fileChosen(file)) return 1;
+        screen.fileNamed(file);
         screen.cleartableClick(clearAll);
         screen.clearstateClick(clearState);
         screen.setStatusPause(std::chrono::milliseconds(0));

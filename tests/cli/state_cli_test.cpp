@@ -116,6 +116,21 @@ TEST_F(StateTest, CliImportsAStateFileAndPrintsTheStates) {
                   .status,
               0);
     EXPECT_EQ(*readImportFolder(dataDir()), importFolderText(importDir_));
+
+    // Nor does a file that passes them and then fails while it is read; one that is imported
+    // does.
+    norvane::testing::writeFile(dir_ / "elsewhere" / "indiana.dbf", "not a table");
+    auto unread = runCliIn(dir_.path(), {"--yes", "import-state", "IN",
+                                         (dir_ / "elsewhere" / "indiana.dbf").string()});
+    EXPECT_NE(unread.status, 0);
+    EXPECT_NE(unread.err.find("This file was not imported"), std::string::npos) << unread.err;
+    EXPECT_EQ(*readImportFolder(dataDir()), importFolderText(importDir_));
+    norvane::testing::writeFile(dir_ / "elsewhere" / "wy.txt", "3075551234\n");
+    EXPECT_EQ(runCliIn(dir_.path(),
+                       {"--yes", "import-state", "WY", (dir_ / "elsewhere" / "wy.txt").string()})
+                  .status,
+              0);
+    EXPECT_EQ(*readImportFolder(dataDir()), importFolderText(dir_ / "elsewhere"));
 }
 
 }  // namespace
