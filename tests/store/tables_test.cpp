@@ -24,11 +24,11 @@ std::vector<Record> records(SqlTable& table, ScanOptions options = {}) {
     return out;
 }
 
-TEST_F(StoreTest, CreateAllRegistersTheSevenTablesInOrder) {
+TEST_F(StoreTest, CreateAllRegistersTheEightTablesInOrder) {
     auto names = containerTables(dataDir_);
     ASSERT_TRUE(names.isOk());
     EXPECT_EQ(*names, (std::vector<std::string>{"SYSTEM", "DNCDATA", "STATEDNC", "STATELIST",
-                                                "FIELDLIST", "COMPDATA", "ACSTATS"}));
+                                                "FIELDLIST", "COMPDATA", "ACSTATS", "EXEMPTS"}));
     for (const auto& name : *names) EXPECT_TRUE(std::filesystem::exists(tableFile(dataDir_, name)));
 }
 
