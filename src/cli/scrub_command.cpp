@@ -7,7 +7,6 @@
 #include "cli/json.h"
 #include "cli/load_options.h"
 #include "framework/ports.h"
-#include "hours/calling_hours.h"
 #include "hours/moment.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
@@ -159,15 +158,11 @@ class ScrubCommand final : public Command {
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
         if (callingHours_) {
-            auto tables = hours::CallingHours::loadShipped(workFolder, shell::programExecutable());
-            if (!tables.isOk())
-                return context.fail(tables.status().message(), framework::msgtype::kDataError);
-            scrub::CallingHoursChoice choice;
-            choice.at = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-            if (!at_.empty()) choice.at = *hours::parseMoment(at_, hours::userZone());
-            choice.stateField = stateField_;
-            choice.tables = std::make_shared<const hours::CallingHours>(std::move(*tables));
-            settings.callingHours = std::move(choice);
+            auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
+                                                        shell::programExecutable());
+            if (!choice.isOk())
+                return context.fail(choice.status().message(), framework::msgtype::kDataError);
+            settings.callingHours = std::move(*choice);
         }
         const store::DateTime now = scrub::localNow();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);

@@ -4,10 +4,31 @@
 #include <algorithm>
 
 #include "hours/moment.h"
+#include "platform/text.h"
 #include "scrub/scrub_list.h"
 #include "scrub/scrub_statistics.h"
 
 namespace norvane::scrub {
+
+Result<CallingHoursChoice> makeCallingHoursChoice(std::string_view moment, std::string stateField,
+                                                  const std::filesystem::path& workFolder,
+                                                  const std::filesystem::path& executable) {
+    CallingHoursChoice choice;
+    choice.userZone = hours::userZone();
+    moment = platform::trim(moment);
+    if (moment.empty()) {
+        choice.at = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    } else {
+        auto parsed = hours::parseMoment(moment, choice.userZone);
+        if (!parsed.isOk()) return parsed.status();
+        choice.at = *parsed;
+    }
+    auto tables = hours::CallingHours::loadShipped(workFolder, executable);
+    if (!tables.isOk()) return tables.status();
+    choice.tables = std::make_shared<const hours::CallingHours>(std::move(*tables));
+    choice.stateField = std::string(platform::trim(stateField));
+    return choice;
+}
 
 Result<CallingHoursCells> CallingHoursCells::compute(const ScrubList& list,
                                                      const WorkTable& importfile,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ struct CallingHoursChoice {
 };
 
 inline constexpr std::string_view kHoursSuffixes[] = {"_TZ", "_OK", "_OPENS"};
+
+// The choice from what a person gives: the moment as hours::parseMoment() reads it in the user's
+// zone (blank: now), the state field (blank: none), and the shipped tables read from the working
+// folder's or the program's resources. Fails with the message to show.
+Result<CallingHoursChoice> makeCallingHoursChoice(std::string_view moment, std::string stateField,
+                                                  const std::filesystem::path& workFolder,
+                                                  const std::filesystem::path& executable);
 
 class CallingHoursCells {
   public:
