@@ -86,7 +86,7 @@ Result<CallingHoursCells> CallingHoursCells::compute(const ScrubList& list,
 
 void CallingHoursCells::addTo(ReportTable& repttable) const {
     repttable.add({std::string(rectype::kHoursHeading), 0, 550,
-                   "Calling hours at " + moment_ + " (the called person's local time):"});
+                   "Calling hours at " + moment_ + ", judged at each number's own location:"});
     repttable.add(
         {std::string(rectype::kHoursOutside), outside_, 560, "   Records outside calling hours"});
     repttable.add({std::string(rectype::kHoursUnknown), unknown_, 570,

@@ -100,8 +100,8 @@ TEST(ScrubCallingHoursCommand, AddsTheColumnsAndTheReportRows) {
               "\"Ann\",\"*INVAC\",\"212-555-0100\",\"EDT\",\"Y\",\"03/15/2026 11:00 AM\",\"NY\"\r\n"
               "\"Bob\",\"*INVAC\",\"212-555-0101\",\"EDT\",\"N\",\"03/15/2026 12:00 PM\",\"TX\"\r\n"
               "\"Cy\",\"*INVAC\",\"999-555-0100\",\"\",\"?\",\"\",\"\"\r\n");
-    EXPECT_NE(run.out.find("Calling hours at 03/15/2026 11:00 AM EDT (the called person's local "
-                           "time):"),
+    EXPECT_NE(run.out.find("Calling hours at 03/15/2026 11:00 AM EDT, judged at each number's own "
+                           "location:"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Records outside calling hours"), std::string::npos);

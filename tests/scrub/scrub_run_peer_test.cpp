@@ -297,7 +297,7 @@ TEST_F(ScrubCallingHoursTest, EveryFormatCarriesTheColumnsAfterTheirField) {
     const ReportRow* heading = repttable_.find(rectype::kHoursHeading);
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->desc,
-              "Calling hours at 03/15/2026 10:00 AM CDT (the called person's local time):");
+              "Calling hours at 03/15/2026 10:00 AM CDT, judged at each number's own location:");
 }
 
 TEST_F(ScrubCallingHoursTest, ValidOnlyKeepsTheHoursOfTheNumbersItKeeps) {

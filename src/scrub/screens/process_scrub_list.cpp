@@ -356,6 +356,7 @@ QWidget* process_scrub_list::buildPage1() {
     auto* hoursRow = new QHBoxLayout;
     hoursRow->addWidget(chkCallingHours_);
     hoursRow->addWidget(txtCallingMoment_, 1);
+    hoursRow->addSpacing(12);
     hoursRow->addWidget(stateLabel);
     hoursRow->addWidget(cboStateField_);
 
@@ -792,6 +793,7 @@ QWidget* process_scrub_list::buildPage6() {
     auto* hoursRow = new QHBoxLayout;
     hoursRow->addWidget(chkCallingHours_);
     hoursRow->addWidget(txtCallingMoment_, 1);
+    hoursRow->addSpacing(12);
     hoursRow->addWidget(stateLabel);
     hoursRow->addWidget(cboStateField_);
 
