@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "hours/moment.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 #include "scrub/scrub_list.h"
 #include "scrub/scrub_statistics.h"
@@ -48,34 +49,55 @@ Result<CallingHoursCells> CallingHoursCells::compute(const ScrubList& list,
     cells.moment_ = hours::usMinutes(choice.at, user) + " " + user->get_info(choice.at).abbrev;
 
     hours::CallingSnapshot snapshot(*choice.tables, choice.at);
-    std::vector<std::uint32_t> textOf;  // per snapshot index: its texts_ index, or kBlank
+    // First the key of every value, over a few threads: table reads only. A value without ten
+    // digits is unknown (key 0) unless it is blank.
+    const std::size_t fields = cells.scrubbedCount_;
+    constexpr std::size_t kChunk = 16384;
+    const std::size_t chunks = (list.rowCount() + kChunk - 1) / kChunk;
+    platform::forEachIndex(chunks, 8, [&](std::size_t chunk) {
+        const std::size_t end = std::min(list.rowCount(), (chunk + 1) * kChunk);
+        for (std::size_t row = chunk * kChunk; row < end; ++row) {
+            const std::size_t slot = stateColumn < 0
+                                         ? 0
+                                         : snapshot.stateSlot(importfile.value(
+                                               list.sourceRow(row), std::size_t(stateColumn)));
+            for (std::size_t field = 0; field < fields; ++field) {
+                const std::string_view value = list.scrubbedValue(row, field);
+                char digits[10];
+                std::uint32_t& cell = cells.cells_[row * fields + field];
+                if (hours::tenDigits(value, digits))
+                    cell = std::uint32_t(snapshot.keyOf(std::string_view(digits, 10), slot));
+                else if (!isBlankText(value))
+                    cell = 0;
+            }
+        }
+    });
+    // Then each distinct key's answer once, and the keys turned into the texts' places.
+    std::vector<std::uint32_t> textOfKey(snapshot.keyCount(), kBlank);
+    std::vector<hours::Answer> answerOf;  // per texts_ index
     for (std::size_t row = 0; row < list.rowCount(); ++row) {
-        const std::string_view state =
-            stateColumn < 0 ? std::string_view()
-                            : importfile.value(list.sourceRow(row), std::size_t(stateColumn));
         bool outside = false, unknown = false;
-        for (std::size_t field = 0; field < cells.scrubbedCount_; ++field) {
-            const std::string_view value = list.scrubbedValue(row, field);
-            if (isBlankText(value)) continue;
-            char digits[10];
-            const std::size_t index = hours::tenDigits(value, digits)
-                                          ? snapshot.indexOf(std::string_view(digits, 10), state)
-                                          : 0;
-            if (index >= textOf.size()) textOf.resize(index + 1, kBlank);
-            if (textOf[index] == kBlank) {
-                const hours::CallingSnapshot::Quick& quick = snapshot.quick(index);
-                textOf[index] = std::uint32_t(cells.texts_.size());
-                cells.texts_.push_back(
-                    {quick.abbreviations, std::string(hours::answerText(quick.answer)),
-                     quick.opens ? hours::usMinutes(*quick.opens, user) : std::string()});
+        for (std::size_t field = 0; field < fields; ++field) {
+            std::uint32_t& cell = cells.cells_[row * fields + field];
+            if (cell == kBlank) continue;
+            std::uint32_t& text = textOfKey[cell];
+            if (text == kBlank) {
+                const hours::CallingSnapshot::Quick& quick =
+                    snapshot.quick(snapshot.indexOfKey(cell));
+                text = std::uint32_t(cells.texts_.size());
+                answerOf.push_back(quick.answer);
+                cells.texts_.push_back({quick.abbreviations,
+                                        std::string(hours::answerText(quick.answer)),
+                                        quick.opens && quick.answer == hours::Answer::No
+                                            ? hours::usMinutes(*quick.opens, user)
+                                            : std::string()});
                 for (std::size_t part = 0; part < 3; ++part)
                     cells.widths_[part] =
                         std::max(cells.widths_[part], int(cells.texts_.back()[part].size()));
             }
-            cells.cells_[row * cells.scrubbedCount_ + field] = textOf[index];
-            const hours::Answer answer = snapshot.quick(index).answer;
-            outside |= answer == hours::Answer::No;
-            unknown |= answer == hours::Answer::Unknown;
+            cell = text;
+            outside |= answerOf[text] == hours::Answer::No;
+            unknown |= answerOf[text] == hours::Answer::Unknown;
         }
         cells.outside_ += outside;
         cells.unknown_ += unknown;

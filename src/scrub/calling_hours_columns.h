@@ -1,9 +1,10 @@
 #pragma once
 // The calling-hours columns of a scrub run ("Add calling hours"): each scrubbed phone field gains
 // <FIELD>_TZ (the zones' abbreviations at the moment, "EST" or "CST/EST"), <FIELD>_OK (Y, N, or
-// ? when the zone or the rules are unknown) and <FIELD>_OPENS (the next moment the number may be
-// called, in the user's zone, MM/DD/YYYY hh:mm AM), and the statistics report gains the records
-// outside calling hours at the moment and those with a number of unknown zone.
+// ? when the zone or the rules are unknown) and <FIELD>_OPENS (for a number that may not be called
+// at the moment, the next moment it may, in the user's zone, MM/DD/YYYY hh:mm AM; blank for one
+// that may be called then, and when no opening is known), and the statistics report gains the
+// records outside calling hours at the moment and those with a number of unknown zone.
 //
 // The cells are worked out once per run, after the classification: each distinct answer once
 // (hours::CallingSnapshot), per value only its index. A blank value has blank cells.

@@ -161,7 +161,9 @@ std::string_view ScrubList::value(std::size_t row, std::size_t column) const {
             return c.isScrubbed ? scrubbedValue(row, c.scrubbed)
                                 : importfile_->value(sources_[row], c.source);
         case Kind::Hours:
-            if (!hoursCells_ || scrubbedValue(row, c.scrubbed).empty()) return {};
+            // A value blanked for the output takes its cells with it.
+            if (!hoursCells_ || (results_[row * scrubbedSources_.size() + c.scrubbed] & kBlankMark))
+                return {};
             return hoursCells_->cell(row, c.scrubbed, c.part);
     }
     return {};

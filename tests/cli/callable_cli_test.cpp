@@ -97,7 +97,7 @@ TEST(ScrubCallingHoursCommand, AddsTheColumnsAndTheReportRows) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testing::readFile(dir / "out.csv"),
               "\"NAME\",\"ERRPHONE\",\"PHONE\",\"PHONE_TZ\",\"PHONE_OK\",\"PHONE_OPENS\",\"ST\"\r\n"
-              "\"Ann\",\"*INVAC\",\"212-555-0100\",\"EDT\",\"Y\",\"03/15/2026 11:00 AM\",\"NY\"\r\n"
+              "\"Ann\",\"*INVAC\",\"212-555-0100\",\"EDT\",\"Y\",\"\",\"NY\"\r\n"
               "\"Bob\",\"*INVAC\",\"212-555-0101\",\"EDT\",\"N\",\"03/15/2026 12:00 PM\",\"TX\"\r\n"
               "\"Cy\",\"*INVAC\",\"999-555-0100\",\"\",\"?\",\"\",\"\"\r\n");
     EXPECT_NE(run.out.find("Calling hours at 03/15/2026 11:00 AM EDT, judged at each number's own "

@@ -268,11 +268,11 @@ class ScrubCallingHoursTest : public ScrubRunTest {
 TEST_F(ScrubCallingHoursTest, EveryFormatCarriesTheColumnsAfterTheirField) {
     const Table expected = {
         {"NAME", "ERRTEL", "TEL", "TEL_TZ", "TEL_OK", "TEL_OPENS", "ST"},
-        {"Ann", "", "212-555-0100", "EDT", "Y", "03/15/2026 10:00 AM", "NY"},
+        {"Ann", "", "212-555-0100", "EDT", "Y", "", "NY"},
         {"Bob", "", "212-555-0101", "EDT", "N", "03/15/2026 11:00 AM", "tx"},
         {"Cat", "*INVAC", "999-555-0100", "", "?", "", ""},
-        {"Eve", "*INVAC", "(850) 230-1234", "CDT", "Y", "03/15/2026 10:00 AM", "FL"},
-        {"Fay", "*NDNC", "212-555-1234", "EDT", "Y", "03/15/2026 10:00 AM", ""},
+        {"Eve", "*INVAC", "(850) 230-1234", "CDT", "Y", "", "FL"},
+        {"Fay", "*NDNC", "212-555-1234", "EDT", "Y", "", ""},
     };
     const std::vector<int> widths = {10, 6, 14, 3, 1, 19, 2};
     for (const OutputFormatEntry& entry : kOutputFormats) {
@@ -305,7 +305,7 @@ TEST_F(ScrubCallingHoursTest, ValidOnlyKeepsTheHoursOfTheNumbersItKeeps) {
     ASSERT_TRUE(outcome.isOk()) << outcome.status().message();
     EXPECT_EQ(readFile(outcome->outputFile),
               "\"NAME\",\"TEL\",\"TEL_TZ\",\"TEL_OK\",\"TEL_OPENS\",\"ST\"\r\n"
-              "\"Ann\",\"212-555-0100\",\"EDT\",\"Y\",\"03/15/2026 10:00 AM\",\"NY\"\r\n"
+              "\"Ann\",\"212-555-0100\",\"EDT\",\"Y\",\"\",\"NY\"\r\n"
               "\"Bob\",\"212-555-0101\",\"EDT\",\"N\",\"03/15/2026 11:00 AM\",\"tx\"\r\n");
 }
 
@@ -324,8 +324,9 @@ TEST_F(ScrubCallingHoursTest, WithoutTheOptionNothingChanges) {
         ASSERT_TRUE(run(withHours(entry.position, OutputOption::AllWithCodes)).isOk());
         auto again = run(settings(entry.position, OutputOption::AllWithCodes));
         ASSERT_TRUE(again.isOk());
-        if (entry.format != formats::OutputFormat::Xlsx)  // the workbook stamps its own time
+        if (entry.format != formats::OutputFormat::Xlsx) {  // the workbook stamps its own time
             EXPECT_EQ(readFile(again->outputFile), bytes);
+        }
     }
 }
 
