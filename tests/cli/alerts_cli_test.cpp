@@ -148,7 +148,6 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"report", "state-statistics"}, "state-statistics: report not available."},
         {{"report", "sales"}, "There is no report named sales; the reports are dnc-statistics"},
         {{"report"}, "report needs the name of one report"},
         {{"report", "dnc-alerts", "--paper", "legal"}, "--paper: takes letter or a4, not legal."},

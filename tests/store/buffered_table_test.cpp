@@ -79,6 +79,10 @@ TEST_F(BufferedTableTest, ValuesOfTheWrongTypeOrWidthAreRefused) {
     EXPECT_FALSE(table_->setValue("name", std::int64_t{5}).isOk());
     EXPECT_FALSE(table_->setValue("areacode", std::string("2012")).isOk());
     EXPECT_TRUE(table_->setValue("areacode", std::string("201  ")).isOk());  // trailing blanks go
+    // The width counts characters: three two-byte letters fit a three-character field.
+    EXPECT_TRUE(table_->setValue("areacode", std::string("\xC3\xA9\xC3\xA9\xC3\xA9")).isOk());
+    EXPECT_FALSE(
+        table_->setValue("areacode", std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")).isOk());
     EXPECT_FALSE(table_->setValue("nosuch", std::string("x")).isOk());
 }
 

@@ -236,12 +236,13 @@ TEST_F(RepairTest, RebuildingIndexesGoesOnPastATableItCannotDo) {
     auto failed = rebuildIndexes(dataDir_, {}, [&](const std::string& n) { notes.push_back(n); });
     ASSERT_TRUE(failed.isOk());
     EXPECT_EQ(*failed, 1);
-    ASSERT_EQ(notes.size(), 10u);
+    ASSERT_EQ(notes.size(), 11u);
     EXPECT_EQ(notes[0], "Reindexing: SYSTEM");
     EXPECT_EQ(notes[2], "Reindexing: STATEDNC");
     EXPECT_EQ(notes[3], "ERROR REINDEXING: STATEDNC");
     EXPECT_EQ(notes[8], "Reindexing: ACSTATS");
-    EXPECT_EQ(notes[9], "Indexing Complete.");
+    EXPECT_EQ(notes[9], "Reindexing: EXEMPTS");
+    EXPECT_EQ(notes[10], "Indexing Complete.");
     EXPECT_EQ(count("DNCDATA"), 6);
 }
 
@@ -279,8 +280,8 @@ TEST_F(RepairTest, AfterTheDatabaseIsReCreatedTheOtherUsersOfTheNewOneCount) {
 TEST_F(RepairTest, TheObjectListAndReCreatingOneItem) {
     EXPECT_EQ(repairObjects(),
               (std::vector<std::string>{"<<< Create All >>>", "FILE - Acstats", "FILE - Compdata",
-                                        "FILE - Dncdata", "FILE - Fieldlist", "FILE - Statednc",
-                                        "FILE - Statelist", "FILE - System"}));
+                                        "FILE - Dncdata", "FILE - Exempts", "FILE - Fieldlist",
+                                        "FILE - Statednc", "FILE - Statelist", "FILE - System"}));
     ASSERT_TRUE(recreateObject("FILE - Compdata", dataDir_).isOk());
     EXPECT_EQ(count("COMPDATA"), 0);
     EXPECT_EQ(count("DNCDATA"), 6);
