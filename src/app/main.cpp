@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Norvane");
     QApplication::setOrganizationName("Norvane Software");
+    QGuiApplication::setDesktopFileName("com.norvane.Norvane");  // the menu entry's windows
 
     norvane::app::DesktopArguments given;
     std::unique_ptr<CLI::App> parser = norvane::app::desktopParser(given);
