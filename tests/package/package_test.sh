@@ -27,6 +27,8 @@ version="$("$build/src/cli/norvane-cli" --version)"
 arch="$(dpkg --print-architecture)"
 [ "$(basename "$deb")" = "norvane_${version}_${arch}.deb" ] || fail "package $deb is not norvane_${version}_${arch}.deb"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+changelog="$(dpkg-parsechangelog -l "$top/packaging/changelog" -S Version)"
+[ "$changelog" = "$version" ] || fail "packaging/changelog's latest entry is $changelog, not $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libc6 libqt6widgets6 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
