@@ -84,30 +84,45 @@ if "$cli" --workdir installed scrub --header --out again.csv calls.csv >/dev/nul
   fail "the scrub ran without the unpacked report layout"
 fi
 grep -q "$root/usr/share/norvane/resources" err.txt || fail "not looked for in the unpacked tree: $(cat err.txt)"
+# A copy in the working folder's resources/ serves instead.
+mkdir installed/resources
+cp "$tmp/layout" installed/resources/statistics_report.layout
+"$cli" --workdir installed scrub --header --out again.csv calls.csv >/dev/null || fail "the working folder's copy is not read"
+rm -r installed/resources
 mv "$tmp/layout" "$root/usr/share/norvane/resources/statistics_report.layout"
 
 # The completion of the unpacked program answers in bash.
 bash -c 'source "$1"; COMP_WORDS=(norvane-cli scr); COMP_CWORD=1; _norvane_cli; [ "${COMPREPLY[*]}" = scrub ]' \
   _ "$root/usr/share/bash-completion/completions/norvane-cli" || fail "the bash completion does not complete scrub"
 
-# The desktop program, with no argument, from the menu's point of view: its working folder is
-# Norvane in the home folder, made at the first start; it stays up with its menu until ended.
+# The desktop program from the unpacked files, offscreen: start_desktop FOLDER [ARGUMENT...]
+# starts it with the arguments and waits until FOLDER holds its settings file and data folder;
+# it must then stay up, past the splash screen, with its main menu open, until it is ended.
 home="$tmp/home"
 mkdir -p "$home"
-HOME="$home" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen "$root/usr/bin/norvane" >desktop.log 2>&1 &
-desktop=$!
-for _ in $(seq 100); do
-  [ -f "$home/Norvane/norvane.ini" ] && [ -d "$home/Norvane/data" ] && break
-  kill -0 "$desktop" 2>/dev/null || break
-  sleep 0.1
-done
-[ -d "$home/Norvane/data" ] || { cat desktop.log >&2; fail "the desktop program made no working folder in $home/Norvane"; }
+start_desktop() {
+  local folder="$1"
+  shift
+  HOME="$home" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen "$root/usr/bin/norvane" "$@" >desktop.log 2>&1 &
+  desktop=$!
+  for _ in $(seq 100); do
+    [ -f "$folder/norvane.ini" ] && [ -d "$folder/data" ] && break
+    kill -0 "$desktop" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -d "$folder/data" ] || { cat desktop.log >&2; fail "norvane $* made no working folder in $folder"; }
+  sleep 3
+  kill -0 "$desktop" 2>/dev/null || { cat desktop.log >&2; fail "norvane $* ended at its start"; }
+  kill "$desktop"
+  wait "$desktop" 2>/dev/null || true
+  desktop=""
+  if grep -E '^norvane:|cannot|not found' desktop.log; then fail "norvane $* complained"; fi
+}
+# With no argument, as the menu starts it: Norvane in the home folder, made at the first start.
+start_desktop "$home/Norvane"
 [ "$(stat -c %a "$home/Norvane")" = 700 ] || fail "$home/Norvane is not private"
-sleep 3  # past the splash screen, with the main menu open
-kill -0 "$desktop" 2>/dev/null || { cat desktop.log >&2; fail "the desktop program ended at its start"; }
-kill "$desktop"
-wait "$desktop" 2>/dev/null || true
-desktop=""
-if grep -E '^norvane:|cannot|not found' desktop.log; then fail "the desktop program complained"; fi
+# A folder named on the command line instead.
+mkdir other
+start_desktop "$tmp/elsewhere/other" other
 "$root/usr/bin/norvane" -platform offscreen --help | grep -q -- '--workdir DIR' || fail "norvane --help"
 echo "package $(basename "$deb") works from $tmp/root"
