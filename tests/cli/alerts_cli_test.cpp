@@ -103,6 +103,8 @@ TEST_F(AlertsCliTest, ExitStatusTellsWhetherACheckFired) {
          {"Your FTC Download Subscription will expire in 7 days.\nPlease visit the Do Not Call "
           "Registry website to renew your subscription!\n\nhttps://telemarketing.donotcall.gov/\n"},
          ""},
+        // An expired subscription says nothing ("will expire in -2 days" would be wrong).
+        {"subscription expired", "31,7", "03/03/2026", kFresh, kStateFresh, 0, {}, ""},
         {"a state never imported",
          "31,7",
          "",
