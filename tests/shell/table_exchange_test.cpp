@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
+#include "key_folder.h"
 #include "platform/secret_box.h"
 #include "shell/system_settings.h"
 #include "store/dbcbuilder.h"
@@ -134,19 +132,7 @@ TEST_F(ExchangeTest, AMalformedLineIsNamedAndTheTableStaysAsItWas) {
 
 TEST_F(ExchangeTest, SystemTakesTheScreensLimitsAndItsPasswordsOnlyProtected) {
     // The user's key in a folder of the test's own, for this test alone.
-    struct KeyFolder {
-        explicit KeyFolder(const std::filesystem::path& folder) {
-            if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved = old;
-            ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        }
-        ~KeyFolder() {
-            if (saved)
-                ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-            else
-                ::unsetenv("XDG_CONFIG_HOME");
-        }
-        std::optional<std::string> saved;
-    } keyFolder(dir_ / "config");
+    testing::KeyFolder keyFolder(dir_ / "config");
     auto box = platform::SecretBox::open();
     ASSERT_TRUE(box.isOk()) << box.status().message();
     const std::string clear = "Rep#Secret-1", sealed = box->protect("Dl#Secret-2");

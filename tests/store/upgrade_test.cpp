@@ -3,10 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 
+#include "key_folder.h"
 #include "platform/secret_box.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
@@ -62,19 +61,7 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
 
 TEST_F(UpgradeTest, PasswordsKeptInTheClearAreProtectedInTheBackupAndTheNewTables) {
     // The user's key in a folder of the test's own, for this test alone.
-    struct KeyFolder {
-        explicit KeyFolder(const fs::path& folder) {
-            if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved = old;
-            ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        }
-        ~KeyFolder() {
-            if (saved)
-                ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-            else
-                ::unsetenv("XDG_CONFIG_HOME");
-        }
-        std::optional<std::string> saved;
-    } keyFolder(work() / "config");
+    norvane::testing::KeyFolder keyFolder(work() / "config");
     auto box = platform::SecretBox::open();
     ASSERT_TRUE(box.isOk()) << box.status().message();
     const std::string clear = "Clear#Rep-1", sealed = box->protect("Dl#Secret-2");
