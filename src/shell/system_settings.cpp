@@ -119,7 +119,8 @@ Status protectPasswords(std::vector<store::Value>& values,
     std::vector<store::Value> protectedValues = values;
     for (std::string_view field : {"rpassword", "dpassword"}) {
         const auto index = static_cast<std::size_t>(store::systemTable().fieldIndex(field));
-        const auto& held = std::get<std::string>(values.at(index));
+        // Stored without trailing blanks, as the screen's entry takes it.
+        const std::string_view held = platform::trimRight(std::get<std::string>(values.at(index)));
         if (held.empty() || platform::isProtected(held)) continue;
         if (!box) {
             auto opened = platform::SecretBox::open();
