@@ -20,6 +20,8 @@ packages=(
   python3 python3-xlrd gnumeric libreoffice-calc libreoffice-base-drivers
   # the report tests read the PDF files back
   poppler-utils
+  # scripts/package.sh and the package test: CPack's Debian package, its dependencies, its checks
+  dpkg-dev file lintian man-db desktop-file-utils appstream
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
