@@ -240,6 +240,11 @@ void ProcessScrubListTest::openingShowsPageOneAndTheNationalListNotice() {
     QVERIFY(!control<QPushButton>(screen, 1, "btnNext")->isEnabled());
     QCOMPARE(control<QLineEdit>(screen, 6, "txtOutputFile")->text(), QString());
     QCOMPARE(screen->wizard().outputFile(), std::string("ScrubOutput.csv"));
+    // The calling-hours controls are on page 6 alone: no loose copy lies over page 1.
+    for (const char* name : {"chkCallingHours", "txtCallingMoment", "cboStateField"}) {
+        QCOMPARE(screen->findChildren<QWidget*>(name).size(), 1);
+        QCOMPARE(screen->pageWidget(1)->findChildren<QWidget*>(name).size(), 0);
+    }
     // Cancel closes at once, without a question.
     prompter_.clear();
     click(screen, 1, "btnCancel");
