@@ -745,8 +745,11 @@ QWidget* process_scrub_list::buildPage6() {
     txtCallingMoment_->setObjectName("txtCallingMoment");
     txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
     auto* stateLabel = new framework::stdlabel("State field:", body);
+    stateLabel->setObjectName("lblStateField");
     cboStateField_ = new QComboBox(body);
     cboStateField_->setObjectName("cboStateField");
+    // As wide as the longest field name the list offers, which arrive after the page is built.
+    cboStateField_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     stateLabel->setBuddy(cboStateField_);
     connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
         if (refreshing_) return;
@@ -761,6 +764,8 @@ QWidget* process_scrub_list::buildPage6() {
             index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
     });
     auto* hoursRow = new QHBoxLayout;
+    // Its own spacing: a row nested in the grid inherits none, and the label touched its box.
+    hoursRow->setSpacing(8);
     hoursRow->addWidget(chkCallingHours_);
     hoursRow->addWidget(txtCallingMoment_, 1);
     hoursRow->addSpacing(12);
