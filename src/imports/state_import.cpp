@@ -96,7 +96,7 @@ Status checkStateFile(std::string_view code, const std::string& stateName,
     return Status::ok();
 }
 
-StateImport::StateImport(shell::WorkFolder folder, framework::utilities& utilities)
+StateImport::StateImport(store::WorkFolder folder, framework::utilities& utilities)
     : folder_(std::move(folder)), utilities_(utilities) {}
 
 bool StateImport::reload() {
