@@ -14,6 +14,7 @@
 #include "framework/console_ports.h"
 #include "framework/ports.h"
 #include "imports/state_list.h"
+#include "platform/private_folder.h"
 
 namespace norvane::cli {
 namespace {
@@ -130,6 +131,13 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             return command->usageErrorStatus();
         }
         args.clear();
+    }
+    // A working folder the program makes is its user's alone, as the data folder in it is.
+    if (command->makesWorkFolder()) {
+        if (Status made = platform::createPrivateFolder(workDir); !made.isOk()) {
+            utilities.msgbox(made.message(), framework::msgtype::kSysError);
+            return 1;
+        }
     }
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {

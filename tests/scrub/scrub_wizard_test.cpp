@@ -32,6 +32,27 @@ TEST(ScrubWizardNames, TheFormatReplacesTheExtensionOnly) {
     for (const Case& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.expected) << c.name;
 }
 
+TEST(ScrubWizardNames, TheProposedNameIsNeverTheCallListItself) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    testing::writeFile(dir / "Spring_Campaign_2025.csv", "Name,Phone\r\n");
+    const std::filesystem::path source = dir / "Spring_Campaign_2025.csv";
+    struct Case {
+        std::filesystem::path folder;
+        const char* extension;
+        const char* expected;
+    } cases[] = {
+        {dir.path(), "csv", "Spring_Campaign_2025_scrubbed.csv"},
+        {dir / "out" / "..", "csv", "Spring_Campaign_2025_scrubbed.csv"},  // the same folder
+        {dir.path(), "xls", "Spring_Campaign_2025.xls"},                   // another file beside it
+        {dir / "out", "csv", "Spring_Campaign_2025.csv"},
+        {{}, "csv", "Spring_Campaign_2025.csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedOutputName(source, c.folder, c.extension), c.expected)
+            << c.folder << " " << c.extension;
+}
+
 class ScrubWizardTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,7 +125,8 @@ TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
     w->setOutputPath(dir_.path().string());
     w->chooseFormat(3);
     EXPECT_TRUE(w->finishEnabled());
-    EXPECT_EQ(w->outputFile(), "calls.txt");
+    // calls.txt is the call list itself in that folder.
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.txt");
     w->setOutputFile("out.txt");
     w->setOutputOption(OutputOption::AllWithCodes);
     WizardMove done = w->finish();
@@ -117,6 +139,46 @@ TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
     EXPECT_EQ(testing::readFile(dir_ / "out.txt"),
               padded("Ann", 100) + "*INVAC" + padded("(212) 555-1234", 100) + "\r\n");
     ASSERT_EQ(report_.documents().size(), 1u);
+}
+
+// Page 6 keeps its proposal clear of the call list as the folder and the format change, until a
+// name is typed; a folder typed into the path box is remembered for the next scrub.
+TEST_F(ScrubWizardTest, TheOutputNameFollowsTheFolderAndATypedFolderIsRemembered) {
+    testing::writeFile(dir_ / "calls.csv", "Name,Phone\r\nAnn,(212) 555-1234\r\n");
+    auto w = wizard();
+    ASSERT_TRUE(w->open());
+    w->setSourceFile((dir_ / "calls.csv").string());
+    ASSERT_EQ(w->next1().page, 2);
+    EXPECT_EQ(w->outputFile(), "calls.csv");  // no output folder yet
+    w->setPage2Header(true);
+    w->next2();
+    w->selectAll();
+    w->next4();
+    ASSERT_EQ(w->next5().page, 6);
+    w->setOutputPath(dir_.path().string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.csv");
+    w->chooseFormat(2);
+    EXPECT_EQ(w->outputFile(), "calls.xls");
+    w->chooseFormat(1);
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.csv");
+    const std::filesystem::path typed = dir_ / "typed";
+    w->setOutputPath(typed.string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "calls.csv");
+    w->setOutputFile("mine.csv");
+    w->setOutputPath(dir_.path().string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "mine.csv");  // typed: kept
+
+    w->setOutputPath(typed.string());
+    prompter_.answers() = {framework::box::kAnswerYes};  // create the folder
+    EXPECT_TRUE(w->finish().close);
+    EXPECT_TRUE(std::filesystem::is_regular_file(typed / "mine.csv"));
+    auto remembered = store::getanyfield(data(), "SYSTEM", "scruboutput");
+    ASSERT_TRUE(remembered.isOk() && *remembered);
+    EXPECT_EQ(std::get<std::string>(**remembered), folderText(typed));
+    EXPECT_EQ(wizard()->outputPickerStart(), folderText(typed));
 }
 
 }  // namespace
