@@ -27,13 +27,10 @@ class AlertsCommand final : public Command {
         return "run the start-up's compliance checks and print each alert with its report; "
                "exit 1 when one fires, 0 when none does, 2 after an error";
     }
-    bool declareOptions(CLI::App& app) override {
-        declareNow(app, now_);
-        return true;
-    }
+    void declareOptions(CLI::App& app) override { declareNow(app, now_); }
     int usageErrorStatus() const override { return kFailed; }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const store::DateTime now = now_.value_or(shell::clock().now());
         auto opened =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());

@@ -53,7 +53,7 @@ class ReportCommand final : public Command {
     std::string_view usage() const override {
         return "print a report as text, or write it as a PDF file";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("REPORT", name_, "the report: " + reportNames())
             ->type_name("dnc-statistics|state-statistics|dnc-alerts|state-alerts");
         app.add_option("--pdf", pdf_, "write the report as a PDF file")->type_name("FILE");
@@ -71,10 +71,9 @@ class ReportCommand final : public Command {
                "the PDF file's paper (default letter)")
             ->type_name("letter|a4");
         declareNow(app, now_);
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         if (name_.empty())
             return context.fail("report needs the name of one report: " + reportNames() + ".",
                                 framework::msgtype::kDataError);

@@ -48,7 +48,7 @@ class ScrubCommand final : public Command {
     std::string_view usage() const override {
         return "scrub a call list, write the output file and print the statistics report";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         declareLoadOptions(app, load_);
         app.add_option_function<std::string>(
                "--export", [this](const std::string& text) { exportNames_ = nameList(text); },
@@ -91,10 +91,9 @@ class ScrubCommand final : public Command {
                        "also write the statistics report's rows to FILE as JSON lines")
             ->type_name("FILE");
         app.add_option("FILE", file_, "the call list")->required();
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const std::filesystem::path file = file_;
         const int position = outputPosition();
         const std::filesystem::path outFile = outputFile(position);
