@@ -1,8 +1,8 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "framework/clock.h"
 #include "framework/report_text.h"
-#include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "store/data_session.h"
 
@@ -31,7 +31,7 @@ class AlertsCommand final : public Command {
     int usageErrorStatus() const override { return kFailed; }
 
     int run(CliContext& context) override {
-        const store::DateTime now = now_.value_or(shell::clock().now());
+        const store::DateTime now = now_.value_or(framework::clock().now());
         auto opened =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());
         if (!opened.isOk()) return failed(context, opened.status().message());

@@ -3,12 +3,12 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/report/report_pdf.h"
 #include "imports/state_import.h"
 #include "imports/state_statistics.h"
 #include "platform/text.h"
-#include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "shell/dnc_statistics.h"
 #include "store/data_session.h"
@@ -84,7 +84,7 @@ class ReportCommand final : public Command {
             return context.fail(
                 "There is no report named " + name_ + "; the reports are " + reportNames() + ".",
                 framework::msgtype::kDataError);
-        const store::DateTime now = now_.value_or(shell::clock().now());
+        const store::DateTime now = now_.value_or(framework::clock().now());
         if (chosen->prepare && !chosen->prepare(context)) return 1;
 
         auto session =

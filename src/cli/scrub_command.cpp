@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/load_options.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
@@ -135,7 +136,7 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
-        const store::DateTime now = scrub::localNow();
+        const store::DateTime now = framework::clock().now();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/captions.h"
 #include "framework/widgets/std_label.h"
@@ -293,7 +294,7 @@ void import_sdnc_list::runImport() {
 }
 
 void import_sdnc_list::printStatistics() {
-    logic_.printbutton(localDateTime(std::time(nullptr)));
+    logic_.printbutton(framework::clock().now());
 }
 
 void import_sdnc_list::viewNumbers() {

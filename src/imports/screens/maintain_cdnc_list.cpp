@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "framework/clock.h"
 #include "imports/company_list.h"
 #include "imports/screens/maintain_cdnc_list_import.h"
 
@@ -175,7 +176,7 @@ void maintain_cdnc_list::search() {
 void maintain_cdnc_list::add() {
     stdcontrols1_->addClick();
     if (!table_->isAppended()) return;  // the row left could not be committed
-    (void)fillAddedEntry(*table_, today());
+    (void)fillAddedEntry(*table_, framework::today());
     binding_->refreshGrid();
     binding_->showCurrent(0);
     refresh();
