@@ -8,15 +8,14 @@
 #include <QVBoxLayout>
 
 #include "framework/clock.h"
+#include "framework/widgets/qt_text.h"
 #include "imports/company_list.h"
 #include "imports/screens/maintain_cdnc_list_import.h"
 
 namespace norvane::imports {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 // A button of this screen that never becomes the default button.
 class ScreenButton : public framework::ScreenButton {

@@ -21,6 +21,7 @@
 #include "framework/widgets/captions.h"
 #include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/folder_select.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_check_box.h"
@@ -34,9 +35,7 @@
 namespace norvane::scrub {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 std::filesystem::path fsPath(const QString& text) {
     return std::filesystem::path(QDir::fromNativeSeparators(text).toStdString());

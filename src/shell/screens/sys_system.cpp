@@ -1,6 +1,7 @@
 #include "shell/screens/sys_system.h"
 
 #include "framework/clock.h"
+#include "framework/widgets/qt_text.h"
 #include "shell/compliance_alerts.h"
 
 #include <QDateTime>
@@ -34,9 +35,7 @@ constexpr const char* kInstructions =
 
 using framework::ScreenButton;
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 // The date box's text without its separators when nothing was typed.
 std::string dateEntry(const QString& text) {
