@@ -21,6 +21,7 @@
 #include "framework/widgets/captions.h"
 #include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/folder_select.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_check_box.h"
@@ -34,9 +35,7 @@
 namespace norvane::scrub {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 std::filesystem::path fsPath(const QString& text) {
     return std::filesystem::path(QDir::fromNativeSeparators(text).toStdString());
@@ -106,9 +105,9 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
     // A plain window: no close box, minimise or maximise; its size is fixed below.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    std::filesystem::path data = dataFolder().lexically_normal();
-    if (!data.has_filename()) data = data.parent_path();
-    ScrubWizard::Folders folders{data.parent_path(), data,
+    std::filesystem::path dataDir = dataFolder().lexically_normal();
+    if (!dataDir.has_filename()) dataDir = dataDir.parent_path();
+    ScrubWizard::Folders folders{dataDir.parent_path(), dataDir,
                                  QCoreApplication::applicationFilePath().toStdString()};
     auto session = this->session();
     if (!session.isOk()) {
@@ -458,9 +457,9 @@ QWidget* process_scrub_list::buildPage3() {
                             List1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     Stdtextbox1_->setMinimumWidth(window + 16);  // its frame, padding and cursor
 
-    auto scroll = [this](void (FixedWidthPage::*move)()) {
-        return [this, move] {
-            (wizard_->fixedWidth().*move)();
+    auto scroll = [this](void (FixedWidthPage::*step)()) {
+        return [this, step] {
+            (wizard_->fixedWidth().*step)();
             updatelistbox();
             Stdtextbox1_->setFocus();
         };
