@@ -14,6 +14,7 @@
 #include "scrub/scrub_run.h"
 #include "scrub/scrub_statistics.h"
 #include "scrub/statistics_report.h"
+#include "shell/clock.h"
 #include "shell/startup.h"
 #include "store/data_session.h"
 
@@ -87,6 +88,10 @@ class ScrubCommand final : public Command {
         app.add_option("--out", out_,
                        "the output file (default: NAME-scrubbed.EXTENSION beside the call list)")
             ->type_name("FILE");
+        app.add_option("--state-field", stateField_,
+                       "the call list field that holds each record's state, for the states' "
+                       "limits of exemptions")
+            ->type_name("NAME");
         app.add_option("--report-json", reportJson_,
                        "also write the statistics report's rows to FILE as JSON lines")
             ->type_name("FILE");
@@ -136,7 +141,8 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
-        const store::DateTime now = scrub::localNow();
+        settings.stateField = stateField_;
+        const store::DateTime now = shell::clock().now();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
@@ -153,6 +159,7 @@ class ScrubCommand final : public Command {
     int option_ = 1;
     std::string out_;
     std::string reportJson_;
+    std::string stateField_;
     std::string file_;
 
     // The position of the output format: --format's, else the one the output file's extension

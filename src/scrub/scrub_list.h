@@ -78,6 +78,8 @@ class ScrubList {
     // Appends a record for the record `row` of importfile, its codes blank.
     void copyRecord(std::size_t row);
     std::size_t rowCount() const { return sources_.size(); }
+    // The importfile row a record was copied from.
+    std::size_t sourceRow(std::size_t row) const { return sources_[row]; }
 
     // A scrubbed field's value and code as the run has left them (the code six characters, or
     // empty).

@@ -32,8 +32,8 @@ class look_up_number : public framework::stdform {
 
     // The Look Up button.
     void lookUp();
-    // The answer box in one of its three states.
-    void showAnswer(LookUpAnswer answer);
+    // The answer box in one of its four states; Exempt shows `exemptText`.
+    void showAnswer(LookUpAnswer answer, const std::string& exemptText = {});
     LookUpAnswer answer() const { return answer_; }
 
   protected:
@@ -51,6 +51,7 @@ class look_up_number : public framework::stdform {
     framework::_stdbtn* btnLookUp_ = nullptr;
     framework::_stdbtn* btnClose_ = nullptr;
     LookUpAnswer answer_ = LookUpAnswer::Cleared;
+    std::string exemptText_;
     bool closing_ = false;
 };
 
