@@ -151,5 +151,28 @@ TEST_F(ExemptionsCliTest, TheScrubAndTheLookUpCallAnExemptNumberAndCountIt) {
               "Exempt with no end date: express written consent\n");
 }
 
+TEST_F(ExemptionsCliTest, TheAlertsTellOfExemptionsEndingWithinTheAlertDays) {
+    // Alert Days 7 from 06/01/2026: last days 06/08 (7 days on) count, 06/09 and 05/31 do not.
+    writeFile(dir_ / "ex.csv",
+              "212,5550001,I,03/09/2026\n"             // last day 06/08/2026
+              "212,5550002,I,03/10/2026\n"             // last day 06/09/2026
+              "212,5550003,I,03/01/2026\n"             // ended 05/31/2026
+              "212,5550004,C,01/01/2026,06/02/2026\n"  // last day 06/01/2026, today
+              "212,5550005,C,01/01/2026\n");           // no end
+    ASSERT_EQ(cli({"import-exemptions", path("ex.csv")}).status, 0);
+    CliRun run = cli({"alerts"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("2 exemptions end within 7 days.\n"));
+    EXPECT_THAT(run.out, HasSubstr("Exemptions Ending Soon"));
+    const auto today = run.out.find("212-5550004");
+    const auto soon = run.out.find("212-5550001");
+    ASSERT_NE(today, std::string::npos);
+    ASSERT_NE(soon, std::string::npos);
+    EXPECT_LT(today, soon);  // the soonest first
+    EXPECT_THAT(run.out, Not(HasSubstr("212-5550002")));
+    EXPECT_THAT(run.out, Not(HasSubstr("212-5550003")));
+    EXPECT_THAT(run.out, Not(HasSubstr("212-5550005")));
+}
+
 }  // namespace
 }  // namespace norvane::cli
