@@ -17,6 +17,10 @@ done
 command -v ssconvert >/dev/null || need_install=1
 command -v xvfb-run >/dev/null || need_install=1
 command -v pdftotext >/dev/null || need_install=1
+# The package and its checks.
+for tool in dpkg-shlibdeps file lintian man desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || need_install=1
+done
 /usr/bin/python3 -c "import xlrd" 2>/dev/null || need_install=1
 if [ "$need_install" = 1 ] || [ "${NORVANE_INSTALL_DEPS:-0}" = 1 ]; then
   "$top/scripts/install-deps.sh"

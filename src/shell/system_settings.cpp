@@ -45,9 +45,7 @@ const SettingField* settingField(std::string_view name) {
 }
 
 std::size_t charCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return platform::charCount(text);
 }
 
 Result<store::Value> parseSetting(const SettingField& field, std::string_view text) {

@@ -90,6 +90,8 @@ TEST_F(AlertsCliTest, ExitStatusTellsWhetherACheckFired) {
          {"Your FTC Download Subscription will expire in 7 days.\nPlease visit the Do Not Call "
           "Registry website to renew your subscription!\n\nhttps://telemarketing.donotcall.gov/\n"},
          ""},
+        // An expired subscription says nothing ("will expire in -2 days" would be wrong).
+        {"subscription expired", "31,7", "03/03/2026", kFresh, kStateFresh, 0, {}, ""},
         {"a state never imported",
          "31,7",
          "",
@@ -146,7 +148,6 @@ TEST_F(AlertsCliTest, ReportsPrintAsTextOrRefuse) {
         std::vector<std::string> args;
         const char* message;
     } refused[] = {
-        {{"report", "state-statistics"}, "state-statistics: report not available."},
         {{"report", "sales"}, "There is no report named sales; the reports are dnc-statistics"},
         {{"report"}, "report needs the name of one report"},
         {{"report", "dnc-alerts", "--paper", "legal"}, "--paper: takes letter or a4, not legal."},

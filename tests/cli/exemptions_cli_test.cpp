@@ -142,13 +142,16 @@ TEST_F(ExemptionsCliTest, TheScrubAndTheLookUpCallAnExemptNumberAndCountIt) {
               "\"NAME\",\"PHONE\"\r\n\"A\",\"212-555-0001\"\r\n\"B\",\"212-555-0002\"\r\n"
               "\"E\",\"212-555-0005\"\r\n\"F\",\"212-555-0009\"\r\n");
 
-    CliRun lookup = cli({"lookup", "212", "5550001"});
-    EXPECT_EQ(lookup.status, 0);
-    EXPECT_EQ(lookup.out, "Exempt until 07/14/2027: established business relationship\n");
-    EXPECT_EQ(cli({"lookup", "212", "5550003"}).out, "DO NOT CALL!\n");
-    EXPECT_EQ(cli({"lookup", "212", "5550004"}).out, "DO NOT CALL!\n");
-    EXPECT_EQ(cli({"lookup", "212", "5550002"}).out,
-              "Exempt with no end date: express written consent\n");
+    // The answer's line, before the number's calling hours.
+    auto answer = [&](const char* phone, int status) {
+        CliRun run = cli({"lookup", "212", phone});
+        EXPECT_EQ(run.status, status) << phone;
+        return run.out.substr(0, run.out.find('\n'));
+    };
+    EXPECT_EQ(answer("5550001", 0), "Exempt until 07/14/2027: established business relationship");
+    EXPECT_EQ(answer("5550003", 1), "DO NOT CALL!");
+    EXPECT_EQ(answer("5550004", 1), "DO NOT CALL!");
+    EXPECT_EQ(answer("5550002", 0), "Exempt with no end date: express written consent");
 }
 
 TEST_F(ExemptionsCliTest, TheAlertsTellOfExemptionsEndingWithinTheAlertDays) {

@@ -165,5 +165,16 @@ TEST(AreaStates, AnAreaCodeTakesTheStatesOfEveryLineOfItsPrefix) {
     EXPECT_NE(bad.status().message().find("zones, line 2"), std::string::npos);
 }
 
+TEST(AreaStates, TheCallingHoursTableGivesTheAreaCodesStates) {
+    auto shipped = AreaStates::read(testing::sourceDir() / "resources" / kAreaStatesFile);
+    ASSERT_TRUE(shipped.isOk()) << shipped.status().message();
+    for (auto [areacode, state] : {std::pair{212, "NY"}, {305, "FL"}, {317, "IN"}, {907, "AK"}}) {
+        auto states = shipped->states(areacode);
+        EXPECT_EQ(std::vector<std::string>(states.begin(), states.end()),
+                  std::vector<std::string>{state})
+            << areacode;
+    }
+}
+
 }  // namespace
 }  // namespace norvane::exemptions

@@ -98,6 +98,19 @@ TEST_F(CompanyImportTest, Windows1252TextIsReadAsSuch) {
               (std::vector<std::string>{"201|5551234|Jos\xC3\xA9|", "201|5551235|Jos\xC3\xA9|"}));
 }
 
+TEST_F(CompanyImportTest, NamesOutsideAsciiFillTheirWidthInCharacters) {
+    // 56 two-byte letters (112 bytes) and 100 three-byte signs fit the name's 100 characters.
+    std::string letters, signs;
+    for (int i = 0; i < 56; ++i) letters += "\xC3\xA9";
+    for (int i = 0; i < 100; ++i) signs += "\xE2\x82\xAC";
+    auto s = session();
+    auto added = importCompanyFile(
+        *s, write("names.csv", "201,5551234," + letters + "\n201,5551235," + signs + "\n"), false);
+    ASSERT_TRUE(added.isOk()) << added.status().message();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|" + letters + "|",
+                                                "201|5551235|" + signs + "|"}));
+}
+
 TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
     // Record by record, and with the indexes dropped and made again afterwards.
     for (std::int64_t rebuildFrom : {100'000, 1}) {

@@ -323,6 +323,32 @@ TEST_F(StateTest, ClearOptionsExcludeEachOtherAndTheImportResetsOnlyClearAll) {
     EXPECT_EQ(logic->selectedRow()->state, "CO");
 }
 
+// "Delete existing ... records" keeps its tick after an import: the next import of the state
+// asks its question again and replaces the state's numbers once more.
+TEST_F(StateTest, ClearStateKeepsItsTickAndClearsAgainOnTheNextImport) {
+    seedNumbers("TX", {2145550001, 2145550002});
+    auto logic = screen("TX");
+    logic->clearstateClick(true);
+    ASSERT_TRUE(logic->fileChosen(file("texas.txt", "214\t2145551234\n")));
+    ASSERT_TRUE(logic->importbutton().ran);
+    EXPECT_TRUE(logic->controls().clearstate);
+    EXPECT_TRUE(logic->controls().clearstateEnabled);
+    EXPECT_FALSE(logic->controls().cleartable);
+    EXPECT_FALSE(logic->controls().cleartableEnabled);
+    EXPECT_EQ(numbersOf("TX"), (std::vector<std::string>{"214/5551234"}));
+
+    ASSERT_TRUE(logic->selectState("TX"));
+    ASSERT_TRUE(logic->fileChosen(file("texas2.txt", "214\t2145551235\n")));
+    prompter_.clear();
+    ASSERT_TRUE(logic->importbutton().ran);
+    ASSERT_FALSE(prompter_.requests().empty());
+    EXPECT_EQ(prompter_.requests().front().text.rfind(
+                  "You have indicated that you want to DELETE ALL TEXAS\r", 0),
+              0u);
+    EXPECT_EQ(numbersOf("TX"), (std::vector<std::string>{"214/5551235"}));
+    EXPECT_TRUE(logic->controls().clearstate);
+}
+
 TEST_F(StateTest, OpeningRecountsWhenTheTotalsDisagree) {
     seedNumbers("TX", {2145550001, 2145550002, 2145550003});
     seedNumbers("CO", {3035550001});

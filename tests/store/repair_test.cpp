@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
@@ -42,6 +44,13 @@ class RepairTest : public StoreTest {
         ASSERT_TRUE(file.isOk());
         Status done = file->exec(statement);
         ASSERT_TRUE(done.isOk()) << done.message();
+    }
+    // Declares a column of `table` anew in its file (its values stay as they are).
+    void redeclare(std::string_view table, const std::string& from, const std::string& to) {
+        sql(table, fmt::format("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                               "replace(sql, '{}', '{}') WHERE type = 'table' AND name = '{}'; "
+                               "PRAGMA writable_schema = OFF",
+                               from, to, table));
     }
     std::int64_t count(std::string_view table) {
         auto s = session();
@@ -86,6 +95,26 @@ TEST_F(RepairTest, ValidationFindsWhatIsWrong) {
         {"a missing field",
          [&] { sql("STATELIST", "DROP INDEX name; ALTER TABLE STATELIST DROP COLUMN name"); },
          "field name (C(30)) is missing"},
+        {"a text field one character narrower",
+         [&] { redeclare("STATELIST", "\"name\" CHARACTER(30)", "\"name\" CHARACTER(29)"); },
+         "field name is C(29), not C(30)"},
+        {"a text field wider",
+         [&] { redeclare("COMPDATA", "\"phone\" CHARACTER(7)", "\"phone\" CHARACTER(10)"); },
+         "field phone is C(10), not C(7)"},
+        {"a field of another type",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER", "\"count\" CHARACTER(10)"); },
+         "field count is C(10), not I"},
+        {"a date held as a date-time",
+         [&] {
+             redeclare("STATELIST", "\"nextupdate\" DATE TEXT", "\"nextupdate\" DATETIME TEXT");
+         },
+         "field nextupdate is T, not D"},
+        {"a field that admits null",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER NOT NULL", "\"count\" INTEGER"); },
+         "field count is I null, not I"},
+        {"a type this program never declares",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER", "\"count\" BLOB"); },
+         "field count is BLOB, not I"},
         {"ACSTATS counting another number",
          [&] { sql("ACSTATS", "UPDATE ACSTATS SET count = 4 WHERE areacode = '212'"); },
          "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},

@@ -311,7 +311,8 @@ void ProcessScrubListTest::pickerRemembersAnotherFolderOnly() {
 void ProcessScrubListTest::backFollowsTheLastPage_data() {
     QTest::addColumn<QString>("typecode");
     QTest::addColumn<QString>("content");
-    // N: Next, B: Back, each followed by the page it must show.
+    // N: Next, B: Back, X: Next with the phone question answered No; each followed by the page
+    // it must show.
     QTest::addColumn<QString>("route");
     const QString customers = "!CUST\tNAME\tPHONE\r\nCUST\tAnn\t(212) 555-1234\r\n";
     const QString delimited = "Name,Phone\r\nAnn,(212) 555-1234\r\n";
@@ -320,6 +321,14 @@ void ProcessScrubListTest::backFollowsTheLastPage_data() {
     QTest::newRow("1 2 4, Back to 2") << "DELIMITED" << delimited << "N2 N4 B2 B1";
     QTest::newRow("1 3 4 5, Back to 4, Back to 1") << "FIXED" << fixed << "N3 N4 N5 B4 B1";
     QTest::newRow("1 3 4, Back to 3, Next again") << "FIXED" << fixed << "N3 N4 B3 N4 N5 N6 B5";
+    // Next on page 4 makes page 4 the last page even when the user stays there.
+    const QString noPhone = "Name,City\r\nAnn,Boston\r\n";
+    QTest::newRow("1 2 4, No to the phone question, Back to 1")
+        << "DELIMITED" << noPhone << "N2 N4 X4 B1";
+    QTest::newRow("1 3 4, No to the phone question, Back to 1")
+        << "FIXED"
+        << "Ann       Boston\r\nBob       Denver\r\n"
+        << "N3 N4 X4 B1";
 }
 
 void ProcessScrubListTest::backFollowsTheLastPage() {
@@ -332,10 +341,17 @@ void ProcessScrubListTest::backFollowsTheLastPage() {
     pick(screen, file("calls.txt"));
     for (const QString& step : route.split(' ')) {
         const int from = screen->currentPage();
-        if (step[0] == 'N')
+        if (step[0] == 'X') {
+            prompter_.clear();
+            prompter_.answers() = {kNo};
             next(screen);
-        else
+            QCOMPARE(boxes().size(), std::size_t{1});
+            QVERIFY(boxes().front().starts_with("It does not appear that you have selected"));
+        } else if (step[0] == 'N') {
+            next(screen);
+        } else {
             click(screen, from, "btnBack");
+        }
         QVERIFY2(screen_, qPrintable(step));
         QCOMPARE(screen->currentPage(), step.mid(1).toInt());
         // The step caption follows the page.
@@ -683,6 +699,20 @@ void ProcessScrubListTest::fieldPagesTickAndEnable() {
     QVERIFY(model5->setData(model5->index(0, 1), int(Qt::Checked), Qt::CheckStateRole));
     QVERIFY(next5->isEnabled());
     QCOMPARE(model5->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), scrub::kTickedBack);
+
+    // Back on page 5 shows page 4 with every field again, each with its export tick.
+    click(screen, 5, "btnBack");
+    QCOMPARE(screen->currentPage(), 4);
+    QCOMPARE(model->rowCount(), 3);
+    const std::pair<const char*, Qt::CheckState> page4[] = {
+        {"NAME", Qt::Checked}, {"ADDRESS", Qt::Unchecked}, {"PHONE", Qt::Checked}};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(model->index(row, 0).data().toString(), QString(page4[row].first));
+        QCOMPARE(model->index(row, 1).data(Qt::CheckStateRole).toInt(), int(page4[row].second));
+    }
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(samples->item(0)->text(), QString(" Ann"));
+    QVERIFY(nextButton->isEnabled());
 }
 
 void ProcessScrubListTest::noPhoneFieldAsksBeforePageFive() {
