@@ -15,7 +15,7 @@ constexpr std::string_view kCounted[] = {
     rectype::kTotalValid,   rectype::kTotalNational,    rectype::kTotalNoSell,
     rectype::kTotalState,   rectype::kTotalCompany,     rectype::kTotalIncomplete,
     rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kTotalBusiness,
-    rectype::kTotalConsent,
+    rectype::kTotalConsent, rectype::kHoursOutside,     rectype::kHoursUnknown,
 };
 
 bool isCounted(const ReportRow& row) {
