@@ -15,11 +15,13 @@ namespace {
 // The ten-digit number of an area code and phone text; nullopt unless they are 3 and 7 digits.
 std::optional<std::uint64_t> numberOf(std::string_view areacode, std::string_view phone) {
     if (areacode.size() != 3 || phone.size() != 7) return std::nullopt;
-    int area = 0;
-    std::uint32_t local = 0;
-    if (!store::splitNumberKey(std::string(areacode) + std::string(phone), area, local))
-        return std::nullopt;
-    return std::uint64_t(area) * 10'000'000 + local;
+    std::uint64_t number = 0;
+    for (std::string_view part : {areacode, phone})
+        for (char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            number = number * 10 + std::uint64_t(c - '0');
+        }
+    return number;
 }
 
 struct Fields {
@@ -54,16 +56,23 @@ std::optional<Exemption> exemptionOf(const store::Record& record, const Fields& 
 }  // namespace
 
 Result<ExemptionSet> ExemptionSet::load(store::DataSession& session) {
-    auto table = session.use("EXEMPTS", store::OpenMode::Shared);
+    auto table = session.useTable("EXEMPTS", store::OpenMode::Shared);
     if (!table.isOk()) return table.status();
-    const Fields fields((*table)->def());
     ExemptionSet set;
-    store::ScanOptions options;
-    options.includeDeleted = false;
-    NORVANE_RETURN_IF_ERROR((*table)->scan(options, [&](const store::Record& record) {
-        if (auto exemption = exemptionOf(record, fields)) set.entries_.push_back(*exemption);
-        return true;
-    }));
+    auto count = (*table)->recordCount();
+    if (count.isOk()) set.entries_.reserve(std::size_t(*count));
+    // The fields the probe needs, straight from their stored text (many records, few fields).
+    constexpr std::string_view kFields[] = {"areacode", "phone", "kind", "exdate", "enddate"};
+    NORVANE_RETURN_IF_ERROR((*table)->scanStoredText(
+        kFields, [&](std::int64_t recno, std::span<const std::string_view> values) {
+            auto number = numberOf(values[0], values[1]);
+            const store::Date date = store::dateFromStorage(values[3]);
+            if (!number || values[2].size() != 1 || !isKind(values[2][0]) || date.isBlank())
+                return true;
+            set.entries_.push_back(
+                {*number, values[2][0], date, store::dateFromStorage(values[4]), recno});
+            return true;
+        }));
     set.index();
     return set;
 }
