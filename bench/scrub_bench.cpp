@@ -28,6 +28,7 @@
 #include <fmt/format.h>
 
 #include "exemptions/calendar.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/resource_files.h"
 #include "imports/exemption_import.h"
@@ -164,8 +165,8 @@ int main(int argc, char** argv) {
         auto stats = session->useTable("ACSTATS");
         for (int a = 0; a < areaCount; ++a) {
             const std::string areacode = std::to_string(kFirstArea + a * kAreaStep);
-            if (Status s = (*stats)->append(
-                    {std::string("NDNC"), areacode, std::int64_t{0}, false, scrub::localNow()});
+            if (Status s = (*stats)->append({std::string("NDNC"), areacode, std::int64_t{0}, false,
+                                             framework::clock().now()});
                 !s.isOk())
                 fail(s);
         }
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
             numbers.push_back(std::uint64_t(kFirstArea + int(random() % areaCount) * kAreaStep) *
                                   10'000'000 +
                               2'000'000 + random() % 8'000'000);
-        const store::Date monthAgo = exemptions::addMonths(scrub::localNow().date, -1);
+        const store::Date monthAgo = exemptions::addMonths(framework::clock().now().date, -1);
         std::string text;
         for (std::uint64_t number : numbers)
             text += fmt::format("{:03},{:07},P,{}\n", number / 10'000'000, number % 10'000'000,
@@ -259,7 +260,7 @@ int main(int argc, char** argv) {
     settings.outputOption = scrub::OutputOption(option);
     auto scrubStart = Clock::now();
     auto outcome = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *repttable, settings,
-                                  scrub::localNow());
+                                  framework::clock().now());
     if (!outcome.isOk()) fail(outcome.status());
     const double scrubSeconds = seconds(scrubStart);
     const double totalSeconds = seconds(start);
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
             auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
             auto at = Clock::now();
             auto done = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *table, again,
-                                       scrub::localNow());
+                                       framework::clock().now());
             if (!done.isOk()) fail(done.status());
             best[hours] = std::min(best[hours], seconds(at));
         }

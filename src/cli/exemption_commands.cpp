@@ -5,8 +5,8 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "exemptions/exemption_set.h"
+#include "framework/clock.h"
 #include "imports/exemption_import.h"
-#include "shell/clock.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -25,16 +25,15 @@ class ImportExemptionsCommand final : public Command {
                "(exit 3 when any was not); --clear: delete the exemptions first (asks; --yes "
                "answers)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("FILE", file_, "the exemptions file")->required();
         app.add_flag("--clear", clear_, "delete every exemption first (asks; --yes answers)");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         imports::ExemptionImport import(**session, context.utilities);
-        if (!import.importbutton(file_, clear_, shell::clock().now().date)) return 1;
+        if (!import.importbutton(file_, clear_, framework::clock().now().date)) return 1;
         const auto& outcome = import.outcome();
         context.out << outcome.added << " exemptions added, " << outcome.refused.size()
                     << " lines not stored.\n";
@@ -56,19 +55,18 @@ class ExemptionsCommand final : public Command {
                "force until: the last day in force, null when nothing ends it); --expiring DAYS: "
                "only those in force today whose last day comes within DAYS days";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("--expiring", expiring_, "only those ending within DAYS days")
             ->type_name("DAYS")
             ->check(CLI::NonNegativeNumber);
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto limits = exemptions::readLimits((*session)->dataDir().parent_path(), {});
         if (!limits.isOk()) return context.fail(limits.status().message());
-        auto list =
-            exemptions::listExemptions(**session, *limits, shell::clock().now().date, expiring_);
+        auto list = exemptions::listExemptions(**session, *limits, framework::clock().now().date,
+                                               expiring_);
         if (!list.isOk()) return context.fail(list.status().message());
         for (const exemptions::ListedExemption& item : *list) {
             Json line{{"areacode", item.areacode},

@@ -3,11 +3,11 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "framework/clock.h"
 #include "hours/calling_hours.h"
 #include "hours/hours_text.h"
 #include "hours/moment.h"
 #include "scrub/lookup.h"
-#include "shell/clock.h"
 #include "shell/startup.h"
 #include "store/data_session.h"
 
@@ -38,7 +38,7 @@ class LookUpCommand final : public Command {
                "unknown area code (exit 2); a listed number with an exemption in force: \"Exempt "
                "until MM/DD/YYYY: ...\" (exit 0)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("AREACODE", areacode_, "up to three digits")
             ->required()
             ->check(CLI::Validator(
@@ -59,19 +59,18 @@ class LookUpCommand final : public Command {
                        "the moment of the calling hours: MM/DD/YYYY hh:mm:ss AM in this "
                        "machine's zone, or ISO 8601 with an offset (default: now)")
             ->type_name("TIME");
-        return true;
     }
     int usageErrorStatus() const override { return 2; }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto answer = scrub::lookUp(**session, scrub::entryValue(areacode_, 3),
                                     scrub::entryValue(number_, 7), context.utilities);
         if (!answer) return 2;
         if (*answer == scrub::LookUpAnswer::DoNotCall) {
-            auto exempt =
-                scrub::lookUpExemption(**session, scrub::entryValue(areacode_, 3),
-                                       scrub::entryValue(number_, 7), shell::clock().now().date);
+            auto exempt = scrub::lookUpExemption(**session, scrub::entryValue(areacode_, 3),
+                                                 scrub::entryValue(number_, 7),
+                                                 framework::clock().now().date);
             if (!exempt.isOk()) return context.fail(exempt.status().message());
             if (!exempt->empty()) {
                 context.out << *exempt << "\n";

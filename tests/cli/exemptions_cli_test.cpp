@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
-#include "shell/clock.h"
+#include "framework/clock.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {
@@ -24,8 +24,8 @@ class ExemptionsCliTest : public ::testing::Test {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     testing::TempDir dir_;
-    shell::FixedClock moment_{store::DateTime{{2026, 6, 1}, 10, 0, 0}};
-    shell::ScopedClock clock_{moment_};
+    framework::FixedClock moment_{store::DateTime{{2026, 6, 1}, 10, 0, 0}};
+    framework::ScopedClock clock_{moment_};
 };
 
 TEST_F(ExemptionsCliTest, ImportStoresTheGoodLinesAndListsEveryOtherWithWhy) {

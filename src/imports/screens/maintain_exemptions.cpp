@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "framework/clock.h"
 #include "imports/company_list.h"
 #include "imports/exemption_list.h"
 #include "imports/screens/maintain_exemptions_import.h"
@@ -179,7 +180,7 @@ void maintain_exemptions::search() {
 void maintain_exemptions::add() {
     stdcontrols1_->addClick();
     if (!table_->isAppended()) return;  // the row left could not be committed
-    (void)fillAddedExemption(*table_, today());
+    (void)fillAddedExemption(*table_, framework::today());
     binding_->refreshGrid();
     binding_->showCurrent(0);
     refresh();

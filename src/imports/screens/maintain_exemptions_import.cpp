@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "framework/clock.h"
 #include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/std_label.h"
 #include "imports/company_list.h"
@@ -147,7 +148,7 @@ void maintain_exemptions_import::pickFile() {
 
 void maintain_exemptions_import::runImport() {
     if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
-                            today())) {
+                            framework::today())) {
         accept();
         return;
     }

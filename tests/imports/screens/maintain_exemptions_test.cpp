@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "imports/company_list.h"
@@ -151,7 +152,7 @@ void MaintainExemptionsTest::addGivesTodayAndABlankKind() {
     control<QPushButton>(*bar, "addbutton")->click();
     QVERIFY(screen.table()->isAppended());
     const QModelIndex current = screen.grid()->currentIndex();
-    const QString today = QString::fromStdString(store::formatDate(imports::today()));
+    const QString today = QString::fromStdString(store::formatDate(framework::today()));
     QCOMPARE(current.siblingAtColumn(3).data().toString(), today);
     QCOMPARE(current.siblingAtColumn(6).data().toString(), today);
     QCOMPARE(current.siblingAtColumn(2).data().toString(), QString());
@@ -164,7 +165,7 @@ void MaintainExemptionsTest::addGivesTodayAndABlankKind() {
     auto stored = (*(*screen.session())->useTable("EXEMPTS"))->read(4);
     QVERIFY(stored.isOk() && stored->has_value());
     QCOMPARE(std::get<std::string>((*stored)->values[2]), std::string("P"));
-    QCOMPARE(std::get<store::Date>((*stored)->values[3]), imports::today());
+    QCOMPARE(std::get<store::Date>((*stored)->values[3]), framework::today());
 }
 
 void MaintainExemptionsTest::deleteHidesTheRow() {
