@@ -1,6 +1,7 @@
 #include "store/upgrade.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,12 +54,76 @@ Status sync(const fs::path& path, bool folder) {
     return Status::ok();
 }
 
+// The permission bits of a folder.
+Result<mode_t> folderMode(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return Status::io(
+            fmt::format("{} cannot be read: {}", folder.string(), std::strerror(errno)));
+    return static_cast<mode_t>(info.st_mode & 07777);
+}
+
+// Gives a folder the permission bits `mode`, whatever the process's umask, so that a folder that
+// holds the data is no more open than the data folder.
+Status giveMode(const fs::path& folder, mode_t mode) {
+    if (::chmod(folder.c_str(), mode) != 0)
+        return Status::io(fmt::format("The permissions of {} cannot be set: {}", folder.string(),
+                                      std::strerror(errno)));
+    return Status::ok();
+}
+
+// Copies a file's bytes and permissions into `to` (created or emptied). The error names the
+// cause that the failing call gave (a full disk, a file size limit), taken at that call.
+Status copyFile(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Status::io(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return Status::io(std::strerror(error));
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return Status::io(std::strerror(error));
+    }
+    int error = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0)
+                error = errno;
+            else if (put == 0)
+                error = ENOSPC;
+            else
+                done += put;
+        }
+        if (error != 0) break;
+    }
+    if (error == 0 && ::fchmod(out, info.st_mode & 07777) != 0) error = errno;
+    ::close(in);
+    if (::close(out) != 0 && error == 0) error = errno;
+    return error == 0 ? Status::ok() : Status::io(std::strerror(error));
+}
+
 Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options) {
+    auto mode = folderMode(dataDir);
+    if (!mode.isOk()) return mode.status();
     std::error_code ec;
     fs::create_directories(backupDir, ec);
     if (ec)
         return Status::io(fmt::format("The backup folder {} cannot be created: {}",
                                       backupDir.string(), ec.message()));
+    // A full copy of the data is kept as privately as the data itself.
+    NORVANE_RETURN_IF_ERROR(giveMode(backupDir, *mode));
     options.report.step("Backing Up Data Prior to Conversion...");
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dataDir, ec))
@@ -73,11 +138,10 @@ Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeO
         fs::path target = backupDir / file.filename();
         fs::path copying = target;
         copying += ".copying";
-        fs::copy_file(file, copying, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        if (Status copied = copyFile(file, copying); !copied.isOk()) {
             fs::remove(copying, ec);
             return Status::io(fmt::format("{} cannot be copied into {}: {}", file.string(),
-                                          backupDir.string(), ec.message()));
+                                          backupDir.string(), copied.message()));
         }
         NORVANE_RETURN_IF_ERROR(sync(copying, false));
         fs::rename(copying, target, ec);
@@ -297,6 +361,10 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     if (ec)
         return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
                                       building.string(), ec.message()));
+    // The new folder becomes the data folder, with the data folder's permissions.
+    auto mode = folderMode(dataDir);
+    if (!mode.isOk()) return fail(mode.status());
+    if (Status s = giveMode(building, *mode); !s.isOk()) return fail(s);
     if (Status s = dbcbuilder(kCreateAll, kContainerName, building, "TABLE", options.report);
         !s.isOk())
         return fail(s);
