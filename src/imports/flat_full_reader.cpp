@@ -213,7 +213,7 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
         progress.close();
         return ReadOutcome::Failed;
     }
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) {
         progress.close();
         return notImported(context, file, session.status());
