@@ -31,6 +31,7 @@ namespace norvane::store {
 namespace {
 
 constexpr std::string_view kUpgradePrefix = "data-upgrade-";
+constexpr std::string_view kRecreatePrefix = "data-recreate-";
 constexpr std::string_view kCarrySchema = "carried";
 
 namespace fs = std::filesystem;
@@ -307,16 +308,12 @@ std::string uniqueId() {
                        static_cast<unsigned>(::getpid()), device());
 }
 
-fs::path upgradeFolder(const fs::path& workDir, const std::string& id, std::string_view kind) {
-    return workDir / fmt::format("{}{}.{}", kUpgradePrefix, id, kind);
-}
-
 bool exchange(const fs::path& a, const fs::path& b) {
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// The version file held for exclusive use while an upgrade runs or a recovery looks at its
-// leftovers, so that a program starting beside a running upgrade leaves its folders alone.
+// The version file held for exclusive use while an upgrade or a re-creation runs or a recovery
+// looks at their leftovers, so that a program starting beside them leaves their folders alone.
 Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
     fs::path file = workDir / kVersionFileName;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -325,6 +322,111 @@ Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
     if (!lock.isOk() && lock.status().code() == Status::Code::Busy)
         return Status::busy("Another user is updating the data structures right now.");
     return lock;
+}
+
+// The temporary folders of one replacement of the data folder (an upgrade or a re-creation),
+// beside it in the working folder.
+class Replacement {
+  public:
+    Replacement(const fs::path& workDir, std::string_view prefix) {
+        const std::string id = uniqueId();
+        auto folder = [&](std::string_view kind) {
+            return workDir / fmt::format("{}{}.{}", prefix, id, kind);
+        };
+        workDir_ = workDir;
+        building_ = folder("new");
+        ready_ = folder("ready");
+        aside_ = folder("old");
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    // Until the new folder is in place, a failure takes the temporary folders away.
+    ~Replacement() {
+        if (placed_) return;
+        std::error_code ignored;
+        fs::remove_all(building_, ignored);
+        fs::remove_all(ready_, ignored);
+    }
+
+    const fs::path& building() const { return building_; }
+
+    // Creates the empty folder in which the new data folder is built, with the data folder's
+    // permissions.
+    Status create(const fs::path& dataDir) {
+        std::error_code ec;
+        fs::create_directory(building_, ec);
+        if (ec)
+            return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
+                                          building_.string(), ec.message()));
+        auto mode = folderMode(dataDir);
+        if (!mode.isOk()) return mode.status();
+        return giveMode(building_, *mode);
+    }
+
+    // Puts the finished folder in place of the data folder (steps 4 to 6 of the design in
+    // upgrade.h); `held` is let go once the new folder is in place.
+    Status place(const fs::path& dataDir, const UpgradeOptions& options, DatabaseHold& held) {
+        std::error_code ec;
+        fs::rename(building_, ready_, ec);
+        if (ec) return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+        NORVANE_RETURN_IF_ERROR(sync(workDir_, true));
+        step(options, UpgradeStep::Ready);
+
+        if (options.exchangeRename && exchange(dataDir, ready_)) {
+            placed_ = true;
+            (void)sync(workDir_, true);
+            step(options, UpgradeStep::Swapped);
+            fs::rename(ready_, aside_, ec);  // the name `ready` now holds the old folder
+            (void)sync(workDir_, true);
+        } else {
+            fs::rename(dataDir, aside_, ec);
+            if (ec) return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            (void)sync(workDir_, true);
+            step(options, UpgradeStep::Swapped);
+            fs::rename(ready_, dataDir, ec);
+            if (ec) {
+                std::error_code undo;
+                fs::rename(aside_, dataDir, undo);
+                // Without the old folder back in place the new one stays for the next start.
+                placed_ = static_cast<bool>(undo);
+                return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            }
+            placed_ = true;
+            (void)sync(workDir_, true);
+        }
+        step(options, UpgradeStep::Placed);
+        held.release();
+        fs::remove_all(aside_, ec);
+        fs::remove_all(ready_, ec);
+        step(options, UpgradeStep::Done);
+        return Status::ok();
+    }
+
+  private:
+    fs::path workDir_, building_, ready_, aside_;
+    bool placed_ = false;
+};
+
+// Every file of a folder, and the folder's entries, durable.
+Status syncFolder(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec)) NORVANE_RETURN_IF_ERROR(sync(entry.path(), false));
+    if (ec)
+        return Status::io(
+            fmt::format("The folder {} cannot be read: {}", folder.string(), ec.message()));
+    return sync(folder, true);
+}
+
+// True for the files of the database in a data folder: the container, the table files and
+// what the engine and the table makers keep beside them.
+bool isDatabaseFile(const fs::path& dataDir, const fs::path& file) {
+    std::vector<fs::path> owned{containerFile(dataDir)};
+    for (const TableDef* def : allTables()) owned.push_back(tableFile(dataDir, def->name));
+    for (const fs::path& base : owned)
+        for (std::string_view suffix : {"", "-journal", "-wal", "-shm", ".new"})
+            if (file == fs::path(base.string() + std::string(suffix))) return true;
+    return false;
 }
 
 }  // namespace
@@ -347,63 +449,49 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options));
     step(options, UpgradeStep::BackedUp);
 
-    const std::string id = uniqueId();
-    const fs::path building = upgradeFolder(workDir, id, "new");
-    const fs::path ready = upgradeFolder(workDir, id, "ready");
-    const fs::path aside = upgradeFolder(workDir, id, "old");
-    auto fail = [&](const Status& why) {
-        std::error_code ignored;
-        fs::remove_all(building, ignored);
-        fs::remove_all(ready, ignored);
-        return why;
-    };
-    fs::create_directory(building, ec);
-    if (ec)
-        return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
-                                      building.string(), ec.message()));
-    // The new folder becomes the data folder, with the data folder's permissions.
-    auto mode = folderMode(dataDir);
-    if (!mode.isOk()) return fail(mode.status());
-    if (Status s = giveMode(building, *mode); !s.isOk()) return fail(s);
-    if (Status s = dbcbuilder(kCreateAll, kContainerName, building, "TABLE", options.report);
-        !s.isOk())
-        return fail(s);
+    Replacement replacement(workDir, kUpgradePrefix);
+    NORVANE_RETURN_IF_ERROR(replacement.create(dataDir));
+    NORVANE_RETURN_IF_ERROR(
+        dbcbuilder(kCreateAll, kContainerName, replacement.building(), "TABLE", options.report));
     step(options, UpgradeStep::Built);
-    if (Status s = carryAll(dataDir, building, options); !s.isOk()) return fail(s);
+    NORVANE_RETURN_IF_ERROR(carryAll(dataDir, replacement.building(), options));
     step(options, UpgradeStep::Carried);
     options.report.step("Finished.");
+    return replacement.place(dataDir, options, *held);
+}
 
-    fs::rename(building, ready, ec);
-    if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
-    if (Status s = sync(workDir, true); !s.isOk()) return fail(s);
-    step(options, UpgradeStep::Ready);
-
-    if (options.exchangeRename && exchange(dataDir, ready)) {
-        (void)sync(workDir, true);
-        step(options, UpgradeStep::Swapped);
-        fs::rename(ready, aside, ec);  // the name `ready` now holds the old folder
-        (void)sync(workDir, true);
-    } else {
-        fs::rename(dataDir, aside, ec);
-        if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
-        (void)sync(workDir, true);
-        step(options, UpgradeStep::Swapped);
-        fs::rename(ready, dataDir, ec);
-        if (ec) {
-            std::error_code undo;
-            fs::rename(aside, dataDir, undo);
-            Status why = Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
-            // Without the old folder back in place the new one stays for the next start.
-            return undo ? why : fail(why);
-        }
-        (void)sync(workDir, true);
+Status recreateDatabase(const fs::path& dataDir, const UpgradeOptions& options) {
+    std::error_code ec;
+    const fs::path folder = fs::absolute(dataDir, ec).lexically_normal();
+    const fs::path workDir = folder.parent_path();
+    // Only a working folder has a version file, and only its start-up looks for leftovers.
+    platform::TableLock upgrading;
+    if (fs::exists(workDir / kVersionFileName, ec)) {
+        auto hold = holdUpgrade(workDir);
+        if (!hold.isOk()) return hold.status();
+        upgrading = std::move(*hold);
     }
-    step(options, UpgradeStep::Placed);
-    held->release();
-    fs::remove_all(aside, ec);
-    fs::remove_all(ready, ec);
-    step(options, UpgradeStep::Done);
-    return Status::ok();
+    auto held = DatabaseHold::acquire(folder);
+    if (!held.isOk()) return held.status();
+    step(options, UpgradeStep::Held);
+
+    Replacement replacement(workDir, kRecreatePrefix);
+    NORVANE_RETURN_IF_ERROR(replacement.create(folder));
+    NORVANE_RETURN_IF_ERROR(createDatabase(replacement.building(), options.report));
+    // What else the data folder holds stays in it.
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || isDatabaseFile(folder, entry.path())) continue;
+        const fs::path target = replacement.building() / entry.path().filename();
+        if (Status copied = copyFile(entry.path(), target); !copied.isOk())
+            return Status::io(
+                fmt::format("{} cannot be kept: {}", entry.path().string(), copied.message()));
+    }
+    if (ec)
+        return Status::io(
+            fmt::format("The data folder {} cannot be read: {}", folder.string(), ec.message()));
+    NORVANE_RETURN_IF_ERROR(syncFolder(replacement.building()));
+    step(options, UpgradeStep::Built);
+    return replacement.place(folder, options, *held);
 }
 
 Result<std::string> recoverUpgrade(const fs::path& workDir) {
@@ -411,7 +499,8 @@ Result<std::string> recoverUpgrade(const fs::path& workDir) {
     std::vector<fs::path> leftovers;
     for (const auto& entry : fs::directory_iterator(workDir, ec)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind(kUpgradePrefix, 0) == 0 && entry.is_directory(ec))
+        if ((name.rfind(kUpgradePrefix, 0) == 0 || name.rfind(kRecreatePrefix, 0) == 0) &&
+            entry.is_directory(ec))
             leftovers.push_back(entry.path());
     }
     if (leftovers.empty()) return std::string();
@@ -430,16 +519,21 @@ Result<std::string> recoverUpgrade(const fs::path& workDir) {
             return nullptr;
         };
         const fs::path* chosen = pick("ready");
-        const char* what =
-            "The upgrade that was cut short has been finished: the new data "
-            "folder is in place.";
-        if (!chosen) {
-            chosen = pick("old");
-            what =
-                "The upgrade that was cut short has been undone: the data folder from before "
-                "it is back in place.";
-        }
+        const bool finished = chosen != nullptr;
+        if (!chosen) chosen = pick("old");
         if (chosen) {
+            const bool recreation = chosen->filename().string().rfind(kRecreatePrefix, 0) == 0;
+            const char* what =
+                recreation ? (finished ? "The re-creation of the database that was cut short "
+                                         "has been finished: the new, empty data folder is in "
+                                         "place."
+                                       : "The re-creation of the database that was cut short "
+                                         "has been undone: the data folder from before it is "
+                                         "back in place.")
+                : finished ? "The upgrade that was cut short has been finished: the new data "
+                             "folder is in place."
+                           : "The upgrade that was cut short has been undone: the data folder "
+                             "from before it is back in place.";
             fs::rename(*chosen, dataDir, ec);
             if (ec)
                 return Status::io(fmt::format("The data folder {} cannot be put back in place: {}",
