@@ -145,6 +145,14 @@ BufferedTable* DataSession::bufferedTable(std::string_view table) const {
     return it == tables_.end() ? nullptr : it->second.buffered.get();
 }
 
+Result<platform::TableLock> DataSession::holdExclusive(std::string_view table) {
+    auto open = openTable(table, OpenMode::Shared);
+    if (!open.isOk()) return open.status();
+    const std::string name((*open)->def->name);
+    return platform::TableLock::acquire(tableFile(dataDir_, name), name,
+                                        platform::LockMode::Exclusive, this);
+}
+
 bool DataSession::isOpen(std::string_view table) const {
     const TableDef* def = findTable(table);
     return def && tables_.find(def->name) != tables_.end();
