@@ -185,6 +185,14 @@ TEST_F(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
     EXPECT_EQ(std::get<std::string>(stored.values[2]), "Adams");
     table_->revert();
     EXPECT_FALSE(table_->anyPending());
+    // The record now shows what the table holds, and an edit made after that saves.
+    EXPECT_EQ(std::get<std::string>(table_->row(0)->values[1]), "5559999");
+    ASSERT_TRUE(table_->setValue("name", std::string("Mine")).isOk());
+    Status saved = table_->commit();
+    ASSERT_TRUE(saved.isOk()) << saved.message();
+    stored = *(*(*session_->useTable("COMPDATA"))->read(2));
+    EXPECT_EQ(std::get<std::string>(stored.values[1]), "5559999");
+    EXPECT_EQ(std::get<std::string>(stored.values[2]), "Mine");
 }
 
 TEST_F(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {
