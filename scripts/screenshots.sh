@@ -9,6 +9,8 @@
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
+# NORVANE_SCREEN_SIZE sets the virtual screen (default 1280x800; the small screens users have are
+# 1366x768 and 1280x1024).
 # Builds the program first when it is missing. Uses the build in NORVANE_BUILD_DIR (default
 # build/). Needs Xvfb, xdotool, xwininfo and ImageMagick's import; a window manager (openbox) draws the
 # title bars when it is installed.
@@ -35,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${NORVANE_SCREEN_SIZE:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done

@@ -43,6 +43,7 @@ std::vector<std::filesystem::path> resourceFolders(const std::filesystem::path& 
                                                    const std::filesystem::path& executable) {
     std::vector<std::filesystem::path> folders;
     if (!chosenFolder().empty()) folders.push_back(chosenFolder());
+    folders.push_back(workFolder);
     folders.push_back(workFolder / "resources");
     const std::filesystem::path program = executable.empty() ? runningExecutable() : executable;
     if (program.empty()) return folders;

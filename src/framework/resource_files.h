@@ -4,9 +4,10 @@
 //
 // A file is looked for, one file at a time, in this order:
 //   1. the folder set with setResourceFolder() (tests);
-//   2. resources/ in the working folder: a copy there overrides the shipped one;
-//   3. the source tree's resources/, when the executable runs from the build tree it was built in;
-//   4. share/norvane/resources under the install prefix, the folder above the executable's bin/.
+//   2. the working folder itself, where a user puts filetypes.txt or repttable.txt of their own;
+//   3. resources/ in the working folder: a copy there overrides the shipped one as well;
+//   4. the source tree's resources/, when the executable runs from the build tree it was built in;
+//   5. share/norvane/resources under the install prefix, the folder above the executable's bin/.
 // Nothing needs to be linked or copied into a working folder.
 
 #include <filesystem>
@@ -17,7 +18,7 @@
 
 namespace norvane::framework {
 
-// The folders looked in for a shipped file, in order (the working folder's resources/ first).
+// The folders looked in for a shipped file, in the order above: the one place that order is kept.
 // An empty `executable` stands for the running one.
 std::vector<std::filesystem::path> resourceFolders(const std::filesystem::path& workFolder,
                                                    const std::filesystem::path& executable);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "imports/file_stamp.h"
 #include "imports/import_figures.h"
@@ -47,6 +48,12 @@ class ProgressShown {
 
 std::string stateOf(const StateRow& row) {
     return std::string(platform::trim(row.state));
+}
+
+std::filesystem::path absoluteFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
+    return ec ? file : absolute;
 }
 
 Status recountShown(store::DataSession& session) {
@@ -96,7 +103,7 @@ Status checkStateFile(std::string_view code, const std::string& stateName,
     return Status::ok();
 }
 
-StateImport::StateImport(shell::WorkFolder folder, framework::utilities& utilities)
+StateImport::StateImport(store::WorkFolder folder, framework::utilities& utilities)
     : folder_(std::move(folder)), utilities_(utilities) {}
 
 bool StateImport::reload() {
@@ -193,9 +200,7 @@ std::filesystem::path StateImport::pickerStartFolder() const {
 }
 
 bool StateImport::fileChosen(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec) absolute = file;
+    const std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
         utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
@@ -204,7 +209,15 @@ bool StateImport::fileChosen(const std::filesystem::path& file) {
     }
     controls_.txtImportPath = folderText;
     controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = false;
     return true;
+}
+
+void StateImport::fileNamed(const std::filesystem::path& file) {
+    const std::filesystem::path absolute = absoluteFile(file);
+    controls_.txtImportPath = importFolderText(absolute.parent_path());
+    controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = true;
 }
 
 ImportButtonResult StateImport::importbutton() {
@@ -265,6 +278,14 @@ ImportButtonResult StateImport::importbutton() {
     setBusy(true);
     StateImportOutcome outcome = doprocess(code, fullPath);
     result.ran = outcome.imported;
+    // A file named without the picker moves the import folder only once it is imported.
+    if (outcome.imported && folderPending_) {
+        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
+            !stored.isOk())
+            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                              framework::msgtype::kSysError);
+        folderPending_ = false;
+    }
     controls_.Stdtextbox1.clear();
     controls_.cleartable = false;
     controls_.clearstateEnabled = true;
@@ -318,7 +339,7 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
         NORVANE_RETURN_IF_ERROR(tables.begin());
         NORVANE_RETURN_IF_ERROR((*list)->update(row->recno, "lastupdate", *stamp));
         NORVANE_RETURN_IF_ERROR(
-            (*list)->update(row->recno, "nextupdate", addDays(stamp->date, 90)));
+            (*list)->update(row->recno, "nextupdate", framework::addDays(stamp->date, 90)));
         if (controls_.cleartable) {
             NORVANE_RETURN_IF_ERROR((*states)->zap());
         } else if (controls_.clearstate) {

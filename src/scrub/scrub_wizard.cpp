@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/text.h"
 #include "scrub/call_list_loader.h"
@@ -38,6 +39,16 @@ bool isFolder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string proposedOutputName(const std::filesystem::path& source,
+                               const std::filesystem::path& folder, std::string_view extension) {
+    const std::string stem = source.stem().string();
+    std::string name = stem + "." + std::string(extension);
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::equivalent(folder / name, source, ec))
+        name = stem + "_scrubbed." + std::string(extension);
+    return name;
+}
 
 std::array<StepText, kPageCount> varsetup() {
     constexpr std::string_view kNext = "Click the Next button to proceed to the next step...";
@@ -150,7 +161,10 @@ WizardMove ScrubWizard::show(int page) {
 }
 
 void ScrubWizard::refresh() {
-    if (page_ == 6) refreshFinish();
+    if (page_ == 6) {
+        proposeOutputName();
+        refreshFinish();
+    }
 }
 
 WizardMove ScrubWizard::back() {
@@ -224,9 +238,8 @@ WizardMove ScrubWizard::next1() {
     LoadResult result =
         doimportlist(*workspace_, type ? type->typecode : std::string_view(), file, row1names_);
     loadedFile_ = file;
-    const formats::OutputFormat format =
-        kOutputFormats[static_cast<std::size_t>(outputFormat_ - 1)].format;
-    outputFile_ = file.stem().string() + "." + formats::outputExtension(format);
+    outputFileTyped_ = false;
+    proposeOutputName();
     switch (result) {
         case LoadResult::Select:
             reloadFields(false);
@@ -370,6 +383,20 @@ WizardMove ScrubWizard::next5() {
 
 // --- Page 6 ---
 
+void ScrubWizard::setOutputFile(std::string name) {
+    if (name == outputFile_) return;
+    outputFile_ = std::move(name);
+    outputFileTyped_ = true;
+}
+
+void ScrubWizard::proposeOutputName() {
+    if (outputFileTyped_ || loadedFile_.empty()) return;
+    const formats::OutputFormat format =
+        kOutputFormats[static_cast<std::size_t>(outputFormat_ - 1)].format;
+    outputFile_ =
+        proposedOutputName(loadedFile_, trimmed(outputPath_), formats::outputExtension(format));
+}
+
 void ScrubWizard::chooseFormat(int position) {
     if (position < 1 || position > static_cast<int>(std::size(kOutputFormats))) return;
     outputFormat_ = position;
@@ -414,6 +441,12 @@ WizardMove ScrubWizard::finish() {
             return WizardMove{0, false, true};
         }
     }
+    // A folder typed into the path box is remembered as one picked with the picker is.
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(path, ec).lexically_normal();
+    if (ec) folder = path;
+    if (const std::string typed = folderText(folder); typed != folderText(outputPickerStart()))
+        storeSystemText("scruboutput", typed);
     if (platform::trim(outputFile_).empty()) {
         // Finish stays enabled once it was; an emptied name box is caught here.
         utilities_.msgbox("You must enter the name of the output file...",
@@ -432,19 +465,34 @@ WizardMove ScrubWizard::finish() {
         return WizardMove{};
     }
     ScrubSettings settings;
-    std::error_code ec;
     settings.callListFile = std::filesystem::absolute(loadedFile_, ec);
     if (ec) settings.callListFile = loadedFile_;
     settings.outputPath = path;
     settings.outputName = outputFile_;
     settings.outputFormat = outputFormat_;
     settings.outputOption = outputOption_;
-    const store::DateTime now = now_ ? *now_ : localNow();
+    if (callingHours_.enabled) {
+        auto choice = makeCallingHoursChoice(callingHours_.moment, callingHours_.stateField,
+                                             folders_.work, folders_.executable);
+        if (!choice.isOk()) {
+            utilities_.msgbox(choice.status().message(), framework::msgtype::kDataError);
+            return WizardMove{};
+        }
+        settings.callingHours = std::move(*choice);
+    }
+    const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
     framework::ports().report->show(
         statisticsDocument(statistics_report(*repttable, layout_, now)));
     return WizardMove{0, true};
+}
+
+std::vector<std::string> ScrubWizard::stateFieldChoices() const {
+    std::vector<std::string> names;
+    if (const WorkTable* importfile = workspace_ ? workspace_->table(kImportfile) : nullptr)
+        for (const WorkColumn& column : importfile->columns()) names.push_back(column.name);
+    return names;
 }
 
 // --- The system record ---

@@ -52,6 +52,13 @@ std::string folderText(const std::filesystem::path& folder);
 // it has none: "Contacts.csv" and "xls" give "Contacts.xls". Blanks around the name are dropped.
 std::string withExtension(std::string_view name, std::string_view extension);
 
+// The output name page 6 proposes for `source` written as `extension` into `folder`: the call
+// list's name with that extension ("Contacts.txt" gives "Contacts.csv"), or, where that would be
+// the call list file itself, the name followed by "_scrubbed" ("Contacts_scrubbed.csv"), since
+// the run refuses to write over its own call list.
+std::string proposedOutputName(const std::filesystem::path& source,
+                               const std::filesystem::path& folder, std::string_view extension);
+
 // Where the wizard goes after a button.
 struct WizardMove {
     int page = 0;            // the page to show (0: stay where it is)
@@ -153,8 +160,10 @@ class ScrubWizard {
     // --- Page 6 ---
     const std::string& outputPath() const { return outputPath_; }
     void setOutputPath(std::string path) { outputPath_ = std::move(path); }
+    // The name is the wizard's proposal (proposedOutputName(), kept up with the folder and the
+    // format) until the person types one of their own.
     const std::string& outputFile() const { return outputFile_; }
-    void setOutputFile(std::string name) { outputFile_ = std::move(name); }
+    void setOutputFile(std::string name);
     int outputFormat() const { return outputFormat_; }  // a position of kOutputFormats
     // Choosing a format replaces the file name's extension.
     void chooseFormat(int position);
@@ -170,11 +179,24 @@ class ScrubWizard {
     // folder and the name is not blank; it is not disabled again.
     void refreshFinish();
     bool finishEnabled() const { return finishEnabled_; }
-    // Finish: asks to create a missing folder, runs the scrub, shows the statistics report and
-    // closes. A run that failed (its message shown) stays on page 6.
+    // Finish: asks to create a missing folder, remembers a typed folder in scruboutput as the
+    // picker does, runs the scrub, shows the statistics report and closes. A run that failed
+    // (its message shown) stays on page 6.
     WizardMove finish();
 
-    // Refreshes the page shown: page 6's Finish rule.
+    // Page 6's "Add calling hours": the moment (blank: now, when Finish is pressed) and the call
+    // list field holding each record's state (blank: none); see scrub/calling_hours_columns.h.
+    struct CallingHoursPage {
+        bool enabled = false;
+        std::string moment;
+        std::string stateField;
+    };
+    CallingHoursPage& callingHours() { return callingHours_; }
+    const CallingHoursPage& callingHours() const { return callingHours_; }
+    // The fields the state field may be: every field of the loaded call list, in order.
+    std::vector<std::string> stateFieldChoices() const;
+
+    // Refreshes the page shown: page 6's proposed name and its Finish rule.
     void refresh();
 
     ScrubWorkspace& workspace() { return *workspace_; }
@@ -185,6 +207,7 @@ class ScrubWizard {
     WizardMove show(int page);
     const FileType* currentType() const;
     void reloadFields(bool exportOnly);
+    void proposeOutputName();
     void writeFlags(FieldRow& row);
     std::string readSystemText(std::string_view field) const;
     void storeSystemText(std::string_view field, const std::string& text);
@@ -218,9 +241,11 @@ class ScrubWizard {
 
     std::string outputPath_;
     std::string outputFile_ = std::string(kDefaultOutputName);
+    bool outputFileTyped_ = false;
     int outputFormat_ = 1;
     OutputOption outputOption_ = OutputOption::ValidOnly;
     bool finishEnabled_ = false;
+    CallingHoursPage callingHours_;
     std::optional<store::DateTime> now_;
 };
 

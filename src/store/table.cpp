@@ -91,7 +91,9 @@ Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
             auto* text = std::get_if<std::string>(&value);
             if (!text) return wrongType();
             std::string_view stored = platform::trimRight(*text);
-            if (field.type == FieldType::Character && static_cast<int>(stored.size()) > field.width)
+            // The width counts characters, as every entry rule and message does.
+            if (field.type == FieldType::Character &&
+                platform::charCount(stored) > static_cast<std::size_t>(field.width))
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",
                     stored, field.width, field.name, table));

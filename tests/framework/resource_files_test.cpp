@@ -13,7 +13,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 // A working folder and an installed program under a prefix, each holding the file or not.
-TEST(FindResource, TheWorkingFolderOverridesThenTheBuildTreeOrTheInstallPrefix) {
+TEST(FindResource, TheWorkingFolderThenItsResourcesOverrideTheBuildTreeOrTheInstallPrefix) {
     TempDir dir;
     const fs::path work = dir / "work";
     const fs::path installed = dir / "prefix" / "bin" / "norvane-cli";
@@ -22,9 +22,12 @@ TEST(FindResource, TheWorkingFolderOverridesThenTheBuildTreeOrTheInstallPrefix) 
     fs::create_directories(shipped);
     fs::create_directories(installed.parent_path());
     writeFile(installed, "");
-    writeFile(work / "resources" / "repttable.txt", "own copy");
+    writeFile(work / "repttable.txt", "own copy");
+    writeFile(work / "resources" / "repttable.txt", "older own copy");
+    writeFile(work / "resources" / "maker.ini", "own copy");
     writeFile(shipped / "repttable.txt", "installed");
     writeFile(shipped / "filetypes.txt", "installed");
+    writeFile(shipped / "maker.ini", "installed");
     // This test runs from the build tree.
     const fs::path fromBuildTree = runningExecutable();
     ASSERT_FALSE(fromBuildTree.empty());
@@ -34,9 +37,12 @@ TEST(FindResource, TheWorkingFolderOverridesThenTheBuildTreeOrTheInstallPrefix) 
         fs::path executable;
         fs::path expected;  // empty: not found
     } cases[] = {
-        // A copy in the working folder wins over every shipped one, file by file.
-        {"repttable.txt", installed, work / "resources" / "repttable.txt"},
-        {"repttable.txt", fromBuildTree, work / "resources" / "repttable.txt"},
+        // A copy in the working folder itself wins over its resources/ and every shipped one,
+        // file by file.
+        {"repttable.txt", installed, work / "repttable.txt"},
+        {"repttable.txt", fromBuildTree, work / "repttable.txt"},
+        {"maker.ini", installed, work / "resources" / "maker.ini"},
+        {"maker.ini", fromBuildTree, work / "resources" / "maker.ini"},
         // An installed program reads its prefix, never the source tree.
         {"filetypes.txt", installed, shipped / "filetypes.txt"},
         {"statistics_report.layout", installed, {}},

@@ -1,10 +1,14 @@
 // The scrub wizard's rules without a display: the output name's extension, opening without its
-// shipped files, and a whole walk of the pages with the Back rule and the output written.
+// shipped files, the output name after every kind of source, a whole walk of the pages with the
+// Back rule and the output written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
+#include "platform/formats/dbf_writer.h"
+#include "platform/formats/wk1_writer.h"
+#include "platform/formats/xls_writer.h"
 #include "scrub/scrub_wizard.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -30,6 +34,27 @@ TEST(ScrubWizardNames, TheFormatReplacesTheExtensionOnly) {
         {"", "csv", ".csv"},
     };
     for (const Case& c : cases) EXPECT_EQ(withExtension(c.name, c.extension), c.expected) << c.name;
+}
+
+TEST(ScrubWizardNames, TheProposedNameIsNeverTheCallListItself) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    testing::writeFile(dir / "Spring_Campaign_2025.csv", "Name,Phone\r\n");
+    const std::filesystem::path source = dir / "Spring_Campaign_2025.csv";
+    struct Case {
+        std::filesystem::path folder;
+        const char* extension;
+        const char* expected;
+    } cases[] = {
+        {dir.path(), "csv", "Spring_Campaign_2025_scrubbed.csv"},
+        {dir / "out" / "..", "csv", "Spring_Campaign_2025_scrubbed.csv"},  // the same folder
+        {dir.path(), "xls", "Spring_Campaign_2025.xls"},                   // another file beside it
+        {dir / "out", "csv", "Spring_Campaign_2025.csv"},
+        {{}, "csv", "Spring_Campaign_2025.csv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedOutputName(source, c.folder, c.extension), c.expected)
+            << c.folder << " " << c.extension;
 }
 
 class ScrubWizardTest : public ::testing::Test {
@@ -64,6 +89,55 @@ TEST_F(ScrubWizardTest, AMissingShippedFileKeepsTheScreenShut) {
     EXPECT_FALSE(wizard()->open());
     ASSERT_EQ(prompter_.requests().size(), 1u);
     EXPECT_THAT(prompter_.last().text, HasSubstr("repttable.txt"));
+}
+
+// Page 1's Next names the output after the source file, whatever its type and wherever the
+// load goes on (page 2, 3 or 4).
+TEST_F(ScrubWizardTest, NextOnPageOneNamesTheOutputAfterEverySource) {
+    const std::vector<formats::OutputColumn> columns{{"NAME", 10}, {"PHONE", 14}};
+    const std::vector<std::vector<std::string>> rows{{"Ann", "(212) 555-1234"}};
+    auto table = [&](auto write) {
+        return [&, write](const std::filesystem::path& file) {
+            formats::MemoryRows source(rows);
+            ASSERT_TRUE(write(file, columns, source).isOk());
+        };
+    };
+    auto text = [](std::string content) {
+        return [content](const std::filesystem::path& file) { testing::writeFile(file, content); };
+    };
+    const struct {
+        const char* typecode;
+        const char* file;
+        std::function<void(const std::filesystem::path&)> make;
+        int page;
+        const char* output;
+    } cases[] = {
+        {"DELIMITED", "Contacts.txt", text("Name,Phone\r\nAnn,(212) 555-1234\r\n"), 2,
+         "Contacts.csv"},
+        {"FIXED", "fixed list.dat", text("Ann       (212) 555-1234\r\n"), 3, "fixed list.csv"},
+        {"XL5", "Book1.xls", table(formats::writeXls), 4, "Book1.csv"},
+        {"WK1", "march.calls.wk1", table(formats::writeWk1), 4, "march.calls.csv"},
+        {"DBF", "LEADS.DBF", table(formats::writeDbf), 4, "LEADS.csv"},
+        {"QBP2003", "customers.iif", text("!CUST\tNAME\tPHONE\r\nCUST\tAnn\t(212) 555-1234\r\n"), 4,
+         "customers.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typecode);
+        auto w = wizard();
+        ASSERT_TRUE(w->open());
+        int index = -1;
+        for (std::size_t i = 0; i < w->fileTypes().size(); ++i)
+            if (w->fileTypes()[i].typecode == c.typecode) index = static_cast<int>(i);
+        ASSERT_GE(index, 0);
+        w->chooseFileType(index);
+        const auto file = dir_ / "lists" / c.file;
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        w->setSourceFile(file.string());
+        ASSERT_EQ(w->outputFile(), "ScrubOutput.csv");
+        EXPECT_EQ(w->next1().page, c.page);
+        EXPECT_EQ(w->outputFile(), c.output);
+    }
 }
 
 TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
@@ -104,7 +178,8 @@ TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
     w->setOutputPath(dir_.path().string());
     w->chooseFormat(3);
     EXPECT_TRUE(w->finishEnabled());
-    EXPECT_EQ(w->outputFile(), "calls.txt");
+    // calls.txt is the call list itself in that folder.
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.txt");
     w->setOutputFile("out.txt");
     w->setOutputOption(OutputOption::AllWithCodes);
     WizardMove done = w->finish();
@@ -117,6 +192,46 @@ TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
     EXPECT_EQ(testing::readFile(dir_ / "out.txt"),
               padded("Ann", 100) + "*INVAC" + padded("(212) 555-1234", 100) + "\r\n");
     ASSERT_EQ(report_.documents().size(), 1u);
+}
+
+// Page 6 keeps its proposal clear of the call list as the folder and the format change, until a
+// name is typed; a folder typed into the path box is remembered for the next scrub.
+TEST_F(ScrubWizardTest, TheOutputNameFollowsTheFolderAndATypedFolderIsRemembered) {
+    testing::writeFile(dir_ / "calls.csv", "Name,Phone\r\nAnn,(212) 555-1234\r\n");
+    auto w = wizard();
+    ASSERT_TRUE(w->open());
+    w->setSourceFile((dir_ / "calls.csv").string());
+    ASSERT_EQ(w->next1().page, 2);
+    EXPECT_EQ(w->outputFile(), "calls.csv");  // no output folder yet
+    w->setPage2Header(true);
+    w->next2();
+    w->selectAll();
+    w->next4();
+    ASSERT_EQ(w->next5().page, 6);
+    w->setOutputPath(dir_.path().string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.csv");
+    w->chooseFormat(2);
+    EXPECT_EQ(w->outputFile(), "calls.xls");
+    w->chooseFormat(1);
+    EXPECT_EQ(w->outputFile(), "calls_scrubbed.csv");
+    const std::filesystem::path typed = dir_ / "typed";
+    w->setOutputPath(typed.string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "calls.csv");
+    w->setOutputFile("mine.csv");
+    w->setOutputPath(dir_.path().string());
+    w->refresh();
+    EXPECT_EQ(w->outputFile(), "mine.csv");  // typed: kept
+
+    w->setOutputPath(typed.string());
+    prompter_.answers() = {framework::box::kAnswerYes};  // create the folder
+    EXPECT_TRUE(w->finish().close);
+    EXPECT_TRUE(std::filesystem::is_regular_file(typed / "mine.csv"));
+    auto remembered = store::getanyfield(data(), "SYSTEM", "scruboutput");
+    ASSERT_TRUE(remembered.isOk() && *remembered);
+    EXPECT_EQ(std::get<std::string>(**remembered), folderText(typed));
+    EXPECT_EQ(wizard()->outputPickerStart(), folderText(typed));
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ std::vector<Record> records(SqlTable& table, ScanOptions options = {}) {
     return out;
 }
 
-TEST_F(StoreTest, CreateAllRegistersTheSevenTablesInOrder) {
+TEST_F(StoreTest, CreateAllRegistersTheEightTablesInOrder) {
     auto names = containerTables(dataDir_);
     ASSERT_TRUE(names.isOk());
     EXPECT_EQ(*names, (std::vector<std::string>{"SYSTEM", "DNCDATA", "STATEDNC", "STATELIST",
-                                                "FIELDLIST", "COMPDATA", "ACSTATS"}));
+                                                "FIELDLIST", "COMPDATA", "ACSTATS", "EXEMPTS"}));
     for (const auto& name : *names) EXPECT_TRUE(std::filesystem::exists(tableFile(dataDir_, name)));
 }
 
@@ -57,6 +57,42 @@ TEST_F(StoreTest, ValuesAreCheckedAgainstTheirFields) {
             ->append({std::string("212"), std::string("1"), std::string(), Date{2026, 2, 30}})
             .isOk());
     EXPECT_EQ(*(*table)->recordCount(), 1);
+}
+
+TEST_F(StoreTest, AWidthCountsCharactersNotBytes) {
+    auto s = session();
+    auto table = s->useTable("COMPDATA");
+    ASSERT_TRUE(table.isOk());
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    // Two- and three-byte characters up to the width fit; one more is refused, in append and
+    // in update alike.
+    struct Case {
+        std::string areacode;
+        std::string name;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"212", repeated("\xC3\xA9", 100), true},      // e acute, 200 bytes
+        {"212", repeated("\xE2\x82\xAC", 100), true},  // euro sign, 300 bytes
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "x", true},       // three characters in six bytes
+        {"212", repeated("\xC3\xA9", 101), false},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "x", false},
+    };
+    for (const Case& c : cases) {
+        Status appended = (*table)->append({c.areacode, std::string("5551234"), c.name, Date{}});
+        EXPECT_EQ(appended.isOk(), c.fits) << appended.message();
+        if (!c.fits) {
+            EXPECT_NE(appended.message().find("longer than the"), std::string::npos)
+                << appended.message();
+        }
+    }
+    EXPECT_EQ(*(*table)->recordCount(), 3);
+    EXPECT_TRUE((*table)->update(1, "name", repeated("\xC3\xB1", 100)).isOk());
+    EXPECT_FALSE((*table)->update(1, "name", repeated("\xC3\xB1", 101)).isOk());
 }
 
 TEST_F(StoreTest, CandidateKeyRefusesASecondSystemRecordWithTheSameKey) {

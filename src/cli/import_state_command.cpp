@@ -1,20 +1,19 @@
+#include <chrono>
 #include <filesystem>
-#include <iostream>
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "imports/import_figures.h"
 #include "imports/state_import.h"
-#include "imports/state_list.h"
 #include "platform/text.h"
-#include "store/data_session.h"
 
 namespace norvane::cli {
 namespace {
 
 // The import button of the state import screen, without the screen: the state CODE is the
-// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath) and FILE goes
-// into the file name box; --clear-all and --clear-state are the two clear options.
+// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath once the file is
+// imported) and FILE goes into the file name box; --clear-all and --clear-state are the two clear
+// options.
 class ImportStateCommand final : public Command {
   public:
     std::string_view name() const override { return "import-state"; }
@@ -23,14 +22,13 @@ class ImportStateCommand final : public Command {
                "--clear-state: delete the state's own; the question is answered by --yes, else "
                "No) and print the state's count";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("CODE", code_, "the state's code, as the state list shows it")->required();
         app.add_option("FILE", file_, "the state's list file")->required();
         app.add_flag("--clear-all", clearAll_, "delete every state's numbers first (asks)");
         app.add_flag("--clear-state", clearState_, "delete the state's own numbers first (asks)");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const bool clearAll = clearAll_, clearState = clearState_;
         const std::vector<std::string> positional{code_, file_};
         if (clearAll && clearState)
@@ -52,7 +50,7 @@ class ImportStateCommand final : public Command {
                 code, std::string(platform::trim(screen.selectedRow()->name)), file);
             !checked.isOk())
             return context.fail(checked.message(), framework::msgtype::kDataError);
-        if (!screen.fileChosen(file)) return 1;
+        screen.fileNamed(file);
         screen.cleartableClick(clearAll);
         screen.clearstateClick(clearState);
         screen.setStatusPause(std::chrono::milliseconds(0));
@@ -71,36 +69,10 @@ class ImportStateCommand final : public Command {
     bool clearState_ = false;
 };
 
-// The import screen's grid as text: one line per state in name order, tab-separated.
-class StateStatsCommand final : public Command {
-  public:
-    std::string_view name() const override { return "state-stats"; }
-    std::string_view usage() const override {
-        return "print each state in name order: code, name, count, last update and update "
-               "before, separated by tabs";
-    }
-    bool declareOptions(CLI::App&) override { return true; }
-    int run(CliContext& context, std::span<const std::string>) override {
-        auto session = store::DataSession::open(context.startup.folder.dataDir());
-        if (!session.isOk()) return context.fail(session.status().message());
-        auto rows = imports::stateRows(**session);
-        if (!rows.isOk()) return context.fail(rows.status().message());
-        for (const imports::StateRow& row : *rows)
-            context.out << row.state << '\t' << row.name << '\t' << imports::countText(row.count)
-                        << '\t' << imports::lastUpdateText(row) << '\t'
-                        << imports::nextUpdateText(row) << '\n';
-        return 0;
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<Command> makeImportStateCommand() {
     return std::make_unique<ImportStateCommand>();
-}
-
-std::unique_ptr<Command> makeStateStatsCommand() {
-    return std::make_unique<StateStatsCommand>();
 }
 
 }  // namespace norvane::cli
