@@ -49,7 +49,7 @@ ReadOutcome doimport_flatchg(const ReaderContext& context, const std::filesystem
         return notImported(context, file, why);
     };
     if (!stamp.isOk()) return failed(stamp.status());
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) return failed(session.status());
     ReaderSession& tables = **session;
     store::NationalTable& national = tables.national();

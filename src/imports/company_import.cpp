@@ -156,6 +156,10 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
 
     auto table = session.useTable("COMPDATA");
     if (!table.isOk()) return table.status();
+    // The list stays shared for its screens; the import itself is a bulk operation and holds it
+    // for exclusive use, so that a second import at the same time is refused at once.
+    auto exclusive = session.holdExclusive("COMPDATA");
+    if (!exclusive.isOk()) return exclusive.status();
     NORVANE_RETURN_IF_ERROR(session.begin());
     auto fail = [&](const Status& status) -> Result<CompanyImportFigures> {
         session.rollback();

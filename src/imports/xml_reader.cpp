@@ -73,7 +73,7 @@ ReadOutcome doimport_xml(const ReaderContext& context, const std::filesystem::pa
         progress.close();
         return notImported(context, file, why);
     };
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) return failed(session.status());
     ReaderSession& tables = **session;
     store::NationalTable& national = tables.national();
