@@ -329,36 +329,6 @@ QWidget* process_scrub_list::buildPage1() {
         if (!refreshing_) wizard_->setRow1names(checked);
     });
 
-    // "Add calling hours": the moment in this machine's zone (blank: now) and the state field.
-    chkCallingHours_ = new framework::stdcheckbox(body);
-    chkCallingHours_->setObjectName("chkCallingHours");
-    chkCallingHours_->setText("Add calling hours");
-    txtCallingMoment_ = new framework::stdtextbox(body);
-    txtCallingMoment_->setObjectName("txtCallingMoment");
-    txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
-    auto* stateLabel = new framework::stdlabel("State field:", body);
-    cboStateField_ = new QComboBox(body);
-    cboStateField_->setObjectName("cboStateField");
-    stateLabel->setBuddy(cboStateField_);
-    connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
-        if (refreshing_) return;
-        wizard_->callingHours().enabled = checked;
-        refresh();
-    });
-    connect(txtCallingMoment_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!refreshing_) wizard_->callingHours().moment = text.toStdString();
-    });
-    connect(cboStateField_, &QComboBox::activated, this, [this](int index) {
-        wizard_->callingHours().stateField =
-            index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
-    });
-    auto* hoursRow = new QHBoxLayout;
-    hoursRow->addWidget(chkCallingHours_);
-    hoursRow->addWidget(txtCallingMoment_, 1);
-    hoursRow->addSpacing(12);
-    hoursRow->addWidget(stateLabel);
-    hoursRow->addWidget(cboStateField_);
-
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 20, 10, 0);
     grid->setHorizontalSpacing(10);
@@ -774,8 +744,11 @@ QWidget* process_scrub_list::buildPage6() {
     txtCallingMoment_->setObjectName("txtCallingMoment");
     txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
     auto* stateLabel = new framework::stdlabel("State field:", body);
+    stateLabel->setObjectName("lblStateField");
     cboStateField_ = new QComboBox(body);
     cboStateField_->setObjectName("cboStateField");
+    // As wide as the longest field name the list offers, which arrive after the page is built.
+    cboStateField_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     stateLabel->setBuddy(cboStateField_);
     connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
         if (refreshing_) return;
@@ -790,6 +763,8 @@ QWidget* process_scrub_list::buildPage6() {
             index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
     });
     auto* hoursRow = new QHBoxLayout;
+    // Its own spacing: a row nested in the grid inherits none, and the label touched its box.
+    hoursRow->setSpacing(8);
     hoursRow->addWidget(chkCallingHours_);
     hoursRow->addWidget(txtCallingMoment_, 1);
     hoursRow->addSpacing(12);
