@@ -11,6 +11,7 @@
 #include "framework/ports.h"
 #include "imports/import_figures.h"
 #include "platform/formats/code_pages.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
@@ -132,12 +133,13 @@ std::string undatedMessage(const std::filesystem::path& file, const CompanyImpor
         return fmt::format(
             "1 line of {} holds a date added that is no date ({}); its Date Added is left "
             "empty.\rIt is line {}: \"{}\".",
-            name, kWhatADateIs, withThousands(figures.firstUndatedLine), figures.firstUndatedText);
+            name, kWhatADateIs, platform::groupedNumber(figures.firstUndatedLine),
+            figures.firstUndatedText);
     return fmt::format(
         "{} lines of {} hold a date added that is no date ({}); their Date Added is left "
         "empty.\rThe first is line {}: \"{}\".",
-        withThousands(figures.undated), name, kWhatADateIs, withThousands(figures.firstUndatedLine),
-        figures.firstUndatedText);
+        platform::groupedNumber(figures.undated), name, kWhatADateIs,
+        platform::groupedNumber(figures.firstUndatedLine), figures.firstUndatedText);
 }
 
 Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,

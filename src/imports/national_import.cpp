@@ -11,6 +11,7 @@
 #include "imports/import_figures.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "store/data_session.h"
 
@@ -251,7 +252,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
         double minutes =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
         utilities_.msgbox(fmt::format("Import procedure complete!\r\rTotal Process Time: {} mins",
-                                      withThousands(std::llround(minutes))),
+                                      platform::groupedNumber(std::llround(minutes))),
                           framework::msgtype::kSysInfo);
     }
     framework::ports().busy->setBusy(false);
