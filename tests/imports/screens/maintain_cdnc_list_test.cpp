@@ -334,7 +334,7 @@ void MaintainCdncListTest::importScreenControlsAndPicker() {
     pickerAnswer_ = "/somewhere/list.csv";
     picker->click();
     QCOMPARE(name->text(), pickerAnswer_);
-    QCOMPARE(pickerStart_, QDir::homePath());
+    QCOMPARE(pickerStart_, QDir::currentPath());  // the working folder, not the home folder
     pickerAnswer_.clear();
     picker->click();
     QCOMPARE(name->text(), QString());  // cancelled: emptied
