@@ -473,8 +473,10 @@ WizardMove ScrubWizard::finish() {
     const store::DateTime now = now_ ? *now_ : localNow();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
-    framework::ports().report->show(
-        statisticsDocument(statistics_report(*repttable, layout_, now)));
+    framework::report::Document report =
+        statisticsDocument(statistics_report(*repttable, layout_, now));
+    report.folder = outcome->outputFile.parent_path().string();  // a saved copy goes beside it
+    framework::ports().report->show(report);
     return WizardMove{0, true};
 }
 
