@@ -59,8 +59,9 @@ class ImportStateCommand final : public Command {
         imports::ImportButtonResult result = screen.importbutton();
         if (!result.ran) return 1;
         if (!screen.selectState(code)) return 1;
-        context.out << code << ": " << imports::withThousands(screen.selectedRow()->count)
-                    << " numbers\n";
+        const auto count = screen.selectedRow()->count;
+        context.out << code << ": " << imports::withThousands(count) << " "
+                    << platform::plural(count, "number", "numbers") << "\n";
         return 0;
     }
 

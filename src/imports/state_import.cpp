@@ -352,9 +352,13 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
     }
     outcome.imported = true;
     if (outcome.notNumbers > 0)
-        utilities_.msgbox(fmt::format("{} rows of {} were not stored: their area code or number "
+        utilities_.msgbox(fmt::format("{} {} of {} {} not stored: {} area code or number "
                                       "holds characters other than digits.",
-                                      withThousands(outcome.notNumbers), file.filename().string()),
+                                      withThousands(outcome.notNumbers),
+                                      platform::plural(outcome.notNumbers, "row", "rows"),
+                                      file.filename().string(),
+                                      platform::plural(outcome.notNumbers, "was", "were"),
+                                      platform::plural(outcome.notNumbers, "its", "their")),
                           framework::msgtype::kSysInfo);
     reload();
     // The recount leaves the list at its first row in name order.

@@ -50,4 +50,8 @@ bool equalsNoCase(std::string_view left, std::string_view right) {
                       [](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string_view plural(long long count, std::string_view one, std::string_view many) {
+    return count == 1 || count == -1 ? one : many;
+}
+
 }  // namespace norvane::platform

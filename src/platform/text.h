@@ -34,4 +34,8 @@ std::string capitalized(std::string_view text);
 // True when the two texts are equal once their ASCII letters are folded to one case.
 bool equalsNoCase(std::string_view left, std::string_view right);
 
+// The word for `count` things: `one` for exactly 1 (and -1), `many` for any other count
+// ("1 row", "0 rows", "2 rows").
+std::string_view plural(long long count, std::string_view one, std::string_view many);
+
 }  // namespace norvane::platform

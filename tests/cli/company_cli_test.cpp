@@ -29,6 +29,10 @@ TEST_F(CompanyImportTest, CliImportsAndClearsOnlyWithYes) {
               (std::vector<std::string>{"201|5551234|Ann|01/02/2024|D", "305|5550000|Bob||D",
                                         "201|5551234|Ann|01/02/2024", "305|5550000|Bob|"}));
 
+    auto one = norvane::testing::runCliIn(
+        dir_.path(), {"import-company", write("one.csv", "212,5550101,Cy\n").string()});
+    EXPECT_EQ(one.out, "1 entry added to the company list.\n");
+
     auto missing = norvane::testing::runCliIn(dir_.path(), {"import-company", "nofile.csv"});
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.err.find("NOFILE.CSV does not exist"), std::string::npos);
