@@ -216,6 +216,14 @@ void QtWindowsTest::statusMessageNeverCoversTheProgressWindow() {
                             .arg(window->width())
                             .arg(window->height())));
     QVERIFY(desk.contains(status->frameGeometry()));
+    // Nor the screen's own controls (an import screen's Import button at its foot), where the
+    // screen has room beside it.
+    if (screenHeight > 0)
+        QVERIFY2(!status->frameGeometry().intersects(owner.frameGeometry()),
+                 qPrintable(QString("status at %1,%2; owner's foot at %3")
+                                .arg(status->x())
+                                .arg(status->y())
+                                .arg(owner.frameGeometry().bottom())));
     ports.status().clear();
     ports.progress().close();
 }
