@@ -1,7 +1,7 @@
 // The company list at size: a generated comma-separated list imported into COMPDATA, then the
 // list screen opened over it, scrolled and sorted.
 //
-//   company_list_bench [entries] [folder [open]]
+//   company_list_bench [entries] [folder [open|pack]]
 //
 // Defaults: 2,000,000 entries in a temporary folder, removed at the end. A folder that already
 // holds a data folder is used as it is (nothing generated or imported, nothing removed), so that
@@ -10,7 +10,10 @@
 // time to open the buffered table in name order and in each other order, the time from creating the
 // screen to its first paint, the time of a search, and the mean and worst time of a scroll step
 // (a page down, and a jump to a random place) including the repaint of the rows it shows. Run it
-// with QT_QPA_PLATFORM=offscreen where no display is at hand.
+// with QT_QPA_PLATFORM=offscreen where no display is at hand. With "pack" it marks every
+// thousandth entry deleted (the first among them), times the pack of COMPDATA and then the whole
+// re-index of `norvane-cli rebuild-indexes COMPDATA`, checks that the entries left are numbered
+// from 1 without gaps, and ends.
 
 #include <QApplication>
 #include <QHeaderView>
@@ -30,6 +33,7 @@
 #include "imports/company_import.h"
 #include "imports/company_list.h"
 #include "imports/screens/maintain_cdnc_list.h"
+#include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     }
 
     bool openOnly = prepared && argc > 3 && std::string(argv[3]) == "open";
+    bool packOnly = argc > 3 && std::string(argv[3]) == "pack";
     if (!prepared) {
         auto session = std::move(*store::DataSession::open(dataDir));
         auto start = Clock::now();
@@ -91,7 +96,38 @@ int main(int argc, char** argv) {
         }
         double s = seconds(start);
         std::printf("import: %lld entries in %.2f s (%.0f entries/s)\n",
-                    static_cast<long long>(*added), s, *added / s);
+                    static_cast<long long>(added->added), s, added->added / s);
+    }
+
+    if (packOnly) {
+        auto session = std::move(*store::DataSession::open(dataDir));
+        auto* table = *session->useTable("COMPDATA", store::OpenMode::Exclusive);
+        const std::int64_t before = *table->recordCount();
+        std::int64_t marked = 0;
+        if (!session->begin().isOk()) return 1;
+        for (std::int64_t recno = 1; recno <= before; recno += 1000, ++marked)
+            if (!table->markDeleted(recno).isOk()) return 1;
+        if (!session->commit().isOk()) return 1;
+        auto start = Clock::now();
+        if (Status s = table->pack(); !s.isOk()) {
+            std::fprintf(stderr, "%s\n", s.message().c_str());
+            return 1;
+        }
+        std::printf("pack: %lld entries, %lld of them deleted, in %.2f s\n",
+                    static_cast<long long>(before), static_cast<long long>(marked), seconds(start));
+        auto left = table->recnosInOrder("", true);
+        if (!left.isOk() || static_cast<std::int64_t>(left->size()) != before - marked ||
+            (!left->empty() && left->back() != before - marked)) {
+            std::fprintf(stderr, "the pack left other records than the undeleted ones\n");
+            return 1;
+        }
+        start = Clock::now();
+        if (Status s = store::cdxbuilder(*session, "COMPDATA"); !s.isOk()) {
+            std::fprintf(stderr, "%s\n", s.message().c_str());
+            return 1;
+        }
+        std::printf("pack and re-index again (nothing deleted): %.2f s\n", seconds(start));
+        return 0;
     }
 
     if (!openOnly) {

@@ -14,6 +14,7 @@
 #include "framework/console_ports.h"
 #include "framework/ports.h"
 #include "imports/state_list.h"
+#include "platform/private_folder.h"
 
 namespace norvane::cli {
 namespace {
@@ -55,6 +56,22 @@ struct PortsInstalled {
 
 }  // namespace
 
+std::unique_ptr<CLI::App> programParser(ProgramOptions& into,
+                                        const std::vector<std::unique_ptr<Command>>& commands) {
+    auto program = std::make_unique<CLI::App>(
+        "Keeps a telemarketer compliant with the US do-not-call rules.", "norvane-cli");
+    program->formatter(std::make_shared<SynopsisFormatter>("", "COMMAND ..."));
+    program->footer([&commands] { return commandList(commands); });
+    program->prefix_command();  // the command and its arguments are the command's to parse
+    program
+        ->add_option("--workdir", into.workDir, "the working folder (default: the current folder)")
+        ->type_name("DIR")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    program->add_flag("--yes", into.assumeYes, "answer Yes to every question");
+    program->add_flag("--version", into.version, "print the program's file version");
+    return program;
+}
+
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive) {
     return runCli(allCommands(), argc, argv, out, err, interactive);
@@ -65,20 +82,9 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     std::error_code noFolder;  // a current folder that was removed: "." fails later, plainly
     std::filesystem::path workDir = std::filesystem::current_path(noFolder);
     if (noFolder) workDir = ".";
-    bool assumeYes = false;
-    bool version = false;
-    std::string workDirGiven;
-    CLI::App program("Keeps a telemarketer compliant with the US do-not-call rules.",
-                     "norvane-cli");
-    program.formatter(std::make_shared<SynopsisFormatter>("", "COMMAND ..."));
-    program.footer([&] { return commandList(commands); });
-    program.prefix_command();  // the command and its arguments are the command's to parse
-    program
-        .add_option("--workdir", workDirGiven, "the working folder (default: the current folder)")
-        ->type_name("DIR")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    program.add_flag("--yes", assumeYes, "answer Yes to every question");
-    program.add_flag("--version", version, "print the program's file version");
+    ProgramOptions given;
+    std::unique_ptr<CLI::App> parser = programParser(given, commands);
+    CLI::App& program = *parser;
     auto usageError = [&](const std::string& message) {
         err << "norvane-cli: " << message << "\n" << program.help();
         return 2;
@@ -91,8 +97,9 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
-    if (!workDirGiven.empty()) workDir = workDirGiven;
-    if (version) {
+    if (!given.workDir.empty()) workDir = given.workDir;
+    const bool assumeYes = given.assumeYes;
+    if (given.version) {
         out << shell::programFileVersion() << "\n";
         return 0;
     }
@@ -130,6 +137,13 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             return command->usageErrorStatus();
         }
         args.clear();
+    }
+    // A working folder the program makes is its user's alone, as the data folder in it is.
+    if (command->makesWorkFolder()) {
+        if (Status made = platform::createPrivateFolder(workDir); !made.isOk()) {
+            utilities.msgbox(made.message(), framework::msgtype::kSysError);
+            return 1;
+        }
     }
     auto startup = shell::runStartupCore(workDir, utilities);
     if (!startup.isOk()) {

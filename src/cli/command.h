@@ -63,6 +63,9 @@ class Command {
     virtual int run(CliContext& context, std::span<const std::string> args) = 0;
     // Whether the structure check runs before the command (every command that opens the data).
     virtual bool checksStructure() const { return true; }
+    // Whether the command makes a working folder that does not exist yet (and its parents) before
+    // the start-up prepares it; every other command refuses a working folder that is not there.
+    virtual bool makesWorkFolder() const { return false; }
 };
 
 std::vector<std::unique_ptr<Command>> allCommands();

@@ -25,6 +25,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeUpgradeCommand());
     commands.push_back(makeImportStateCommand());
     commands.push_back(makeStateStatsCommand());
+    commands.push_back(makeCallableCommand());
     return commands;
 }
 

@@ -27,5 +27,6 @@ std::unique_ptr<Command> makeRecreateCommand();
 std::unique_ptr<Command> makeUpgradeCommand();
 std::unique_ptr<Command> makeImportStateCommand();
 std::unique_ptr<Command> makeStateStatsCommand();
+std::unique_ptr<Command> makeCallableCommand();
 
 }  // namespace norvane::cli

@@ -5,14 +5,17 @@
 namespace norvane::cli {
 namespace {
 
-// The start-up has done everything by the time a command runs.
+// The start-up has done everything by the time a command runs; a working folder that is not
+// there yet is made for it first.
 class InitCommand final : public Command {
   public:
     std::string_view name() const override { return "init"; }
     std::string_view usage() const override {
-        return "prepare the working folder: settings file, data folder, system record";
+        return "prepare the working folder (made, with its parents, when missing): settings file, "
+               "data folder, system record";
     }
     bool declareOptions(CLI::App&) override { return true; }
+    bool makesWorkFolder() const override { return true; }
     int run(CliContext&, std::span<const std::string>) override { return 0; }
 };
 

@@ -3,7 +3,11 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "hours/calling_hours.h"
+#include "hours/hours_text.h"
+#include "hours/moment.h"
 #include "scrub/lookup.h"
+#include "shell/startup.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -23,7 +27,8 @@ bool isNumberEntry(std::string_view text) {
 }
 
 // The look-up screen's Look Up without the screen. Exit status 0: callable; 1: on a list; 2: the
-// area code is unknown (or the arguments are not what the screen's boxes admit).
+// area code is unknown (or the arguments are not what the screen's boxes admit). After the answer
+// come the number's local time and whether it may be called now (or at --at's moment).
 class LookUpCommand final : public Command {
   public:
     std::string_view name() const override { return "lookup"; }
@@ -48,6 +53,10 @@ class LookUpCommand final : public Command {
                     return "up to seven digits, as 5551234 or 555-1234, not " + text + ".";
                 },
                 ""));
+        app.add_option("--at", at_,
+                       "the moment of the calling hours: MM/DD/YYYY hh:mm:ss AM in this "
+                       "machine's zone, or ISO 8601 with an offset (default: now)")
+            ->type_name("TIME");
         return true;
     }
     int usageErrorStatus() const override { return 2; }
@@ -59,12 +68,41 @@ class LookUpCommand final : public Command {
         if (!answer) return 2;
         const bool good = *answer == scrub::LookUpAnswer::Good;
         context.out << (good ? scrub::kGoodNumber : scrub::kDoNotCall) << "\n";
+        printCallingHours(context);
         return good ? 0 : 1;
     }
 
   private:
     std::string areacode_;
     std::string number_;
+    std::string at_;
+
+    // The calling hours' two lines; a moment or a table that cannot be read is said in their
+    // place, and the look-up's answer stands.
+    void printCallingHours(CliContext& context) const {
+        const date::time_zone* user = hours::userZone();
+        hours::Instant at =
+            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        if (!at_.empty()) {
+            auto parsed = hours::parseMoment(at_, user);
+            if (!parsed.isOk()) {
+                context.out << "Calling hours unknown: " << parsed.status().message() << "\n";
+                return;
+            }
+            at = *parsed;
+        }
+        auto calling = hours::CallingHours::loadShipped(context.startup.folder.root,
+                                                        shell::programExecutable());
+        if (!calling.isOk()) {
+            context.out << "Calling hours unknown: " << calling.status().message() << "\n";
+            return;
+        }
+        const hours::HoursText text = hours::hoursText(
+            calling->check(scrub::entryValue(areacode_, 3) + scrub::entryValue(number_, 7), {}, at),
+            at, user);
+        context.out << text.localTime << "\n" << text.verdict << "\n";
+        if (text.answer == hours::Answer::No) context.out << "Closed by " << text.reason << "\n";
+    }
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "cli/report_options.h"
 #include "framework/ports.h"
 #include "framework/widgets/report/report_pdf.h"
+#include "imports/state_import.h"
+#include "imports/state_statistics.h"
 #include "platform/text.h"
 #include "shell/clock.h"
 #include "shell/compliance_alerts.h"
@@ -17,15 +19,23 @@ namespace {
 using Builder = Result<framework::report::Document> (*)(store::DataSession& session,
                                                         const store::DateTime& now);
 
-// The reports by the name the command takes. A report whose builder is not part of this build
-// is listed without one and refused with a message.
+// What the screen that prints a report does before it can: the state screen recounts the
+// states when their counts disagree with the numbers stored. False after a message.
+using Preparation = bool (*)(CliContext& context);
+
+bool recountStatesAsTheScreenOpens(CliContext& context) {
+    return imports::StateImport(context.startup.folder, context.utilities).chkcounts();
+}
+
+// The reports by the name the command takes.
 struct NamedReport {
     std::string_view name;
     Builder build;
+    Preparation prepare = nullptr;
 };
 const NamedReport kReports[] = {
     {"dnc-statistics", &shell::vyxdnc_statistics},
-    {"state-statistics", nullptr},  // imports::vyxstate_statistics (imports/state_statistics.h)
+    {"state-statistics", &imports::vyxstate_statistics, &recountStatesAsTheScreenOpens},
     {"dnc-alerts", &shell::vyxdnc_alerts},
     {"state-alerts", &shell::vyxstate_alerts},
 };
@@ -75,8 +85,8 @@ class ReportCommand final : public Command {
             return context.fail(
                 "There is no report named " + name_ + "; the reports are " + reportNames() + ".",
                 framework::msgtype::kDataError);
-        if (!chosen->build) return context.fail(name_ + ": report not available.");
         const store::DateTime now = now_.value_or(shell::clock().now());
+        if (chosen->prepare && !chosen->prepare(context)) return 1;
 
         auto session =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());

@@ -13,8 +13,9 @@ namespace norvane::cli {
 namespace {
 
 // The import button of the state import screen, without the screen: the state CODE is the
-// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath) and FILE goes
-// into the file name box; --clear-all and --clear-state are the two clear options.
+// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath once the file is
+// imported) and FILE goes into the file name box; --clear-all and --clear-state are the two clear
+// options.
 class ImportStateCommand final : public Command {
   public:
     std::string_view name() const override { return "import-state"; }
@@ -52,7 +53,7 @@ class ImportStateCommand final : public Command {
                 code, std::string(platform::trim(screen.selectedRow()->name)), file);
             !checked.isOk())
             return context.fail(checked.message(), framework::msgtype::kDataError);
-        if (!screen.fileChosen(file)) return 1;
+        screen.fileNamed(file);
         screen.cleartableClick(clearAll);
         screen.clearstateClick(clearState);
         screen.setStatusPause(std::chrono::milliseconds(0));
@@ -72,7 +73,9 @@ class ImportStateCommand final : public Command {
     bool clearState_ = false;
 };
 
-// The import screen's grid as text: one line per state in name order, tab-separated.
+// The import screen's grid as text: one line per state in name order, tab-separated, as the
+// screen shows it once it has opened (the counts recounted when they disagree with the numbers
+// stored).
 class StateStatsCommand final : public Command {
   public:
     std::string_view name() const override { return "state-stats"; }
@@ -82,6 +85,7 @@ class StateStatsCommand final : public Command {
     }
     bool declareOptions(CLI::App&) override { return true; }
     int run(CliContext& context, std::span<const std::string>) override {
+        if (!imports::StateImport(context.startup.folder, context.utilities).chkcounts()) return 1;
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto rows = imports::stateRows(**session);

@@ -49,6 +49,12 @@ std::string stateOf(const StateRow& row) {
     return std::string(platform::trim(row.state));
 }
 
+std::filesystem::path absoluteFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
+    return ec ? file : absolute;
+}
+
 Status recountShown(store::DataSession& session) {
     ProgressShown shown(kTotalsTitle);
     NORVANE_RETURN_IF_ERROR(recountStates(
@@ -193,9 +199,7 @@ std::filesystem::path StateImport::pickerStartFolder() const {
 }
 
 bool StateImport::fileChosen(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec) absolute = file;
+    const std::filesystem::path absolute = absoluteFile(file);
     std::string folderText = importFolderText(absolute.parent_path());
     if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
         utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
@@ -204,7 +208,15 @@ bool StateImport::fileChosen(const std::filesystem::path& file) {
     }
     controls_.txtImportPath = folderText;
     controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = false;
     return true;
+}
+
+void StateImport::fileNamed(const std::filesystem::path& file) {
+    const std::filesystem::path absolute = absoluteFile(file);
+    controls_.txtImportPath = importFolderText(absolute.parent_path());
+    controls_.Stdtextbox1 = absolute.filename().string();
+    folderPending_ = true;
 }
 
 ImportButtonResult StateImport::importbutton() {
@@ -265,6 +277,14 @@ ImportButtonResult StateImport::importbutton() {
     setBusy(true);
     StateImportOutcome outcome = doprocess(code, fullPath);
     result.ran = outcome.imported;
+    // A file named without the picker moves the import folder only once it is imported.
+    if (outcome.imported && folderPending_) {
+        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
+            !stored.isOk())
+            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                              framework::msgtype::kSysError);
+        folderPending_ = false;
+    }
     controls_.Stdtextbox1.clear();
     controls_.cleartable = false;
     controls_.clearstateEnabled = true;

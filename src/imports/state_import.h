@@ -95,6 +95,9 @@ class StateImport {
     // A chosen file: its folder becomes the import folder, stored at once in SYSTEM dncpath, and
     // its name goes into the file name box. False, after a message, when it cannot be stored.
     bool fileChosen(const std::filesystem::path& file);
+    // A file named without the picker (the command line): its folder and name go into the boxes,
+    // and the folder is stored in SYSTEM dncpath only once the file has been imported.
+    void fileNamed(const std::filesystem::path& file);
 
     // The import button: checks the file name and the file, asks the question the options call
     // for, and runs doprocess for the selected state; then empties the file name box and
@@ -131,6 +134,7 @@ class StateImport {
     std::vector<StateRow> rows_;
     int selected_ = -1;
     std::chrono::milliseconds statusPause_{500};
+    bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
 };
 
 // The last-update stamp of a state's file: its last-modified date and time; for "MA" the date

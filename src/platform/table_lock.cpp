@@ -20,7 +20,6 @@ struct Entry {
     int fd = -1;
     int shared = 0;
     int exclusive = 0;
-    std::map<const void*, int> sharedBy;  // named holders' shared holds
 };
 
 std::mutex gMutex;
@@ -44,28 +43,10 @@ Status inUse(const std::string& tableName, LockMode mode) {
         fmt::format("Table {} is opened for exclusive use by another user.", tableName));
 }
 
-// True when a named holder other than `holder` holds the entry shared.
-bool sharedByAnother(const Entry& entry, const void* holder) {
-    for (const auto& [other, count] : entry.sharedBy)
-        if (other != nullptr && other != holder && count > 0) return true;
-    return false;
-}
-
-void count(Entry& entry, LockMode mode, const void* holder, int step) {
-    if (mode == LockMode::Exclusive) {
-        entry.exclusive += step;
-        return;
-    }
-    entry.shared += step;
-    if (holder == nullptr) return;
-    if ((entry.sharedBy[holder] += step) <= 0) entry.sharedBy.erase(holder);
-}
-
 }  // namespace
 
 Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
-                                     const std::string& tableName, LockMode mode,
-                                     const void* holder) {
+                                     const std::string& tableName, LockMode mode) {
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(file, ec);
     const std::filesystem::path path = ec ? file : canonical;
@@ -90,26 +71,20 @@ Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
         }
         Entry entry;
         entry.fd = fd;
-        count(entry, mode, holder, 1);
-        gEntries.emplace(key, std::move(entry));
-        return TableLock(key, mode, holder);
+        (mode == LockMode::Exclusive ? entry.exclusive : entry.shared) = 1;
+        gEntries.emplace(key, entry);
+        return TableLock(key, mode);
     }
     ::close(fd);  // this process holds the file already, through the entry's descriptor
     Entry& entry = it->second;
-    if (mode == LockMode::Exclusive && sharedByAnother(entry, holder))
-        return Status::busy(fmt::format(
-            "Table {} is in use by another screen of the program and cannot be opened for "
-            "exclusive use.",
-            tableName));
     if (mode == LockMode::Exclusive && entry.exclusive == 0) {
         if (!setLock(entry.fd, F_WRLCK)) return inUse(tableName, mode);
     }
-    count(entry, mode, holder, 1);
-    return TableLock(key, mode, holder);
+    (mode == LockMode::Exclusive ? entry.exclusive : entry.shared) += 1;
+    return TableLock(key, mode);
 }
 
-TableLock::TableLock(TableLock&& other) noexcept
-    : key_(std::move(other.key_)), mode_(other.mode_), holder_(other.holder_) {
+TableLock::TableLock(TableLock&& other) noexcept : key_(std::move(other.key_)), mode_(other.mode_) {
     other.key_.clear();
 }
 
@@ -118,7 +93,6 @@ TableLock& TableLock::operator=(TableLock&& other) noexcept {
         release();
         key_ = std::move(other.key_);
         mode_ = other.mode_;
-        holder_ = other.holder_;
         other.key_.clear();
     }
     return *this;
@@ -134,7 +108,7 @@ void TableLock::release() {
     auto it = gEntries.find(key_);
     if (it != gEntries.end()) {
         Entry& entry = it->second;
-        count(entry, mode_, holder_, -1);
+        (mode_ == LockMode::Exclusive ? entry.exclusive : entry.shared) -= 1;
         if (entry.exclusive == 0 && entry.shared == 0) {
             ::close(entry.fd);
             gEntries.erase(it);

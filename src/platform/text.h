@@ -1,11 +1,12 @@
 #pragma once
 // Small text helpers shared by every layer: blanks trimmed, ASCII letters upper- or lower-cased,
-// names compared without regard to case.
+// names compared without regard to case, characters counted.
 //
 // Case changes touch the ASCII letters a-z and A-Z alone; every other byte, and so every byte of a
 // UTF-8 sequence, is kept as it is. Trimming works on bytes: `blanks` names the bytes that count as
 // blank (a single space unless the caller names others).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,9 @@ bool equalsNoCase(std::string_view left, std::string_view right);
 // The word for `count` things: `one` for exactly 1 (and -1), `many` for any other count
 // ("1 row", "0 rows", "2 rows").
 std::string_view plural(long long count, std::string_view one, std::string_view many);
+
+// The characters of a UTF-8 text (its code points: the bytes that do not continue a character).
+// A field's width and every limit shown to a user count these, never bytes.
+std::size_t charCount(std::string_view text);
 
 }  // namespace norvane::platform

@@ -44,7 +44,7 @@ void releasePresence();
 // created shows its message and the start-up goes on with the default caps); caps the engine's
 // memory from MEM_BUFFER; sets the program-wide executable; puts back the data folder of an
 // upgrade that a crash cut short; creates a data folder that does not exist yet with the
-// container and all seven tables, and the version file with the program's version; holds the
+// container and all eight tables, and the version file with the program's version; holds the
 // data folder shared for the program's life (this fails while a repair tool holds it); makes sure
 // the system record exists; and applies the start-up environment. Fails when the data folder cannot
 // be made or read.

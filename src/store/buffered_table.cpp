@@ -193,7 +193,8 @@ Status BufferedTable::setValue(std::string_view fieldName, Value value) {
                                            field.name, def().name));
     if (auto* text = std::get_if<std::string>(&value)) {
         *text = std::string(platform::trimRight(*text));
-        if (field.type == FieldType::Character && static_cast<int>(text->size()) > field.width)
+        if (field.type == FieldType::Character &&
+            platform::charCount(*text) > static_cast<std::size_t>(field.width))
             return Status::invalid(fmt::format("Field {} of table {} holds at most {} characters.",
                                                field.name, def().name, field.width));
     }

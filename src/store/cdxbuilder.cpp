@@ -24,8 +24,7 @@ Status cdxbuilder(DataSession& session, std::string_view table) {
     }
     auto sql = session.useTable(def->name, OpenMode::Exclusive);
     if (!sql.isOk()) return sql.status();
-    NORVANE_RETURN_IF_ERROR((*sql)->pack());
-    return (*sql)->rebuildIndexes();
+    return (*sql)->packAndRebuildIndexes();
 }
 
 }  // namespace norvane::store

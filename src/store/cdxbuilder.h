@@ -11,7 +11,7 @@ namespace norvane::store {
 // its indexes anew in their listed order. For DNCDATA the keys are its per-area-code counts and
 // blocks: change runs are folded in, every count is counted again from the numbers, and empty
 // blocks go. The table is opened for exclusive use when the session does not hold it so yet;
-// it stays open. An empty name is an error; a name that is none of the seven tables does
+// it stays open. An empty name is an error; a name that is none of the eight tables does
 // nothing. Runs in its own transaction when the session has none.
 Status cdxbuilder(DataSession& session, std::string_view table);
 

@@ -60,7 +60,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     if (auto it = tables_.find(def->name); it != tables_.end()) {
         OpenTable& open = it->second;
         if (mode == OpenMode::Exclusive && open.lock.mode() != platform::LockMode::Exclusive) {
-            auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
+            auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode);
             if (!lock.isOk()) return lock.status();
             open.lock = std::move(*lock);
         }
@@ -70,7 +70,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     if (!std::filesystem::is_regular_file(file, ec))
         return Status::notFound(fmt::format("The table {} is missing from the data folder {}.",
                                             def->name, dataDir_.string()));
-    auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
+    auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode);
     if (!lock.isOk()) return lock.status();
     Status attached = connection_->attach(file, def->name);
     if (!attached.isOk())

@@ -38,7 +38,7 @@ struct Validation {
 };
 
 // Checks the database of a data folder: the container opens, passes SQLite's integrity check
-// and registers the seven tables; each table file is there, opens and passes the integrity check;
+// and registers the eight tables; each table file is there, opens and passes the integrity check;
 // each table has the fields (type, width), the record number and deletion mark and the indexes of
 // its definition; DNCDATA's blocks, copies and change runs decode and its counts agree with its
 // numbers; ACSTATS counts for each area code what DNCDATA holds. Changes nothing.

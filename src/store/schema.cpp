@@ -76,8 +76,28 @@ const TableDef kAcstats{"ACSTATS",
                          {"lastupdate", DateTime}},
                         {{"typeac", "rtrim(type) || areacode"}}};
 
-const std::array<const TableDef*, 7> kAll{&kSystem,    &kDncdata,  &kStatednc, &kStatelist,
-                                          &kFieldlist, &kCompdata, &kAcstats};
+// The exemptions: a number the seller may call although a list holds it, by an established
+// business relationship (kind P: a purchase or transaction, I: an inquiry or application) or the
+// person's express written consent (C), from `exdate` and, when `enddate` is set, before it.
+const TableDef kExempts{"EXEMPTS",
+                        {{"areacode", Character, 3},
+                         {"phone", Character, 7},
+                         {"kind", Character, 1},
+                         {"exdate", Date},
+                         {"enddate", Date},
+                         {"note", Character, 60},
+                         {"dateadded", Date}},
+                        {{"areaphone", "areacode || phone"},
+                         {"areacode", "areacode", IndexKind::Unique},
+                         {"phone", "phone"},
+                         {"kind", "kind"},
+                         {"exdate", "exdate"},
+                         {"enddate", "enddate"},
+                         {"note", "note"},
+                         {"dateadded", "dateadded"}}};
+
+const std::array<const TableDef*, 8> kAll{&kSystem,    &kDncdata,  &kStatednc, &kStatelist,
+                                          &kFieldlist, &kCompdata, &kAcstats,  &kExempts};
 
 }  // namespace
 
@@ -123,6 +143,9 @@ const TableDef& compdataTable() {
 }
 const TableDef& acstatsTable() {
     return kAcstats;
+}
+const TableDef& exemptsTable() {
+    return kExempts;
 }
 
 }  // namespace norvane::store

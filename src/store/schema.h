@@ -1,5 +1,5 @@
 #pragma once
-// The seven tables of the database: their fields in stored order, their widths and their indexes.
+// The eight tables of the database: their fields in stored order, their widths and their indexes.
 // The table makers, the exchange files, the upgrade and every look-up read these definitions;
 // no other place lists a table's fields.
 
@@ -41,7 +41,7 @@ struct TableDef {
 };
 
 // The tables in the order the database creates them: SYSTEM, DNCDATA, STATEDNC, STATELIST,
-// FIELDLIST, COMPDATA, ACSTATS.
+// FIELDLIST, COMPDATA, ACSTATS, EXEMPTS.
 std::span<const TableDef* const> allTables();
 // nullptr when no table has the name (matched without regard to case).
 const TableDef* findTable(std::string_view name);
@@ -53,5 +53,6 @@ const TableDef& statelistTable();
 const TableDef& fieldlistTable();
 const TableDef& compdataTable();
 const TableDef& acstatsTable();
+const TableDef& exemptsTable();
 
 }  // namespace norvane::store

@@ -91,7 +91,9 @@ Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
             auto* text = std::get_if<std::string>(&value);
             if (!text) return wrongType();
             std::string_view stored = platform::trimRight(*text);
-            if (field.type == FieldType::Character && static_cast<int>(stored.size()) > field.width)
+            // The width counts characters, as every entry rule and message does.
+            if (field.type == FieldType::Character &&
+                platform::charCount(stored) > static_cast<std::size_t>(field.width))
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",
                     stored, field.width, field.name, table));
@@ -324,16 +326,57 @@ Status SqlTable::zap() {
 }
 
 Status SqlTable::pack() {
-    // Record numbers run from 1 without gaps after a pack, as they did before any deletion.
-    NORVANE_RETURN_IF_ERROR(connection_.execAtomically(fmt::format(
-        "DELETE FROM {0} WHERE _deleted <> 0;"
-        "CREATE TEMP TABLE norvane_pack AS SELECT _recno AS old, row_number() OVER (ORDER BY "
-        "_recno) AS new FROM {0};"
-        "UPDATE {0} SET _recno = -(SELECT new FROM temp.norvane_pack WHERE old = {0}._recno);"
-        "UPDATE {0} SET _recno = -_recno;"
-        "DROP TABLE temp.norvane_pack;",
-        qualified())));
+    return packRecords(false);
+}
+
+Status SqlTable::packAndRebuildIndexes() {
+    return packRecords(true);
+}
+
+Status SqlTable::packRecords(bool reindex) {
+    NORVANE_RETURN_IF_ERROR(connection_.exec("SAVEPOINT norvane_pack"));
+    Status packed = renumber(reindex);
+    if (!packed.isOk()) {
+        (void)connection_.exec("ROLLBACK TO norvane_pack");
+        (void)connection_.exec("RELEASE norvane_pack");
+        return packed;
+    }
+    NORVANE_RETURN_IF_ERROR(connection_.exec("RELEASE norvane_pack"));
     return connection_.vacuum(def_.name);
+}
+
+Status SqlTable::renumber(bool reindex) {
+    NORVANE_RETURN_IF_ERROR(
+        connection_.exec(fmt::format("DELETE FROM {} WHERE _deleted <> 0", qualified())));
+    // Record numbers run from 1 without gaps after a pack, as they did before any deletion.
+    bool gapless = false;
+    {
+        auto numbers = connection_.prepare(fmt::format(
+            "SELECT count(*), coalesce(min(_recno), 1), coalesce(max(_recno), 0) FROM {}",
+            qualified()));
+        if (!numbers.isOk()) return numbers.status();
+        auto row = numbers->step();
+        if (!row.isOk()) return row.status();
+        gapless = numbers->columnInt(1) == 1 && numbers->columnInt(2) == numbers->columnInt(0);
+    }
+    if (gapless && !reindex) return Status::ok();
+    NORVANE_RETURN_IF_ERROR(dropIndexes());
+    if (!gapless) {
+        // The kept records go aside in record order and come back into the emptied table, which
+        // numbers them from 1 as they arrive; the indexes are built once afterwards. Renumbering
+        // in place would move every record and its index entries, record by record.
+        std::string fields;
+        for (const auto& field : def_.fields)
+            fields += fmt::format("{}\"{}\"", fields.empty() ? "" : ", ", field.name);
+        NORVANE_RETURN_IF_ERROR(connection_.exec(fmt::format(
+            "CREATE TEMP TABLE norvane_pack (norvane_old INTEGER PRIMARY KEY, {1});"
+            "INSERT INTO temp.norvane_pack SELECT _recno, {1} FROM {0};"
+            "DELETE FROM {0};"
+            "INSERT INTO {0} ({1}) SELECT {1} FROM temp.norvane_pack ORDER BY norvane_old;"
+            "DROP TABLE temp.norvane_pack;",
+            qualified(), fields)));
+    }
+    return createIndexes();
 }
 
 }  // namespace norvane::store

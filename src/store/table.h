@@ -98,6 +98,8 @@ class SqlTable final : public TableAccess {
     Result<bool> updateIfUnchanged(const Record& asRead, const Record& edited);
     // Drops each index of the definition and builds it anew, in the listed order.
     Status rebuildIndexes();
+    // pack() and then rebuildIndexes(), each index built once.
+    Status packAndRebuildIndexes();
 
     // Creates the table and its indexes in its (empty) attached file.
     static Status create(Connection& connection, const TableDef& def);
@@ -105,6 +107,8 @@ class SqlTable final : public TableAccess {
   private:
     struct Prepared;  // statements kept for repeated appends and reads
     std::string qualified() const;
+    Status packRecords(bool reindex);
+    Status renumber(bool reindex);
 
     Connection& connection_;
     const TableDef& def_;

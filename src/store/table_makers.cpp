@@ -100,6 +100,10 @@ Status MakeTable_ACSTATS(const std::filesystem::path& folder) {
     return makeTableFile(folder, acstatsTable());
 }
 
+Status MakeTable_EXEMPTS(const std::filesystem::path& folder) {
+    return makeTableFile(folder, exemptsTable());
+}
+
 Status makeTable(const std::filesystem::path& folder, std::string_view name) {
     std::string key(platform::trim(name));
     std::transform(key.begin(), key.end(), key.begin(),

@@ -19,6 +19,7 @@ Status MakeTable_STATELIST(const std::filesystem::path& folder);
 Status MakeTable_FIELDLIST(const std::filesystem::path& folder);
 Status MakeTable_COMPDATA(const std::filesystem::path& folder);
 Status MakeTable_ACSTATS(const std::filesystem::path& folder);
+Status MakeTable_EXEMPTS(const std::filesystem::path& folder);
 
 // Runs the maker of a table by its name (upper-cased, blanks turned into underscores).
 Status makeTable(const std::filesystem::path& folder, std::string_view name);

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,29 @@ TEST_F(CliTest, InitPreparesANewWorkingFolderSilently) {
     EXPECT_EQ(testing::readFile(dir_ / "System.csv"),
               "sysid,registered,organization,rpassword,dpassword,san,sanexpires,complydays,"
               "notifydays\r\n1,\"YOUR COMPANY NAME\",\"\",\"\",\"\",\"\",,31,7\r\n");
+}
+
+TEST_F(CliTest, InitMakesAMissingWorkingFolderWithItsParentsAndNoOtherCommandDoes) {
+    // Another command refuses a folder that is not there and makes nothing.
+    const auto missing = dir_ / "other" / "work";
+    CliRun refused = testing::runCliIn(missing, {"settings"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("does not exist"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "other"));
+
+    const auto work = dir_ / "new" / "deeper" / "work";
+    CliRun run = testing::runCliIn(work, {"init"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::exists(work / "norvane.ini"));
+    EXPECT_TRUE(std::filesystem::exists(work / "data" / "norvane.dbc"));
+    // Made for its user alone, as the data folder in it is; the folders above it too.
+    for (const auto& folder : {dir_ / "new", work}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_EQ(testing::runCliIn(work, {"settings"}).status, 0);
 }
 
 TEST_F(CliTest, ClassifyPrintsOneJsonLinePerValueAndTakesValuesAfterDashDashAsTheyStand) {

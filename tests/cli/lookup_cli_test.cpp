@@ -34,9 +34,34 @@ TEST(LookUpCommand, ExitStatusAndOutputTellTheAnswer) {
         SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[2] : ""));
         auto run = testing::runCliIn(dir.path(), c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.out);  // the calling hours follow
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
+}
+
+TEST(LookUpCommand, ShowsTheNumbersLocalTimeAndCallingHours) {
+    testing::TempDir dir;
+    ASSERT_EQ(testing::runCliIn(dir.path(), {"init"}).status, 0);
+    LookUpTest::fillLists(dir / "data");
+    auto closed =
+        testing::runCliIn(dir.path(), {"lookup", "212", "5551234", "--at", "2026-03-09T01:00:00Z"});
+    EXPECT_EQ(closed.status, 1) << closed.err;
+    const std::string head =
+        "DO NOT CALL!\n"
+        "Local time: Sunday 03/08/2026 09:00 PM EDT (America/New_York)\n"
+        "Calling not allowed until 03/09/2026 ";
+    EXPECT_EQ(closed.out.substr(0, head.size()), head) << closed.out;
+    EXPECT_NE(closed.out.find("\nClosed by country US: Sunday calls 08:00-21:00; 21:00 in "
+                              "America/New_York"),
+              std::string::npos)
+        << closed.out;
+    auto open = testing::runCliIn(dir.path(),
+                                  {"lookup", "212", "555-0002", "--at", "2026-03-09T00:59:59Z"});
+    EXPECT_EQ(open.status, 0) << open.err;
+    EXPECT_EQ(open.out,
+              "Good Number!\n"
+              "Local time: Sunday 03/08/2026 08:59 PM EDT (America/New_York)\n"
+              "Calling allowed now\n");
 }
 
 }  // namespace

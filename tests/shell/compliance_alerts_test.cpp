@@ -281,15 +281,28 @@ TEST_F(StartupAlertsTest, NoPrintsNothingAndTheNextCheckRuns) {
     EXPECT_TRUE(reports_->documents().empty());
 }
 
+// A subscription that expires today or has expired raises no "will expire in -N days".
 TEST_F(StartupAlertsTest, NothingStaleShowsNothing) {
-    setDays(31, 7);
-    addAreaCode("212", 1.0);
-    addState("CA", 1.0);
-    addState("XX", kNever);
-    setSystem("sanexpires", testing::dateAfter(kNow.date, 0));
-    raise();
-    EXPECT_TRUE(prompter_.requests().empty());
-    EXPECT_TRUE(reports_->documents().empty());
+    const struct {
+        const char* name;
+        std::optional<int> expiresIn;
+    } cases[] = {{"expires today", 0},
+                 {"expired yesterday", -1},
+                 {"expired long ago", -400},
+                 {"no expiry date", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        setDays(31, 7);
+        addAreaCode("212", 1.0);
+        addState("CA", 1.0);
+        addState("XX", kNever);
+        setSystem("sanexpires",
+                  c.expiresIn ? testing::dateAfter(kNow.date, *c.expiresIn) : store::Date{});
+        raise();
+        EXPECT_TRUE(prompter_.requests().empty());
+        EXPECT_TRUE(reports_->documents().empty());
+    }
 }
 
 TEST(Clock, DaysBetweenDatesAndMoments) {

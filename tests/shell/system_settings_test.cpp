@@ -129,14 +129,20 @@ TEST_F(SettingsTest, SettingsAreAppliedAllOrNothingAndTheDayCountsCheckedAfterAl
         std::vector<std::string> set;
         std::string refusal;  // empty: accepted
     };
+    // The Company Name's 60 characters are characters, however many bytes each takes.
+    std::string accented;
+    for (int i = 0; i < 60; ++i) accented += "\xC3\xA9";
     const Case cases[] = {
+        {{"registered=" + accented + "\xC3\xA9"}, "\"Company Name\" holds at most 60"},
         {{"san=123456789012345", "complydays=40"}, "\"Compliance Days\""},
         {{"notifydays=8", "complydays=7"}, std::string(kAlertDaysMessage)},
         {{"rpassword=abc"}, "--password"},
         {{"nosuch=1"}, "nosuch"},
         {{"organization"}, "FIELD=VALUE"},
         // Alert Days above the old Compliance Days passes when both move together.
-        {{"complydays=10", "notifydays=10", "SAN=A-1", "sanexpires=12/31/2027"}, ""},
+        {{"complydays=10", "notifydays=10", "SAN=A-1", "sanexpires=12/31/2027",
+          "registered=" + accented},
+         ""},
     };
     for (const Case& c : cases) {
         Status status = applySettings(*s, c.set);
@@ -150,6 +156,7 @@ TEST_F(SettingsTest, SettingsAreAppliedAllOrNothingAndTheDayCountsCheckedAfterAl
     EXPECT_EQ(std::get<std::int64_t>(systemField("notifydays")), 10);
     EXPECT_EQ(std::get<std::string>(systemField("san")), "A-1");
     EXPECT_EQ(store::toText(systemField("sanexpires")), "12/31/2027");
+    EXPECT_EQ(std::get<std::string>(systemField("registered")), accented);
 }
 
 TEST_F(SettingsTest, TheRecordIsDescribedWithThePasswordsAsSetOrNotSet) {

@@ -55,6 +55,54 @@ TEST(BlockCodec, EveryDensityReadsBackAsItWasInTheSmallerForm) {
     }
 }
 
+// The bytes of the roaring form of `numbers`, as the codec would build it.
+std::size_t roaringSize(const std::vector<std::uint32_t>& numbers) {
+    roaring_bitmap_t* bitmap = roaring_bitmap_of_ptr(numbers.size(), numbers.data());
+    roaring_bitmap_run_optimize(bitmap);
+    const std::size_t size = roaring_bitmap_portable_size_in_bytes(bitmap);
+    roaring_bitmap_free(bitmap);
+    return size;
+}
+
+// Fifteen bitmap containers (every other number) and a last container of `tail` arrays or runs:
+// a roaring form within a few bytes of the raw block's size.
+std::vector<std::uint32_t> nearRawSize(std::uint32_t tail, std::uint32_t runLength) {
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t n = 0; n < 15 * 65536; n += 2) numbers.push_back(n);
+    for (std::uint32_t i = 0; i < tail; ++i)
+        for (std::uint32_t k = 0; k < runLength; ++k)
+            numbers.push_back(15 * 65536 + i * (runLength + 1) + k);
+    return numbers;
+}
+
+TEST(BlockCodec, ARoaringFormOfTheRawSizeIsStoredRawAndReadsBack) {
+    // A raw block is told by its size alone, so a roaring form of exactly 125,000 bytes must
+    // never be stored as it is.
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> numbers;
+        std::size_t roaring;  // bytes of the roaring form
+        bool storedRaw;
+    };
+    const Case cases[] = {
+        {"arrays, two bytes under", nearRawSize(991, 1), kBlockBytes - 2, false},
+        {"arrays, exactly the raw size", nearRawSize(992, 1), kBlockBytes, true},
+        {"arrays, two bytes over", nearRawSize(993, 1), kBlockBytes + 2, true},
+        {"runs, exactly the raw size", nearRawSize(496, 3), kBlockBytes, true},
+        {"runs, four bytes under", nearRawSize(495, 3), kBlockBytes - 4, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(roaringSize(c.numbers), c.roaring) << c.name;
+        const Words words = blockOf(c.numbers);
+        std::string stored;
+        encodeBlock(words.data(), stored);
+        EXPECT_EQ(stored.size() == kBlockBytes, c.storedRaw) << c.name;
+        Words back(kBlockWords, 0);
+        ASSERT_TRUE(decodeBlock(stored.data(), stored.size(), back.data()).isOk()) << c.name;
+        EXPECT_TRUE(back == words) << c.name;
+    }
+}
+
 TEST(BlockCodec, DamagedBlocksAreRefused) {
     std::string stored;
     const Words words = blockOf(randomNumbers(1.0 / 100));

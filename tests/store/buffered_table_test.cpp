@@ -1,5 +1,6 @@
 // Buffered editing: values as read and as edited, field and deletion states, appended records,
 // optimistic commits that refuse what another process committed meanwhile, and prefix search.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "process_holder.h"
@@ -78,6 +79,10 @@ TEST_F(BufferedTableTest, ValuesOfTheWrongTypeOrWidthAreRefused) {
     EXPECT_FALSE(table_->setValue("name", std::int64_t{5}).isOk());
     EXPECT_FALSE(table_->setValue("areacode", std::string("2012")).isOk());
     EXPECT_TRUE(table_->setValue("areacode", std::string("201  ")).isOk());  // trailing blanks go
+    // The width counts characters: three two-byte letters fit a three-character field.
+    EXPECT_TRUE(table_->setValue("areacode", std::string("\xC3\xA9\xC3\xA9\xC3\xA9")).isOk());
+    EXPECT_FALSE(
+        table_->setValue("areacode", std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")).isOk());
     EXPECT_FALSE(table_->setValue("nosuch", std::string("x")).isOk());
 }
 
@@ -163,28 +168,47 @@ TEST_F(BufferedTableTest, TheOrdersListTheRowsByTheirKeys) {
     }
 }
 
+// Another process commits a field edit, or a deletion, of the record this screen edits: the save
+// is refused as a conflict and the other's change stands (a deletion is never undone).
 TEST_F(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
-    // This screen has read Adams (record 2) and edits it.
-    ASSERT_TRUE(table_->setValue("name", std::string("Mine")).isOk());
-    {
-        ProcessHolder other([&] {
-            auto s = DataSession::open(dataDir_);
-            if (!s.isOk()) return false;
-            auto t = (*s)->buffered("COMPDATA");
-            if (!t.isOk() || !(*t)->setOrder("").isOk() || !(*t)->go(1).isOk()) return false;
-            return (*t)->setValue("phone", std::string("5559999")).isOk() && (*t)->commit().isOk();
-        });
+    const struct {
+        const char* name;
+        std::size_t row;  // in name order: Adams (record 2), Baker (record 3)
+        std::int64_t recno;
+        bool deletes;  // else the other edits the phone
+    } cases[] = {{"a field edit", 0, 2, false}, {"a deletion", 1, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(table_->go(c.row).isOk());
+        ASSERT_EQ(table_->currentRecno(), c.recno);
+        const std::string name = nameAt(c.row);
+        ASSERT_TRUE(table_->setValue("name", std::string("Mine")).isOk());
+        {
+            ProcessHolder other([&] {
+                auto s = DataSession::open(dataDir_);
+                if (!s.isOk()) return false;
+                auto t = (*s)->buffered("COMPDATA");
+                if (!t.isOk() || !(*t)->setOrder("").isOk() ||
+                    !(*t)->go(static_cast<std::size_t>(c.recno - 1)).isOk())
+                    return false;
+                Status changed = c.deletes ? (*t)->markDeleted(true)
+                                           : (*t)->setValue("phone", std::string("5559999"));
+                return changed.isOk() && (*t)->commit().isOk();
+            });
+        }
+        Status refused = table_->commit();
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_EQ(table_->lastError().number, kErrorUpdateConflict);
+        EXPECT_NE(table_->lastError().message.find("COMPDATA"), std::string::npos);
+        EXPECT_TRUE(table_->currentHasPending());  // kept until the caller reverts
+        auto stored = *(*(*session_->useTable("COMPDATA"))->read(c.recno));
+        EXPECT_EQ(stored.deleted, c.deletes);
+        EXPECT_EQ(std::get<std::string>(stored.values[1]),
+                  c.deletes ? fmt::format("555000{}", c.recno) : "5559999");
+        EXPECT_EQ(std::get<std::string>(stored.values[2]), name);
+        table_->revert();
+        EXPECT_FALSE(table_->anyPending());
     }
-    Status refused = table_->commit();
-    ASSERT_FALSE(refused.isOk());
-    EXPECT_EQ(table_->lastError().number, kErrorUpdateConflict);
-    EXPECT_NE(table_->lastError().message.find("COMPDATA"), std::string::npos);
-    EXPECT_TRUE(table_->currentHasPending());  // kept until the caller reverts
-    auto stored = *(*(*session_->useTable("COMPDATA"))->read(2));
-    EXPECT_EQ(std::get<std::string>(stored.values[1]), "5559999");
-    EXPECT_EQ(std::get<std::string>(stored.values[2]), "Adams");
-    table_->revert();
-    EXPECT_FALSE(table_->anyPending());
 }
 
 TEST_F(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {

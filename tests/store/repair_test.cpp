@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
@@ -42,6 +44,13 @@ class RepairTest : public StoreTest {
         ASSERT_TRUE(file.isOk());
         Status done = file->exec(statement);
         ASSERT_TRUE(done.isOk()) << done.message();
+    }
+    // Declares a column of `table` anew in its file (its values stay as they are).
+    void redeclare(std::string_view table, const std::string& from, const std::string& to) {
+        sql(table, fmt::format("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                               "replace(sql, '{}', '{}') WHERE type = 'table' AND name = '{}'; "
+                               "PRAGMA writable_schema = OFF",
+                               from, to, table));
     }
     std::int64_t count(std::string_view table) {
         auto s = session();
@@ -86,6 +95,26 @@ TEST_F(RepairTest, ValidationFindsWhatIsWrong) {
         {"a missing field",
          [&] { sql("STATELIST", "DROP INDEX name; ALTER TABLE STATELIST DROP COLUMN name"); },
          "field name (C(30)) is missing"},
+        {"a text field one character narrower",
+         [&] { redeclare("STATELIST", "\"name\" CHARACTER(30)", "\"name\" CHARACTER(29)"); },
+         "field name is C(29), not C(30)"},
+        {"a text field wider",
+         [&] { redeclare("COMPDATA", "\"phone\" CHARACTER(7)", "\"phone\" CHARACTER(10)"); },
+         "field phone is C(10), not C(7)"},
+        {"a field of another type",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER", "\"count\" CHARACTER(10)"); },
+         "field count is C(10), not I"},
+        {"a date held as a date-time",
+         [&] {
+             redeclare("STATELIST", "\"nextupdate\" DATE TEXT", "\"nextupdate\" DATETIME TEXT");
+         },
+         "field nextupdate is T, not D"},
+        {"a field that admits null",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER NOT NULL", "\"count\" INTEGER"); },
+         "field count is I null, not I"},
+        {"a type this program never declares",
+         [&] { redeclare("STATELIST", "\"count\" INTEGER", "\"count\" BLOB"); },
+         "field count is BLOB, not I"},
         {"ACSTATS counting another number",
          [&] { sql("ACSTATS", "UPDATE ACSTATS SET count = 4 WHERE areacode = '212'"); },
          "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
@@ -221,12 +250,13 @@ TEST_F(RepairTest, RebuildingIndexesGoesOnPastATableItCannotDo) {
     auto failed = rebuildIndexes(dataDir_, {}, [&](const std::string& n) { notes.push_back(n); });
     ASSERT_TRUE(failed.isOk());
     EXPECT_EQ(*failed, 1);
-    ASSERT_EQ(notes.size(), 10u);
+    ASSERT_EQ(notes.size(), 11u);
     EXPECT_EQ(notes[0], "Reindexing: SYSTEM");
     EXPECT_EQ(notes[2], "Reindexing: STATEDNC");
     EXPECT_EQ(notes[3], "ERROR REINDEXING: STATEDNC");
     EXPECT_EQ(notes[8], "Reindexing: ACSTATS");
-    EXPECT_EQ(notes[9], "Indexing Complete.");
+    EXPECT_EQ(notes[9], "Reindexing: EXEMPTS");
+    EXPECT_EQ(notes[10], "Indexing Complete.");
     EXPECT_EQ(count("DNCDATA"), 6);
 }
 
@@ -264,8 +294,8 @@ TEST_F(RepairTest, AfterTheDatabaseIsReCreatedTheOtherUsersOfTheNewOneCount) {
 TEST_F(RepairTest, TheObjectListAndReCreatingOneItem) {
     EXPECT_EQ(repairObjects(),
               (std::vector<std::string>{"<<< Create All >>>", "FILE - Acstats", "FILE - Compdata",
-                                        "FILE - Dncdata", "FILE - Fieldlist", "FILE - Statednc",
-                                        "FILE - Statelist", "FILE - System"}));
+                                        "FILE - Dncdata", "FILE - Exempts", "FILE - Fieldlist",
+                                        "FILE - Statednc", "FILE - Statelist", "FILE - System"}));
     ASSERT_TRUE(recreateObject("FILE - Compdata", dataDir_).isOk());
     EXPECT_EQ(count("COMPDATA"), 0);
     EXPECT_EQ(count("DNCDATA"), 6);

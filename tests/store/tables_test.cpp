@@ -1,4 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -21,11 +24,11 @@ std::vector<Record> records(SqlTable& table, ScanOptions options = {}) {
     return out;
 }
 
-TEST_F(StoreTest, CreateAllRegistersTheSevenTablesInOrder) {
+TEST_F(StoreTest, CreateAllRegistersTheEightTablesInOrder) {
     auto names = containerTables(dataDir_);
     ASSERT_TRUE(names.isOk());
     EXPECT_EQ(*names, (std::vector<std::string>{"SYSTEM", "DNCDATA", "STATEDNC", "STATELIST",
-                                                "FIELDLIST", "COMPDATA", "ACSTATS"}));
+                                                "FIELDLIST", "COMPDATA", "ACSTATS", "EXEMPTS"}));
     for (const auto& name : *names) EXPECT_TRUE(std::filesystem::exists(tableFile(dataDir_, name)));
 }
 
@@ -54,6 +57,42 @@ TEST_F(StoreTest, ValuesAreCheckedAgainstTheirFields) {
             ->append({std::string("212"), std::string("1"), std::string(), Date{2026, 2, 30}})
             .isOk());
     EXPECT_EQ(*(*table)->recordCount(), 1);
+}
+
+TEST_F(StoreTest, AWidthCountsCharactersNotBytes) {
+    auto s = session();
+    auto table = s->useTable("COMPDATA");
+    ASSERT_TRUE(table.isOk());
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    // Two- and three-byte characters up to the width fit; one more is refused, in append and
+    // in update alike.
+    struct Case {
+        std::string areacode;
+        std::string name;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"212", repeated("\xC3\xA9", 100), true},      // e acute, 200 bytes
+        {"212", repeated("\xE2\x82\xAC", 100), true},  // euro sign, 300 bytes
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", "x", true},       // three characters in six bytes
+        {"212", repeated("\xC3\xA9", 101), false},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "x", false},
+    };
+    for (const Case& c : cases) {
+        Status appended = (*table)->append({c.areacode, std::string("5551234"), c.name, Date{}});
+        EXPECT_EQ(appended.isOk(), c.fits) << appended.message();
+        if (!c.fits) {
+            EXPECT_NE(appended.message().find("longer than the"), std::string::npos)
+                << appended.message();
+        }
+    }
+    EXPECT_EQ(*(*table)->recordCount(), 3);
+    EXPECT_TRUE((*table)->update(1, "name", repeated("\xC3\xB1", 100)).isOk());
+    EXPECT_FALSE((*table)->update(1, "name", repeated("\xC3\xB1", 101)).isOk());
 }
 
 TEST_F(StoreTest, CandidateKeyRefusesASecondSystemRecordWithTheSameKey) {
@@ -134,6 +173,55 @@ TEST_F(StoreTest, DeletionMarksHideRecordsUntilPackRemovesThemAndRenumbers) {
     ASSERT_TRUE((*states)->zap().isOk());
     EXPECT_EQ(*(*states)->recordCount(), 0);
     EXPECT_EQ(*(*states)->appendRecord({std::string("FF")}), 1);
+}
+
+TEST_F(StoreTest, PackOfATableOfManyRecordsTakesOnePassAndKeepsOrderValuesAndIndexes) {
+    // Renumbering record by record took minutes for a few tens of thousands of records.
+    constexpr std::int64_t kRecords = 30'000;
+    auto s = session();
+    auto company = s->useTable("COMPDATA", OpenMode::Exclusive);
+    ASSERT_TRUE(company.isOk());
+    auto phoneOf = [](std::int64_t i) { return fmt::format("{:07}", (i * 7919) % 10'000'000); };
+    ASSERT_TRUE(s->begin().isOk());
+    for (std::int64_t i = 1; i <= kRecords; ++i)
+        ASSERT_TRUE(
+            (*company)->append({std::string("212"), phoneOf(i), fmt::format("Name {}", i)}).isOk());
+    // The first record, every tenth, and the last.
+    for (std::int64_t recno = 1; recno <= kRecords; recno += 10)
+        ASSERT_TRUE((*company)->markDeleted(recno).isOk());
+    ASSERT_TRUE((*company)->markDeleted(kRecords).isOk());
+    ASSERT_TRUE(s->commit().isOk());
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE((*company)->pack().isOk());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    const auto left = records(**company, ScanOptions{true, ""});
+    std::vector<std::int64_t> kept;
+    for (std::int64_t i = 1; i < kRecords; ++i)
+        if (i % 10 != 1) kept.push_back(i);
+    ASSERT_EQ(left.size(), kept.size());
+    for (std::size_t n = 0; n < kept.size(); n += 997) {
+        EXPECT_EQ(left[n].recno, static_cast<std::int64_t>(n + 1));
+        EXPECT_EQ(std::get<std::string>(left[n].values[1]), phoneOf(kept[n]));
+        EXPECT_EQ(std::get<std::string>(left[n].values[2]), fmt::format("Name {}", kept[n]));
+    }
+    EXPECT_EQ(left.back().recno, static_cast<std::int64_t>(kept.size()));
+    // The indexes point at the new numbers.
+    auto found = (*company)->seek("areaphone", "212" + phoneOf(kept[5]), false);
+    ASSERT_TRUE(found.isOk());
+    EXPECT_EQ(*found, std::optional<std::int64_t>(6));
+    EXPECT_FALSE(*(*company)->hasKey("areaphone", "212" + phoneOf(1), true));
+
+    // Inside a transaction that is rolled back, the pack is undone with it.
+    ASSERT_TRUE((*company)->markDeleted(1).isOk());
+    ASSERT_TRUE(s->begin().isOk());
+    ASSERT_TRUE((*company)->packAndRebuildIndexes().isOk());
+    EXPECT_EQ(*(*company)->recordCount(), static_cast<std::int64_t>(kept.size()) - 1);
+    s->rollback();
+    EXPECT_EQ(*(*company)->recordCount(), static_cast<std::int64_t>(kept.size()));
+    EXPECT_EQ(*(*company)->seek("areaphone", "212" + phoneOf(kept[5]), false),
+              std::optional<std::int64_t>(6));
 }
 
 TEST_F(StoreTest, RecreatingOneTableEmptiesItAndLeavesTheOthers) {

@@ -5,13 +5,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <functional>
 
+#include "framework/resource_files.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_label.h"
 #include "framework/widgets/std_text_box.h"
+#include "hours/hours_text.h"
+#include "hours/moment.h"
 
 namespace norvane::scrub {
 namespace {
@@ -32,6 +36,13 @@ look_up_number::look_up_number(QWidget* parent) : stdform(parent) {
     setWindowTitle("Look Up Single Numbers");
     setModal(false);
     lookUpOpeningNotice(dataFolder(), Utilities);
+    std::error_code ec;
+    auto calling = hours::CallingHours::loadShipped(std::filesystem::current_path(ec),
+                                                    framework::runningExecutable());
+    if (calling.isOk())
+        calling_.emplace(std::move(*calling));
+    else
+        callingFailure_ = calling.status().message();
     build();
     showAnswer(LookUpAnswer::Cleared);
     txtAreaCode_->setFocus();
@@ -70,6 +81,22 @@ void look_up_number::build() {
     txtResults_->setMinimumWidth(txtResults_->fontMetrics().horizontalAdvance("DO NOT CALL!") * 2);
     resultsLabel->setBuddy(txtResults_);
 
+    lblLocalTime_ = new QLabel(this);
+    lblLocalTime_->setObjectName("lblLocalTime");
+    lblLocalTime_->setWordWrap(true);
+    lblCallingHours_ = new QLabel(this);
+    lblCallingHours_->setObjectName("lblCallingHours");
+    lblCallingHours_->setWordWrap(true);
+    QFont bold = lblCallingHours_->font();
+    bold.setBold(true);
+    lblCallingHours_->setFont(bold);
+    const int wide = txtResults_->fontMetrics().horizontalAdvance(
+        "Local time: Wednesday 09/30/2026 12:00 PM AKDT (America/Anchorage)");
+    lblLocalTime_->setMinimumWidth(wide);
+    // Room for two lines each: a number in two zones, or a table that cannot be read.
+    lblLocalTime_->setFixedHeight(lblLocalTime_->fontMetrics().lineSpacing() * 2);
+    lblCallingHours_->setFixedHeight(QFontMetrics(bold).lineSpacing() * 2);
+
     btnLookUp_ = new ScreenButton(
         "\\<Look Up", [this] { lookUp(); }, this);
     btnLookUp_->setObjectName("btnLookUp");
@@ -93,6 +120,8 @@ void look_up_number::build() {
     grid->addLayout(phone, 0, 1);
     grid->addWidget(resultsLabel, 1, 0);
     grid->addWidget(txtResults_, 1, 1);
+    grid->addWidget(lblLocalTime_, 2, 0, 1, 2);
+    grid->addWidget(lblCallingHours_, 3, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -119,6 +148,7 @@ void look_up_number::lookUp() {
                    scrub::lookUp(**session, entryValue(txtAreaCode_->text().toStdString(), 3),
                                  entryValue(txtPhoneNumber_->text().toStdString(), 7), Utilities)) {
         showAnswer(*answer);
+        showCallingHours();
     }
     txtAreaCode_->setFocus();
 }
@@ -128,6 +158,8 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
     switch (answer) {
         case LookUpAnswer::Cleared:
             txtResults_->clear();
+            lblLocalTime_->clear();
+            lblCallingHours_->clear();
             txtResults_->setStyleSheet(colourSheet(kClearedColour));
             break;
         case LookUpAnswer::Good:
@@ -139,6 +171,26 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
             txtResults_->setStyleSheet(colourSheet(kDoNotCallColour));
             break;
     }
+}
+
+void look_up_number::showCallingHours() {
+    if (!calling_) {
+        lblLocalTime_->clear();
+        lblCallingHours_->setText(
+            QString::fromStdString("Calling hours unknown: " + callingFailure_));
+        return;
+    }
+    const hours::Instant at = moment_.value_or(
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    const std::string number = entryValue(txtAreaCode_->text().toStdString(), 3) +
+                               entryValue(txtPhoneNumber_->text().toStdString(), 7);
+    const hours::HoursText text =
+        hours::hoursText(calling_->check(number, {}, at), at, hours::userZone());
+    lblLocalTime_->setText(QString::fromStdString(text.localTime));
+    lblCallingHours_->setText(QString::fromStdString(text.verdict));
+    lblCallingHours_->setToolTip(QString::fromStdString(text.reason));
+    const char* colour = text.answer == hours::Answer::Yes ? "#006400" : "#b00000";
+    lblCallingHours_->setStyleSheet(QString("QLabel { color: %1; }").arg(colour));
 }
 
 void look_up_number::closeBox() {

@@ -3,14 +3,20 @@
 // seven-digit number and presses Look Up; the answer box shows "Good Number!" on green or
 // "DO NOT CALL!" on red. The window does not block the main menu and has no close box; Close
 // (or Escape) closes it. The rules are scrub/lookup.h's; the screen holds no table open between
-// two look-ups.
+// two look-ups. Below the answer the window shows the number's local time and whether it may be
+// called now (hours/hours_text.h), from the shipped calling-hours tables.
 
 #include <QColor>
 #include <QString>
+#include <optional>
+#include <string>
+
+#include "hours/calling_hours.h"
 
 #include "framework/widgets/std_form.h"
 #include "scrub/lookup.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace norvane::framework {
@@ -35,6 +41,8 @@ class look_up_number : public framework::stdform {
     // The answer box in one of its three states.
     void showAnswer(LookUpAnswer answer);
     LookUpAnswer answer() const { return answer_; }
+    // The moment the calling hours are worked out for; unset: the moment of each Look Up.
+    void setCallingMoment(std::optional<hours::Instant> moment) { moment_ = moment; }
 
   protected:
     // Escape presses Close.
@@ -44,10 +52,16 @@ class look_up_number : public framework::stdform {
 
   private:
     void build();
+    void showCallingHours();
 
     framework::stdtextbox* txtAreaCode_ = nullptr;
     framework::stdtextbox* txtPhoneNumber_ = nullptr;
     QLineEdit* txtResults_ = nullptr;
+    QLabel* lblLocalTime_ = nullptr;
+    QLabel* lblCallingHours_ = nullptr;
+    std::optional<hours::CallingHours> calling_;
+    std::string callingFailure_;  // why the tables could not be read
+    std::optional<hours::Instant> moment_;
     framework::_stdbtn* btnLookUp_ = nullptr;
     framework::_stdbtn* btnClose_ = nullptr;
     LookUpAnswer answer_ = LookUpAnswer::Cleared;

@@ -68,6 +68,8 @@ class ControlBarTest : public QObject {
     void deleteTheLastRecordMovesToTheNewLast();
     void deleteAnsweredNoChangesNothing();
     void aRefusedSaveReportsTheStoreErrorAndUndoes();
+    void aRefusedSaveFromExitStillCloses_data();
+    void aRefusedSaveFromExitStillCloses();
     void screensHideButtonsRecaptionAndReplaceClicks();
     void multiLocksRecordedAndRestored();
 
@@ -280,6 +282,49 @@ void ControlBarTest::aRefusedSaveReportsTheStoreErrorAndUndoes() {
     QVERIFY(form.bar->savebutton()->isEnabled());
     QVERIFY(form.table->requery().isOk());
     QCOMPARE(form.nameAt(*form.table->rowOf(1)), std::string("Theirs"));
+}
+
+void ControlBarTest::aRefusedSaveFromExitStillCloses_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Exit") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Exit, "Do you want to save your changes?", Yes, and the store refuses the save: the user sees
+// the error and the screen closes all the same.
+void ControlBarTest::aRefusedSaveFromExitStillCloses() {
+    QFETCH(bool, closeBox);
+    BarForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.nameAt(0), std::string("Adams"));
+    form.edit("Mine");
+    pid_t child = fork();
+    if (child == 0) {
+        auto s = store::DataSession::open(stdform::dataFolder());
+        bool ok = s.isOk() &&
+                  (*(*s)->useTable("COMPDATA"))->update(1, "name", std::string("Theirs")).isOk();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    prompter_->answers() = {kYes, box::kAnswerOk};
+    if (closeBox) {
+        norvane::testing::pressCloseBox(&form);
+        QCoreApplication::processEvents();
+    } else {
+        form.bar->exitbutton()->click();
+    }
+    QCOMPARE(prompter_->requests().size(), std::size_t{2});
+    QCOMPARE(prompter_->requests()[0].text, std::string("Do you want to save your changes?"));
+    QVERIFY2(prompter_->last().text.rfind("Error #1585 - Update conflict", 0) == 0,
+             prompter_->last().text.c_str());
+    QVERIFY(!form.isVisible());
+    auto s = std::move(*store::DataSession::open(stdform::dataFolder()));
+    QCOMPARE(std::get<std::string>((*(*s->useTable("COMPDATA"))->read(1))->values[2]),
+             std::string("Theirs"));
 }
 
 void ControlBarTest::screensHideButtonsRecaptionAndReplaceClicks() {

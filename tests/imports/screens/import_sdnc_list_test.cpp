@@ -43,6 +43,7 @@ class ImportSdncListTest : public QObject {
     void gridShowsTheStatesInNameOrderAndARowChangeRefreshesTheCaptions();
     void clearOptionsDisableEachOther();
     void pickerOffersTextAndCsvAndStoresTheFolder();
+    void importButtonImportsTheSelectedState_data();
     void importButtonImportsTheSelectedState();
     void printButtonShowsTheStatisticsReport();
     void viewerShowsTheStateNumbersAndSearches();
@@ -201,7 +202,29 @@ void ImportSdncListTest::pickerOffersTextAndCsvAndStoresTheFolder() {
     QCOMPARE(control<QLineEdit>(screen, "Stdtextbox1")->text(), QString("colorado.txt"));
 }
 
+// After the import "Delete ALL records before Import" is unchecked and "Delete existing ...
+// records" keeps its setting.
+void ImportSdncListTest::importButtonImportsTheSelectedState_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("clearAllAfter");
+    QTest::addColumn<bool>("clearAllEnabledAfter");
+    QTest::addColumn<bool>("clearStateAfter");
+    QTest::newRow("cleartable") << "cleartable"
+                                << "You have indicated that you want to DELETE ALL records" << false
+                                << true << false;
+    QTest::newRow("clearstate") << "clearstate"
+                                << "You have indicated that you want to DELETE ALL COLORADO\r"
+                                << false << false << true;
+}
+
 void ImportSdncListTest::importButtonImportsTheSelectedState() {
+    QFETCH(QString, option);
+    QFETCH(QString, question);
+    QFETCH(bool, clearAllAfter);
+    QFETCH(bool, clearAllEnabledAfter);
+    QFETCH(bool, clearStateAfter);
+    seed("CO", {3035550001});
     import_sdnc_list screen;
     screen.setStatusPause(std::chrono::milliseconds(0));
     screen.show();
@@ -211,7 +234,7 @@ void ImportSdncListTest::importButtonImportsTheSelectedState() {
     QVERIFY(screen.logic().open());
     screen.refresh();
     control<QLineEdit>(screen, "Stdtextbox1")->setText("colorado.txt");
-    control<QCheckBox>(screen, "cleartable")->click();
+    control<QCheckBox>(screen, option.toUtf8().constData())->click();
     bool hourglass = false;
     prompter_.answers() = {framework::box::kAnswerYes};
     // The hourglass stands while the import runs: look at it from the progress window.
@@ -231,12 +254,13 @@ void ImportSdncListTest::importButtonImportsTheSelectedState() {
     QTest::mouseClick(control<QPushButton>(screen, "importbutton"), Qt::LeftButton);
     QVERIFY(hourglass);
     QCOMPARE(prompter_.requests().size(), std::size_t(1));
-    QVERIFY(prompter_.last().text.rfind("You have indicated that you want to DELETE ALL records",
-                                        0) == 0);
+    QVERIFY(prompter_.last().text.rfind(question.toStdString(), 0) == 0);
     QCOMPARE(control<QTableView>(screen, "grdStatelist")->model()->index(0, 1).data().toString(),
              QString("2"));
     QCOMPARE(control<QLineEdit>(screen, "Stdtextbox1")->text(), QString(""));
-    QVERIFY(!control<QCheckBox>(screen, "cleartable")->isChecked());
+    QCOMPARE(control<QCheckBox>(screen, "cleartable")->isChecked(), clearAllAfter);
+    QCOMPARE(control<QCheckBox>(screen, "cleartable")->isEnabled(), clearAllEnabledAfter);
+    QCOMPARE(control<QCheckBox>(screen, "clearstate")->isChecked(), clearStateAfter);
     QVERIFY(control<QCheckBox>(screen, "clearstate")->isEnabled());
     QVERIFY(control<QLineEdit>(screen, "Stdtextbox1")->cursor().shape() != Qt::WaitCursor);
 }

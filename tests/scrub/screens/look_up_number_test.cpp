@@ -1,6 +1,7 @@
 // The look-up window: its controls, the answers and their colours, clearing on typing, the
 // opening notice, Escape, and the main menu's button that opens it beside the menu.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include "close_box.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
+#include "hours/moment.h"
 #include "scrub/screens/look_up_number.h"
 #include "shell/screens/sys_main.h"
 #include "store/data_session.h"
@@ -48,6 +50,7 @@ class LookUpNumberTest : public QObject {
     void answers_data();
     void answers();
     void typingClearsTheAnswer();
+    void callingHours();
     void openingNoticeWithoutNationalData();
     void aWholeNumberIsTypedInOneGo();
     void closeEscapeAndTheCloseBoxClose();
@@ -188,6 +191,36 @@ void LookUpNumberTest::typingClearsTheAnswer() {
         QCOMPARE(results->text(), QString());
         QVERIFY(results->styleSheet().contains(sheetOf(scrub::kClearedColour)));
     }
+}
+
+void LookUpNumberTest::callingHours() {
+    look_up_number screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    auto* local = screen.findChild<QLabel*>("lblLocalTime");
+    auto* verdict = screen.findChild<QLabel*>("lblCallingHours");
+    QVERIFY(local && verdict);
+    // 21:00 EDT on the day the clocks went forward: closed until 08:00 the next morning there.
+    screen.setCallingMoment(*hours::parseMoment("2026-03-09T01:00:00Z", nullptr));
+    typed(screen, "212", "5551234");
+    QTest::mouseClick(screen.findChild<QPushButton*>("btnLookUp"), Qt::LeftButton);
+    QCOMPARE(screen.findChild<QLineEdit*>("txtResults")->text(), QString("DO NOT CALL!"));
+    QCOMPARE(local->text(),
+             QString("Local time: Sunday 03/08/2026 09:00 PM EDT (America/New_York)"));
+    const QString until =
+        "Calling not allowed until " +
+        QString::fromStdString(hours::usMinutes(
+            *hours::parseMoment("2026-03-09T12:00:00Z", nullptr), hours::userZone()));
+    QVERIFY2(verdict->text().startsWith(until), qPrintable(verdict->text()));
+    QVERIFY(verdict->toolTip().contains("47 CFR 64.1200(c)(1)"));
+
+    screen.setCallingMoment(*hours::parseMoment("2026-03-09T00:59:59Z", nullptr));
+    typed(screen, "212", "5550002");
+    QVERIFY(verdict->text().isEmpty());  // typing clears it with the answer
+    QTest::mouseClick(screen.findChild<QPushButton*>("btnLookUp"), Qt::LeftButton);
+    QCOMPARE(verdict->text(), QString("Calling allowed now"));
+    QCOMPARE(local->text(),
+             QString("Local time: Sunday 03/08/2026 08:59 PM EDT (America/New_York)"));
 }
 
 void LookUpNumberTest::openingNoticeWithoutNationalData() {

@@ -97,8 +97,8 @@ void SysImpexpTest::controlsAndModes() {
     auto* list = screen.findChild<QListWidget*>("lstFiles");
     QStringList items;
     for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    QCOMPARE(items, (QStringList{"Acstats", "Compdata", "Dncdata", "Fieldlist", "Statednc",
-                                 "Statelist", "System"}));
+    QCOMPARE(items, (QStringList{"Acstats", "Compdata", "Dncdata", "Exempts", "Fieldlist",
+                                 "Statednc", "Statelist", "System"}));
     QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     QVERIFY(screen.findChild<QRadioButton*>("optExport")->isChecked());
     auto* process = screen.findChild<QPushButton*>("cmdProcess");

@@ -190,11 +190,11 @@ void SysRepairTest::controlsAndTheObjectList() {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
     QCOMPARE(items, (QStringList{"<<< Create All >>>", "FILE - Acstats", "FILE - Compdata",
-                                 "FILE - Dncdata", "FILE - Fieldlist", "FILE - Statednc",
-                                 "FILE - Statelist", "FILE - System"}));
+                                 "FILE - Dncdata", "FILE - Exempts", "FILE - Fieldlist",
+                                 "FILE - Statednc", "FILE - Statelist", "FILE - System"}));
     choose(screen, "optUpdate");
     QVERIFY(!list->isEnabled());
-    QCOMPARE(list->count(), 8);
+    QCOMPARE(list->count(), 9);
 
     // Escape presses Exit.
     QTest::keyClick(&screen, Qt::Key_Escape);
@@ -261,7 +261,7 @@ void SysRepairTest::rebuildIndexesShowsItsNotes() {
     QCOMPARE(screen.notesShown(),
              (QStringList{"Reindexing: SYSTEM", "Reindexing: DNCDATA", "Reindexing: STATEDNC",
                           "Reindexing: STATELIST", "Reindexing: FIELDLIST", "Reindexing: COMPDATA",
-                          "Reindexing: ACSTATS", "Indexing Complete."}));
+                          "Reindexing: ACSTATS", "Reindexing: EXEMPTS", "Indexing Complete."}));
     QCOMPARE(count("COMPDATA"), std::int64_t(1));  // packed
     QVERIFY(!screen.isVisible());
 }

@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "close_box.h"
+
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
@@ -55,6 +57,8 @@ class SysSystemTest : public QObject {
     void dayCountsAreCheckedOnSaveAndClose();
     void typingEnablesSaveAndSaveSaysSo();
     void aClearPasswordIsShownMaskedAndSavedProtected();
+    void aPasswordSavedByCloseIsStoredProtected_data();
+    void aPasswordSavedByCloseIsStoredProtected();
     void aChangeByAnotherUserIsNotOverwritten();
     void aPasswordSealedByAnotherUserIsKeptAsStored();
     void anExpiryThatIsNoDateIsRefused();
@@ -272,6 +276,47 @@ void SysSystemTest::aClearPasswordIsShownMaskedAndSavedProtected() {
     const std::string bytes = testing::readFile(store::tableFile(dataDir(), "SYSTEM"));
     QVERIFY(bytes.find("Old-Clear-1") == std::string::npos);
     QVERIFY(bytes.find("Sealed-2") == std::string::npos);
+}
+
+// Close, "Do you want to save your changes?", Yes: the passwords are stored protected, as
+// through Save, whether typed now or kept in the clear by an earlier version.
+void SysSystemTest::aPasswordSavedByCloseIsStoredProtected_data() {
+    QTest::addColumn<bool>("closeBox");  // the title bar's close box instead of Close
+    QTest::addColumn<bool>("typed");     // else stored in the clear before, another field typed
+    QTest::newRow("typed, Close") << false << true;
+    QTest::newRow("typed, close box") << true << true;
+    QTest::newRow("earlier clear value, Close") << false << false;
+}
+
+void SysSystemTest::aPasswordSavedByCloseIsStoredProtected() {
+    QFETCH(bool, closeBox);
+    QFETCH(bool, typed);
+    const std::string password = "Typed-Pw-9";
+    setSystemField(dataDir(), "rpassword", typed ? std::string() : password);
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    if (typed)
+        type(screen, "txtRpassword", QString::fromStdString(password));
+    else
+        type(screen, "txtOrganization", "ORG");
+    prompter_.answers() = {framework::box::kAnswerYes};
+    if (closeBox) {
+        testing::pressCloseBox(&screen);
+        QCoreApplication::processEvents();
+    } else {
+        QTest::mouseClick(button(screen, "exitbutton"), Qt::LeftButton);
+    }
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().text, std::string("Do you want to save your changes?"));
+    QVERIFY(!screen.isVisible());
+    const std::string stored = systemText(dataDir(), "rpassword");
+    QVERIFY(platform::isProtected(stored));
+    auto box = platform::SecretBox::open();
+    QVERIFY(box.isOk());
+    QCOMPARE(*box->unprotect(stored), password);
+    const std::string bytes = testing::readFile(store::tableFile(dataDir(), "SYSTEM"));
+    QVERIFY(bytes.find(password) == std::string::npos);
 }
 
 void SysSystemTest::aChangeByAnotherUserIsNotOverwritten() {
