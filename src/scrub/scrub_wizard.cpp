@@ -297,6 +297,11 @@ void ScrubWizard::reloadFields(bool exportOnly) {
     }
     for (FieldRow& row : *rows)
         if (!exportOnly || row.exportflag) shown_.push_back(std::move(row));
+    // Fields that come ticked (a fixed-width list's defined fields) are offered for clearing: a
+    // "Select All" over a list that is all ticked would do nothing.
+    if (!exportOnly && !shown_.empty() &&
+        std::all_of(shown_.begin(), shown_.end(), [](const FieldRow& r) { return r.exportflag; }))
+        selectAllCaption_ = std::string(kUnselectAll);
 }
 
 void ScrubWizard::writeFlags(FieldRow& row) {

@@ -633,6 +633,8 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     QCOMPARE(screen->wizard().shownFields().size(), std::size_t{1});
     QVERIFY(screen->wizard().shownFields()[0].exportflag);
     QVERIFY(control<QPushButton>(screen, 4, "btnNext")->isEnabled());
+    // Every field ticked: the button offers to clear them.
+    QCOMPARE(control<QPushButton>(screen, 4, "btnSelectAll")->text(), QString("&Un-select All"));
 }
 
 void ProcessScrubListTest::fieldPagesTickAndEnable() {
