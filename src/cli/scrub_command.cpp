@@ -140,8 +140,9 @@ class ScrubCommand final : public Command {
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
-        framework::ports().report->show(
-            scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now)));
+        auto report = scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now));
+        scrub::addAuditLines(report, *outcome);
+        framework::ports().report->show(report);
         return reportJson_.empty() ? 0 : writeReportRows(context, *repttable, reportJson_);
     }
 

@@ -5,8 +5,10 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/atomic_file.h"
+#include "platform/sha256.h"
 #include "platform/text.h"
 #include "scrub/classification.h"
+#include "scrub/scrub_audit.h"
 #include "scrub/scrub_statistics.h"
 
 namespace norvane::scrub {
@@ -120,9 +122,10 @@ std::filesystem::path outputFileName(const ScrubSettings& settings) {
     return settings.outputPath / std::string(platform::trim(settings.outputName));
 }
 
-Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
-                             ReportTable& repttable, const ScrubSettings& settings,
-                             const store::DateTime& now) {
+// The run itself; doscrub below records it in the audit log around it.
+static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTable& importfile,
+                                     ReportTable& repttable, const ScrubSettings& settings,
+                                     const store::DateTime& now, AreaCodesMet& met) {
     ScrubOutcome outcome;
     const OutputFormatEntry* format = nullptr;
     for (const OutputFormatEntry& entry : kOutputFormats)
@@ -228,8 +231,10 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     for (std::size_t row = 0; row < total; ++row) {
         progress.at(row);
         statistics.countRecord();
-        for (std::size_t field = 0; field < scrubbed; ++field)
+        for (std::size_t field = 0; field < scrubbed; ++field) {
             statistics.countValue(scrubList.scrubbedValue(row, field), scrubList.code(row, field));
+            noteAreaCode(met, scrubList.scrubbedValue(row, field));
+        }
     }
     statistics.addTo(repttable);
 
@@ -273,6 +278,61 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     // Step 13: the missing-area-code rows follow the file's rows, the most frequent first.
     repttable.sortMissingAreas();
     return outcome;
+}
+
+Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
+                             ReportTable& repttable, const ScrubSettings& settings,
+                             const store::DateTime& now) {
+    auto relied = listsRelied(session);
+    if (!relied.isOk()) return failed(relied.status());
+    audit::Json fields = audit::Json::array();
+    if (auto choices = readFieldChoices(session); choices.isOk())
+        for (const FieldChoice& choice : *choices)
+            fields.push_back({{"name", choice.fldname},
+                              {"export", choice.exportflag},
+                              {"scrub", choice.scrubflag}});
+    std::string formatName;
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        if (entry.position == settings.outputFormat) formatName = std::string(entry.shown);
+    std::error_code ec;
+    audit::Json details = {
+        {"options",
+         {{"fields", fields},
+          {"output_option", std::string(outputOptionCaption(settings.outputOption))},
+          {"output_format", formatName},
+          {"output_file", std::filesystem::absolute(outputFileName(settings), ec).string()}}},
+        {"inputs", audit::Json::array({audit::fileFacts(settings.callListFile)})},
+        {"relied", *relied}};
+    if (!settings.staleAnswer.empty()) details["stale_answer"] = settings.staleAnswer;
+    auto entry = audit::Operation::begin(session.dataDir(), "scrub", std::move(details));
+    if (!entry.isOk()) return failed(entry.status());
+
+    AreaCodesMet met;
+    auto outcome = runScrub(session, importfile, repttable, settings, now, met);
+    if (!outcome.isOk()) {
+        (void)entry->fail(outcome.status().message());
+        return outcome;
+    }
+    outcome->auditEntry = entry->number();
+    audit::Json output = audit::fileFacts(outcome->outputFile);
+    outcome->outputSha256 = output.value("sha256", "");
+    audit::Json counts = audit::Json::object();
+    for (const ReportRow* row : repttable.inReportOrder())
+        if (row->count != 0) counts[row->rectype] = row->count;
+    audit::Json results = {{"outputs", audit::Json::array({output})},
+                           {"records_written", outcome->recordsWritten},
+                           {"counts", counts}};
+    if (auto national =
+            nationalRelied(session, met, (*relied)["compliance_days"].get<std::int64_t>(), now);
+        national.isOk())
+        results["relied"] = {{"national", *national}};
+    if (Status written = entry->finish(std::move(results)); !written.isOk()) return failed(written);
+    return outcome;
+}
+
+void addAuditLines(framework::report::Document& report, const ScrubOutcome& outcome) {
+    report.footer.push_back("Audit entry: " + std::to_string(outcome.auditEntry));
+    report.footer.push_back("Output SHA-256: " + outcome.outputSha256);
 }
 
 }  // namespace norvane::scrub

@@ -473,8 +473,9 @@ WizardMove ScrubWizard::finish() {
     const store::DateTime now = now_ ? *now_ : localNow();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
-    framework::ports().report->show(
-        statisticsDocument(statistics_report(*repttable, layout_, now)));
+    auto report = statisticsDocument(statistics_report(*repttable, layout_, now));
+    addAuditLines(report, *outcome);
+    framework::ports().report->show(report);
     return WizardMove{0, true};
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/table_lock.h"
 #include "platform/text.h"
+#include "store/audit_log.h"
 #include "store/data_session.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -47,6 +48,8 @@ Status dbcbuilder(std::string_view name, std::string_view container,
             report.step(fmt::format("Creating table {}...", table->name));
             NORVANE_RETURN_IF_ERROR(makeTable(folder, table->name));
         }
+        // The audit log outlives every table: it is made when missing, never replaced.
+        NORVANE_RETURN_IF_ERROR(createAuditLog(folder));
     } else {
         std::string kindWord = upper(kind.empty() ? "TABLE" : kind);
         report.step(fmt::format("Re-Creating {} - {}...", kindWord, name));

@@ -15,6 +15,7 @@
 
 #include "platform/table_lock.h"
 #include "platform/text.h"
+#include "store/audit_log.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -300,6 +301,12 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     if (Status s = dbcbuilder(kCreateAll, kContainerName, building, "TABLE", options.report);
         !s.isOk())
         return fail(s);
+    // The audit log is carried as it stands: its records are never rewritten.
+    if (fs::exists(auditLogFile(dataDir), ec)) {
+        fs::copy_file(auditLogFile(dataDir), auditLogFile(building),
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) return fail(Status::io("The audit log cannot be carried over: " + ec.message()));
+    }
     step(options, UpgradeStep::Built);
     if (Status s = carryAll(dataDir, building, options); !s.isOk()) return fail(s);
     step(options, UpgradeStep::Carried);
