@@ -6,7 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "framework/ports.h"
+#include "imports/import_figures.h"
 #include "platform/formats/code_pages.h"
 #include "platform/text.h"
 
@@ -113,13 +116,33 @@ CompanyEntry parseCompanyLine(std::string_view line) {
     entry.areacode = cut(fields[0], def.fields[0].width);
     entry.phone = cut(fields[1], def.fields[1].width);
     entry.name = cut(fields[2], def.fields[2].width);
-    if (auto date = parseAddedDate(fields[3])) entry.dateadded = *date;
+    if (auto date = parseAddedDate(fields[3]))
+        entry.dateadded = *date;
+    else
+        entry.undated = !platform::trim(fields[3]).empty();
     return entry;
 }
 
-Result<std::int64_t> importCompanyFile(store::DataSession& session,
-                                       const std::filesystem::path& file, bool clear,
-                                       std::int64_t rebuildFrom) {
+std::string undatedMessage(const std::filesystem::path& file, const CompanyImportFigures& figures) {
+    if (figures.undated == 0) return {};
+    constexpr std::string_view kWhatADateIs =
+        "month/day/year with four digits, a day the month has";
+    const std::string name = file.filename().string();
+    if (figures.undated == 1)
+        return fmt::format(
+            "1 line of {} holds a date added that is no date ({}); its Date Added is left "
+            "empty.\rIt is line {}: \"{}\".",
+            name, kWhatADateIs, withThousands(figures.firstUndatedLine), figures.firstUndatedText);
+    return fmt::format(
+        "{} lines of {} hold a date added that is no date ({}); their Date Added is left "
+        "empty.\rThe first is line {}: \"{}\".",
+        withThousands(figures.undated), name, kWhatADateIs, withThousands(figures.firstUndatedLine),
+        figures.firstUndatedText);
+}
+
+Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
+                                               const std::filesystem::path& file, bool clear,
+                                               std::int64_t rebuildFrom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io("The file " + file.string() + " cannot be read.");
     std::ostringstream whole;
@@ -134,7 +157,7 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
     auto table = session.useTable("COMPDATA");
     if (!table.isOk()) return table.status();
     NORVANE_RETURN_IF_ERROR(session.begin());
-    auto fail = [&](const Status& status) -> Result<std::int64_t> {
+    auto fail = [&](const Status& status) -> Result<CompanyImportFigures> {
         session.rollback();
         return status;
     };
@@ -151,7 +174,8 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
         Status dropped = (*table)->dropIndexes();
         if (!dropped.isOk()) return fail(dropped);
     }
-    std::int64_t added = 0;
+    CompanyImportFigures figures;
+    std::int64_t lineNumber = 0;
     std::string_view rest = text;
     while (!rest.empty()) {
         std::size_t end = rest.find_first_of("\r\n");
@@ -160,12 +184,17 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
             rest = {};
         else
             rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
+        ++lineNumber;
         if (line.empty()) continue;
         CompanyEntry entry = parseCompanyLine(line);
+        if (entry.undated && figures.undated++ == 0) {
+            figures.firstUndatedLine = lineNumber;
+            figures.firstUndatedText = std::string(platform::trim(splitFields(line, 4)[3]));
+        }
         Status appended = (*table)->append({std::move(entry.areacode), std::move(entry.phone),
                                             std::move(entry.name), entry.dateadded});
         if (!appended.isOk()) return fail(appended);
-        ++added;
+        ++figures.added;
     }
     if (rebuild) {
         Status indexed = (*table)->createIndexes();
@@ -173,7 +202,7 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
     }
     Status committed = session.commit();
     if (!committed.isOk()) return committed;
-    return added;
+    return figures;
 }
 
 bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
@@ -212,7 +241,9 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
                           framework::msgtype::kSysError);
         return false;
     }
-    added_ = *added;
+    added_ = added->added;
+    if (const std::string undated = undatedMessage(name, *added); !undated.empty())
+        utilities_.msgbox(undated, framework::msgtype::kSysInfo);
     return true;
 }
 

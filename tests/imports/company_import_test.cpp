@@ -32,10 +32,16 @@ TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
              {"201, 5551234, Lee, 1/5/2024", {"201", " 555123", " Lee", {2024, 1, 5}}},
              {"201,5551234," + longName, {"201", "5551234", std::string(100, 'n'), {}}},
              {"201", {"201", "", "", {}}},
-             {"201,5551234,Smith,02/30/2024,extra,more", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,02/30/2024,extra,more", {"201", "5551234", "Smith", {}, true}},
              {"201,5551234,Smith,1/5/2024", {"201", "5551234", "Smith", {2024, 1, 5}}},
-             {"201,5551234,Smith,1/5/24", {"201", "5551234", "Smith", {}}},
-             {"201,5551234,Smith,2024-01-05", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,1/5/24", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2024-01-05", {"201", "5551234", "Smith", {}, true}},
+             // A date the calendar does not have is no date either; a leap day is one.
+             {"201,5551234,Smith,02/30/2026", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,13/01/2026", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2/29/2025", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2/29/2024", {"201", "5551234", "Smith", {2024, 2, 29}}},
+             {"201,5551234,Smith,\" \"", {"201", "5551234", "Smith", {}}},
              {",,,", {"", "", "", {}}},
              // A name of 100 characters outside ASCII is cut by characters, not bytes.
              {"201,5551234," +
@@ -59,6 +65,7 @@ TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
         EXPECT_EQ(got.phone, c.entry.phone);
         EXPECT_EQ(got.name, c.entry.name);
         EXPECT_EQ(got.dateadded, c.entry.dateadded);
+        EXPECT_EQ(got.undated, c.entry.undated);
     }
 }
 
@@ -80,7 +87,7 @@ TEST_F(CompanyImportTest, ClearMarksTheOldRowsAndAppendsEveryLineDuplicatesInclu
         write("list.txt", "305,5550001,Ann\n305,5550001,Ann\r\n\n212,5550002,Bob,03/04/2024");
     auto added = importCompanyFile(*s, file, true);
     ASSERT_TRUE(added.isOk()) << added.status().message();
-    EXPECT_EQ(*added, 3);
+    EXPECT_EQ(added->added, 3);
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Old|01/02/2020|D", "305|5550001|Ann|",
                                                 "305|5550001|Ann|", "212|5550002|Bob|03/04/2024"}));
 }
@@ -109,6 +116,40 @@ TEST_F(CompanyImportTest, NamesOutsideAsciiFillTheirWidthInCharacters) {
     ASSERT_TRUE(added.isOk()) << added.status().message();
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|" + letters + "|",
                                                 "201|5551235|" + signs + "|"}));
+}
+
+TEST_F(CompanyImportTest, DatesThatAreNoDatesAreLeftEmptyAndReported) {
+    auto s = session();
+    auto file = write("dates.csv",
+                      "201,5550001,Ann,01/31/2026\n\n201,5550002,Bob,02/30/2026\r\n"
+                      "201,5550003,Cy,\n201,5550004,Di,13/01/2026\n201,5550005,Ed,2/29/2025\n");
+    auto figures = importCompanyFile(*s, file, false);
+    ASSERT_TRUE(figures.isOk()) << figures.status().message();
+    EXPECT_EQ(figures->added, 5);
+    EXPECT_EQ(figures->undated, 3);
+    EXPECT_EQ(figures->firstUndatedLine, 3);  // the empty line counts
+    EXPECT_EQ(figures->firstUndatedText, "02/30/2026");
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"201|5550001|Ann|01/31/2026", "201|5550002|Bob|",
+                                        "201|5550003|Cy|", "201|5550004|Di|", "201|5550005|Ed|"}));
+
+    // The import button reports them once the list is in; a list without any reports nothing.
+    CompanyImport button(*s, utilities_);
+    button.setStatusPause(std::chrono::milliseconds(0));
+    ASSERT_TRUE(button.importbutton(file.string(), false));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(),
+              "System Message...: 3 lines of dates.csv hold a date added that is no date "
+              "(month/day/year with four digits, a day the month has); their Date Added is left "
+              "empty.\rThe first is line 3: \"02/30/2026\".");
+    const std::size_t shown = boxes().size();
+    ASSERT_TRUE(
+        button.importbutton(write("good.csv", "201,5550009,Fay,1/2/2026\n").string(), false));
+    EXPECT_EQ(boxes().size(), shown);
+    EXPECT_EQ(undatedMessage("one.csv", {1, 1, 7, "1/5/24"}),
+              "1 line of one.csv holds a date added that is no date (month/day/year with four "
+              "digits, a day the month has); its Date Added is left empty.\rIt is line 7: "
+              "\"1/5/24\".");
 }
 
 TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {

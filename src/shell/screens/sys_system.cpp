@@ -325,9 +325,8 @@ void sys_system::load() {
         if (!clear.isOk()) problem = clear.status().message();
     }
     if (!problem.empty())
-        Utilities.msgbox(
-            problem + "\r\rThe password is kept as it is stored unless you type a new one.",
-            framework::msgtype::kSysInfo);
+        Utilities.msgbox(problem + "\r\r" + std::string(kPasswordKeptNote),
+                         framework::msgtype::kSysInfo);
     opened_ = true;
     stdcontrols1_->navupdate();
     txtRegistered_->setFocus();
