@@ -56,6 +56,23 @@ class Operation {
     bool done_ = true;
 };
 
+// Runs `work` between a started entry and its completion: finished with what `results` makes of
+// its value, or failed with its failure's message. When the started entry cannot be written the
+// work does not run.
+template <class T, class Work, class Results>
+Result<T> recorded(const std::filesystem::path& dataDir, std::string operation, Json details,
+                   Work&& work, Results&& results) {
+    auto entry = Operation::begin(dataDir, std::move(operation), std::move(details));
+    if (!entry.isOk()) return entry.status();
+    Result<T> done = work();
+    if (!done.isOk()) {
+        (void)entry->fail(done.status().message());
+        return done;
+    }
+    if (Status written = entry->finish(results(*done)); !written.isOk()) return written;
+    return done;
+}
+
 // An operation as the log holds it: its started (or closing) record and its completion.
 struct Entry {
     store::AuditRecord record;

@@ -6,7 +6,9 @@
 #include "cli/commands.h"
 #include "framework/ports.h"
 #include "shell/maintenance.h"
+#include "shell/repair_tools.h"
 #include "shell/status_messages.h"
+#include "shell/structure_check.h"
 #include "store/repair.h"
 #include "store/schema.h"
 #include "store/structure_update.h"
@@ -116,8 +118,8 @@ class RecreateCommand final : public Command {
             return 1;
         store::DatabaseHold held;
         if (!hold(context, held)) return 1;
-        Status made =
-            store::recreateObject(item, context.startup.folder.dataDir(), shell::statusMessages());
+        Status made = shell::recreateRecorded(item, context.startup.folder.dataDir(),
+                                              shell::statusMessages());
         if (!made.isOk()) return context.fail(made.message());
         return 0;
     }
@@ -138,7 +140,7 @@ class UpgradeCommand final : public Command {
         shell::releasePresence();  // the upgrade holds the database itself
         store::UpgradeOptions options;
         options.report = shell::statusMessages();
-        Status upgraded = store::updatedbc(context.startup.folder.root, options);
+        Status upgraded = shell::upgradeRecorded(context.startup.folder.root, options);
         if (!upgraded.isOk())
             return context.fail("The data structures could not be updated:\r" + upgraded.message() +
                                 "\r\rThe data folder is as it was before the update.");
