@@ -52,8 +52,11 @@ framework::report::Document scrubCertificate(const Entry& entry, const std::stri
     fileRows(rows, "Call list", body.value("inputs", Json::array()));
     fileRows(rows, "Output", done.value("outputs", Json::array()));
 
-    const Json relied = body.value("relied", Json::object());
-    bool allWithin = true;
+    Json relied = body.value("relied", Json::object());
+    // The area codes met are known once the run is done: the completion names them.
+    if (done.contains("relied") && done["relied"].contains("national"))
+        relied["national"] = done["relied"]["national"];
+    bool allWithin = body.value("old_data_area_codes", Json::array()).empty();
     const Json national = relied.value("national", Json::array());
     std::vector<std::string> stale;
     std::string oldest, newest;
@@ -87,8 +90,8 @@ framework::report::Document scrubCertificate(const Entry& entry, const std::stri
                          fmt::format("{} numbers, last change {}", text(relied["company"], "count"),
                                      text(relied["company"], "last_change"))}});
     if (relied.contains("san")) rows.push_back({{"SAN", text(relied, "san")}});
-    if (body.contains("stale_answer"))
-        rows.push_back({{"Old data warning", text(body, "stale_answer")}});
+    if (body.contains("old_data_answer"))
+        rows.push_back({{"Old data warning", text(body, "old_data_answer")}});
     rows.push_back({{"Within compliance days", allWithin ? "Yes: every list" : "No"}, true});
 
     if (done.contains("counts") && done["counts"].is_object())

@@ -136,6 +136,7 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
+        settings.askAboutOldData = false;  // warned on standard error; the run goes on
         const store::DateTime now = scrub::localNow();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown

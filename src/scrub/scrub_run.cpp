@@ -303,9 +303,46 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
           {"output_file", std::filesystem::absolute(outputFileName(settings), ec).string()}}},
         {"inputs", audit::Json::array({audit::fileFacts(settings.callListFile)})},
         {"relied", *relied}};
-    if (!settings.staleAnswer.empty()) details["stale_answer"] = settings.staleAnswer;
+    // The area codes of the scrubbed fields whose national data is older than the Compliance Days.
+    const std::int64_t complyDays = (*relied)["compliance_days"].get<std::int64_t>();
+    AreaCodesMet listed;
+    if (auto choices = readFieldChoices(session); choices.isOk())
+        for (const FieldChoice& choice : *choices) {
+            if (!choice.exportflag || !choice.scrubflag) continue;
+            const int column = importfile.columnIndex(choice.fldname);
+            if (column < 0) continue;
+            for (std::size_t row = 0; row < importfile.rowCount(); ++row)
+                if (!importfile.isDeleted(row))
+                    noteAreaCode(listed, importfile.value(row, std::size_t(column)));
+        }
+    std::vector<std::string> old;
+    if (auto national = nationalRelied(session, listed, complyDays, now); national.isOk())
+        for (const audit::Json& area : *national)
+            if (area.value("older_than_compliance_days", false))
+                old.push_back(area.value("areacode", ""));
+    bool goOn = true;
+    if (!old.empty()) {
+        const std::string warning = oldDataWarning(old, complyDays, settings.askAboutOldData);
+        if (settings.askAboutOldData) {
+            goOn = framework::utilities().msgbox(warning, framework::msgtype::kBigQuestion) ==
+                   framework::box::kAnswerYes;
+            details["old_data_answer"] =
+                goOn ? "asked; the person chose to go on" : "asked; the person chose not to go on";
+        } else {
+            framework::utilities().msgbox(warning, framework::msgtype::kSysInfo);
+            details["old_data_answer"] = "warned; the command line goes on without asking";
+        }
+        details["old_data_area_codes"] = old;
+    }
     auto entry = audit::Operation::begin(session.dataDir(), "scrub", std::move(details));
     if (!entry.isOk()) return failed(entry.status());
+    if (!goOn) {
+        const std::string why =
+            "The scrub was not run: its area codes include national data older than the "
+            "Compliance Days.";
+        (void)entry->fail(why);
+        return Status::invalid(why);
+    }
 
     AreaCodesMet met;
     auto outcome = runScrub(session, importfile, repttable, settings, now, met);
@@ -328,6 +365,19 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         results["relied"] = {{"national", *national}};
     if (Status written = entry->finish(std::move(results)); !written.isOk()) return failed(written);
     return outcome;
+}
+
+std::string oldDataWarning(const std::vector<std::string>& areaCodes, std::int64_t complyDays,
+                           bool asking) {
+    std::string names;
+    for (std::size_t i = 0; i < areaCodes.size() && i < 10; ++i)
+        names += (i ? ", " : "") + areaCodes[i];
+    if (areaCodes.size() > 10) names += " and " + std::to_string(areaCodes.size() - 10) + " more";
+    std::string text = "The national data of " + std::to_string(areaCodes.size()) +
+                       (areaCodes.size() == 1 ? " area code" : " area codes") +
+                       " in this call list is older than the Compliance Days (" +
+                       std::to_string(complyDays) + "):\r" + names;
+    return text + (asking ? "\r\rScrub the list anyway?" : "\r\rThe scrub goes on.");
 }
 
 void addAuditLines(framework::report::Document& report, const ScrubOutcome& outcome) {

@@ -57,10 +57,16 @@ struct ScrubSettings {
     std::string outputName;              // the file name; blanks around it are dropped
     int outputFormat = 1;                // a position of kOutputFormats
     OutputOption outputOption = OutputOption::ValidOnly;
-    // The answer to the warning about old national data, as the audit entry records it; empty
-    // when no warning was given.
-    std::string staleAnswer;
+    // Whether the person is asked to go on when the call list's area codes include national
+    // data older than the Compliance Days (the wizard); false: warned, and the run goes on (the
+    // command line).
+    bool askAboutOldData = true;
 };
+
+// The warning before a scrub whose area codes include national data older than the Compliance
+// Days, naming up to ten of them.
+std::string oldDataWarning(const std::vector<std::string>& areaCodes, std::int64_t complyDays,
+                           bool asking);
 
 // The output file: the output path followed by the trimmed file name.
 std::filesystem::path outputFileName(const ScrubSettings& settings);

@@ -17,6 +17,7 @@
 #include "cli_run.h"
 #include "peers.h"
 #include "platform/sqlite/connection.h"
+#include "scrub/scrub_run.h"
 #include "store/audit_log.h"
 #include "temp_dir.h"
 
@@ -118,6 +119,47 @@ TEST_F(AuditCliTest, EveryOperationLeavesItsEntryAndTheUpgradeCarriesTheLog) {
     ASSERT_EQ(cli({"--yes", "recreate", "ALL"}).status, 0);
     EXPECT_EQ(jsonLines(cli({"audit"}).out).size(), lines.size() + 1);
     EXPECT_EQ(cli({"audit", "verify"}).status, 0);
+}
+
+TEST_F(AuditCliTest, OldNationalDataIsWarnedAboutTheScrubGoesOnAndTheEntryRecordsIt) {
+    // 212 was last updated years ago; 213 a day before the scrub.
+    const std::string yesterday = [] {
+        std::time_t t = std::time(nullptr) - 86400;
+        std::tm tm{};
+        ::localtime_r(&t, &tm);
+        char text[40];
+        std::strftime(text, sizeof text, "%m/%d/%Y %I:%M:%S %p", &tm);
+        return std::string(text);
+    }();
+    writeFile(dir_ / "ac.csv",
+              "type,areacode,count,exclude,lastupdate\n"
+              "\"NDNC\",\"212\",1,F,01/02/2020 10:00:00 AM\n"
+              "\"NDNC\",\"213\",1,F," +
+                  yesterday + "\n");
+    ASSERT_EQ(cli({"import-table", "ACSTATS", path("ac.csv")}).status, 0);
+    writeFile(dir_ / "calls.csv",
+              "Name,Home\r\n\"Ann\",\"212-555-1234\"\r\n\"Bob\",\"213-555-0100\"\r\n");
+    CliRun run = scrub("out.csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("The national data of 1 area code in this call list is older "
+                                   "than the Compliance Days (31):\n212\n\nThe scrub goes on."));
+    auto entry = jsonLines(cli({"audit"}).out).back();
+    EXPECT_EQ(entry["status"], "finished");
+    EXPECT_EQ(entry["old_data_area_codes"], nlohmann::json::array({"212"}));
+    EXPECT_THAT(entry["old_data_answer"].get<std::string>(), HasSubstr("goes on"));
+    const auto& national = entry["completion"]["relied"]["national"];
+    ASSERT_EQ(national.size(), 2u);
+    EXPECT_EQ(national[0]["older_than_compliance_days"], true);
+    EXPECT_EQ(national[1]["older_than_compliance_days"], false);
+}
+
+TEST(OldDataWarning, NamesUpToTenAreaCodes) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < 12; ++i) codes.push_back(std::to_string(201 + i));
+    EXPECT_EQ(scrub::oldDataWarning(codes, 31, true),
+              "The national data of 12 area codes in this call list is older than the Compliance "
+              "Days (31):\r201, 202, 203, 204, 205, 206, 207, 208, 209, 210 and 2 more\r\rScrub "
+              "the list anyway?");
 }
 
 TEST_F(AuditCliTest, EachKindOfTamperingIsFoundAndTheFirstBadEntryNamed) {
