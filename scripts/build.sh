@@ -13,6 +13,8 @@ done
 [ -f /usr/include/roaring/roaring.h ] || need_install=1
 [ -f /usr/include/CLI/CLI.hpp ] || need_install=1
 [ -f /usr/include/nlohmann/json.hpp ] || need_install=1
+[ -f /usr/include/date/tz.h ] || need_install=1
+[ -f /usr/share/zoneinfo/America/New_York ] || need_install=1
 # The test peers that check the files we write.
 command -v ssconvert >/dev/null || need_install=1
 command -v xvfb-run >/dev/null || need_install=1
@@ -22,6 +24,7 @@ for tool in dpkg-shlibdeps file lintian man desktop-file-validate appstreamcli; 
   command -v "$tool" >/dev/null || need_install=1
 done
 /usr/bin/python3 -c "import xlrd" 2>/dev/null || need_install=1
+/usr/bin/python3 -c "import phonenumbers" 2>/dev/null || need_install=1
 if [ "$need_install" = 1 ] || [ "${NORVANE_INSTALL_DEPS:-0}" = 1 ]; then
   "$top/scripts/install-deps.sh"
 fi

@@ -7,6 +7,7 @@
 #include "cli/json.h"
 #include "cli/load_options.h"
 #include "framework/ports.h"
+#include "hours/moment.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 #include "scrub/field_samples.h"
@@ -90,6 +91,26 @@ class ScrubCommand final : public Command {
         app.add_option("--report-json", reportJson_,
                        "also write the statistics report's rows to FILE as JSON lines")
             ->type_name("FILE");
+        auto* hoursFlag = app.add_flag(
+            "--calling-hours", callingHours_,
+            "add calling hours: each scrubbed field gains FIELD_TZ, FIELD_OK (Y, N, ?) and "
+            "FIELD_OPENS, and the report counts the records outside calling hours");
+        app.add_option("--at", at_,
+                       "the moment of the calling hours: MM/DD/YYYY hh:mm:ss AM in this "
+                       "machine's zone, or ISO 8601 with an offset (default: now)")
+            ->type_name("TIME")
+            ->needs(hoursFlag)
+            ->check(CLI::Validator(
+                [](const std::string& text) -> std::string {
+                    auto moment = hours::parseMoment(text, hours::userZone());
+                    return moment.isOk() ? std::string() : moment.status().message();
+                },
+                ""));
+        app.add_option("--state-field", stateField_,
+                       "the call list field holding each record's state (a postal code): its "
+                       "rules apply besides the area code's")
+            ->type_name("NAME")
+            ->needs(hoursFlag);
         app.add_option("FILE", file_, "the call list")->required();
         return true;
     }
@@ -137,6 +158,13 @@ class ScrubCommand final : public Command {
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
         settings.askAboutOldData = false;  // warned on standard error; the run goes on
+        if (callingHours_) {
+            auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
+                                                        shell::programExecutable());
+            if (!choice.isOk())
+                return context.fail(choice.status().message(), framework::msgtype::kDataError);
+            settings.callingHours = std::move(*choice);
+        }
         const store::DateTime now = scrub::localNow();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
@@ -156,6 +184,9 @@ class ScrubCommand final : public Command {
     std::string out_;
     std::string reportJson_;
     std::string file_;
+    bool callingHours_ = false;
+    std::string at_;
+    std::string stateField_;
 
     // The position of the output format: --format's, else the one the output file's extension
     // names, else CSV.

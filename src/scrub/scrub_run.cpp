@@ -171,7 +171,7 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // Step 5: the work table.
     auto fields = readFieldChoices(session);
     if (!fields.isOk()) return failed(fields.status());
-    auto created = ScrubList::create(*fields, importfile);
+    auto created = ScrubList::create(*fields, importfile, settings.callingHours.has_value());
     if (!created.isOk()) return failed(created.status());
     ScrubList& scrubList = *created;
     const std::size_t scrubbed = scrubList.scrubbedCount();
@@ -215,6 +215,15 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
     progress.complete();
 
+    // "Add calling hours": the cells of every value, before any is blanked for the output.
+    std::optional<CallingHoursCells> hoursCells;
+    if (settings.callingHours) {
+        auto cells = CallingHoursCells::compute(scrubList, importfile, *settings.callingHours);
+        if (!cells.isOk()) return failed(cells.status());
+        hoursCells.emplace(std::move(*cells));
+        scrubList.setHoursCells(&*hoursCells);
+    }
+
     // Step 8: the report's text lines.
     if (ReportRow* row = repttable.find(rectype::kListDates))
         row->desc = std::string(outcome.listsUpToDate ? kListsUpToDate : kListsOutOfDate);
@@ -237,6 +246,7 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
         }
     }
     statistics.addTo(repttable);
+    if (hoursCells) hoursCells->addTo(repttable);
 
     // Step 10: the output pass.
     const OutputOption option = settings.outputOption;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "framework/report_document.h"
 #include "platform/formats/writer_output.h"
 #include "platform/status.h"
+#include "scrub/calling_hours_columns.h"
 #include "scrub/report_table.h"
 #include "scrub/scrub_list.h"
 #include "scrub/work_table.h"
@@ -61,6 +63,9 @@ struct ScrubSettings {
     // data older than the Compliance Days (the wizard); false: warned, and the run goes on (the
     // command line).
     bool askAboutOldData = true;
+    // "Add calling hours": the calling-hours columns and report rows; none when unset, and the
+    // output is then exactly what it is without them.
+    std::optional<CallingHoursChoice> callingHours;
 };
 
 // The warning before a scrub whose area codes include national data older than the Compliance

@@ -470,6 +470,15 @@ WizardMove ScrubWizard::finish() {
     settings.outputName = outputFile_;
     settings.outputFormat = outputFormat_;
     settings.outputOption = outputOption_;
+    if (callingHours_.enabled) {
+        auto choice = makeCallingHoursChoice(callingHours_.moment, callingHours_.stateField,
+                                             folders_.work, folders_.executable);
+        if (!choice.isOk()) {
+            utilities_.msgbox(choice.status().message(), framework::msgtype::kDataError);
+            return WizardMove{};
+        }
+        settings.callingHours = std::move(*choice);
+    }
     const store::DateTime now = now_ ? *now_ : localNow();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
@@ -477,6 +486,13 @@ WizardMove ScrubWizard::finish() {
     addAuditLines(report, *outcome);
     framework::ports().report->show(report);
     return WizardMove{0, true};
+}
+
+std::vector<std::string> ScrubWizard::stateFieldChoices() const {
+    std::vector<std::string> names;
+    if (const WorkTable* importfile = workspace_ ? workspace_->table(kImportfile) : nullptr)
+        for (const WorkColumn& column : importfile->columns()) names.push_back(column.name);
+    return names;
 }
 
 // --- The system record ---

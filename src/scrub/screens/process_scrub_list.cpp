@@ -330,6 +330,36 @@ QWidget* process_scrub_list::buildPage1() {
         if (!refreshing_) wizard_->setRow1names(checked);
     });
 
+    // "Add calling hours": the moment in this machine's zone (blank: now) and the state field.
+    chkCallingHours_ = new framework::stdcheckbox(body);
+    chkCallingHours_->setObjectName("chkCallingHours");
+    chkCallingHours_->setText("Add calling hours");
+    txtCallingMoment_ = new framework::stdtextbox(body);
+    txtCallingMoment_->setObjectName("txtCallingMoment");
+    txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
+    auto* stateLabel = new framework::stdlabel("State field:", body);
+    cboStateField_ = new QComboBox(body);
+    cboStateField_->setObjectName("cboStateField");
+    stateLabel->setBuddy(cboStateField_);
+    connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (refreshing_) return;
+        wizard_->callingHours().enabled = checked;
+        refresh();
+    });
+    connect(txtCallingMoment_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_) wizard_->callingHours().moment = text.toStdString();
+    });
+    connect(cboStateField_, &QComboBox::activated, this, [this](int index) {
+        wizard_->callingHours().stateField =
+            index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
+    });
+    auto* hoursRow = new QHBoxLayout;
+    hoursRow->addWidget(chkCallingHours_);
+    hoursRow->addWidget(txtCallingMoment_, 1);
+    hoursRow->addSpacing(12);
+    hoursRow->addWidget(stateLabel);
+    hoursRow->addWidget(cboStateField_);
+
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 20, 10, 0);
     grid->setHorizontalSpacing(10);
@@ -737,6 +767,36 @@ QWidget* process_scrub_list::buildPage6() {
         if (checked && !refreshing_) wizard_->setOutputOption(static_cast<OutputOption>(id));
     });
 
+    // "Add calling hours": the moment in this machine's zone (blank: now) and the state field.
+    chkCallingHours_ = new framework::stdcheckbox(body);
+    chkCallingHours_->setObjectName("chkCallingHours");
+    chkCallingHours_->setText("Add calling hours");
+    txtCallingMoment_ = new framework::stdtextbox(body);
+    txtCallingMoment_->setObjectName("txtCallingMoment");
+    txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
+    auto* stateLabel = new framework::stdlabel("State field:", body);
+    cboStateField_ = new QComboBox(body);
+    cboStateField_->setObjectName("cboStateField");
+    stateLabel->setBuddy(cboStateField_);
+    connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (refreshing_) return;
+        wizard_->callingHours().enabled = checked;
+        refresh();
+    });
+    connect(txtCallingMoment_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_) wizard_->callingHours().moment = text.toStdString();
+    });
+    connect(cboStateField_, &QComboBox::activated, this, [this](int index) {
+        wizard_->callingHours().stateField =
+            index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
+    });
+    auto* hoursRow = new QHBoxLayout;
+    hoursRow->addWidget(chkCallingHours_);
+    hoursRow->addWidget(txtCallingMoment_, 1);
+    hoursRow->addSpacing(12);
+    hoursRow->addWidget(stateLabel);
+    hoursRow->addWidget(cboStateField_);
+
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 20, 10, 0);
     grid->setHorizontalSpacing(10);
@@ -750,8 +810,9 @@ QWidget* process_scrub_list::buildPage6() {
     grid->addWidget(cboExportFormat_, 2, 1, 1, 2);
     grid->addWidget(optionsLabel, 3, 0);
     grid->addWidget(group, 3, 1, 1, 2);
+    grid->addLayout(hoursRow, 4, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
     return body;
 }
 
@@ -819,6 +880,22 @@ void process_scrub_list::refresh() {
                     outputoptions_->button(static_cast<int>(w.outputOption())))
                 option->setChecked(true);
             pageButton(6, "btnFinish")->setEnabled(w.finishEnabled());
+            const ScrubWizard::CallingHoursPage& hours = w.callingHours();
+            chkCallingHours_->setChecked(hours.enabled);
+            txtCallingMoment_->setEnabled(hours.enabled);
+            cboStateField_->setEnabled(hours.enabled);
+            if (txtCallingMoment_->text() != qt(hours.moment))
+                txtCallingMoment_->setText(qt(hours.moment));
+            QStringList fields{"(none)"};
+            for (const std::string& name : w.stateFieldChoices()) fields << qt(name);
+            QStringList shown;
+            for (int i = 0; i < cboStateField_->count(); ++i) shown << cboStateField_->itemText(i);
+            if (shown != fields) {
+                cboStateField_->clear();
+                cboStateField_->addItems(fields);
+            }
+            const int at = hours.stateField.empty() ? 0 : fields.indexOf(qt(hours.stateField));
+            cboStateField_->setCurrentIndex(at < 0 ? 0 : at);
             break;
         }
         default:

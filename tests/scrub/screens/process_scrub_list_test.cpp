@@ -77,6 +77,7 @@ class ProcessScrubListTest : public QObject {
     void fieldPagesTickAndEnable();
     void noPhoneFieldAsksBeforePageFive();
     void wholeRunWritesWhatTheCommandLineWrites();
+    void callingHoursAsTheCommandLineAddsThem();
     void mainMenuButtonOpensTheWizard();
     void closeBoxClosesAsCancelDoes();
 
@@ -793,6 +794,66 @@ void ProcessScrubListTest::wholeRunWritesWhatTheCommandLineWrites() {
     QCOMPARE(cliOutput.size(), wizardOutput.size());
     QCOMPARE(QByteArray::fromStdString(cliOutput.substr(4)),
              QByteArray::fromStdString(wizardOutput.substr(4)));
+}
+
+// "Add calling hours" on page 6, with a moment and the ZIP field taken as the state field (no
+// ZIP is a state's postal code, so only the area codes' states count): the file is the one
+// norvane-cli scrub --calling-hours writes.
+void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
+    if (!QFileInfo(cliProgram()).isExecutable()) QFAIL("norvane-cli is not built");
+    norvane::testing::writeFile(file("calls.csv"),
+                                "Name,Home,St\r\n"
+                                "\"Ann\",\"212-555-0100\",\"NY\"\r\n"
+                                "\"Bob\",\"212-555-0101\",\"TX\"\r\n"
+                                "\"Cy\",\"999-555-0100\",\"\"\r\n");
+    std::filesystem::create_directory(file("wizard"));
+    process_scrub_list* screen = openWizard();
+    pick(screen, file("calls.csv"));
+    click(screen, 1, "btnNext");
+    control<QCheckBox>(screen, 2, "row1names2")->setChecked(true);
+    click(screen, 2, "btnNext");
+    click(screen, 4, "btnSelectAll");
+    click(screen, 4, "btnNext");
+    click(screen, 5, "btnNext");
+    QCOMPARE(screen->currentPage(), 6);
+    folderAnswer_ = QString::fromStdString(file("wizard").string());
+    click(screen, 6, "btnLocateOutput");
+    control<QRadioButton>(screen, 6, "option3")->click();
+    auto* moment = control<QLineEdit>(screen, 6, "txtCallingMoment");
+    auto* states = control<QComboBox>(screen, 6, "cboStateField");
+    QVERIFY(!moment->isEnabled());
+    auto* hours = control<QCheckBox>(screen, 6, "chkCallingHours");
+    QCOMPARE(hours->text(), QString("Add calling hours"));
+    hours->click();
+    QVERIFY(moment->isEnabled());
+    QVERIFY(states->isEnabled());
+    QCOMPARE(states->itemText(0), QString("(none)"));
+    const int st = states->findText("ST");
+    QVERIFY(st > 0);
+    states->setCurrentIndex(st);
+    emit states->activated(st);
+    // A moment that is none is refused on Finish, and page 6 stays.
+    QTest::keyClicks(moment, "someday");
+    prompter_.clear();
+    click(screen, 6, "btnFinish");
+    QVERIFY(!screen_.isNull());
+    QVERIFY(!boxes().empty());
+    QVERIFY2(boxes().back().find("is no moment") != std::string::npos, boxes().back().c_str());
+    moment->clear();
+    QTest::keyClicks(moment, "2026-03-15T11:00:00-04:00");
+    click(screen, 6, "btnFinish");
+    QTRY_VERIFY(screen_.isNull());
+
+    QCOMPARE(runCli({"scrub", "--header", "--option", "3", "--out",
+                     QString::fromStdString(file("cli.csv").string()), "--calling-hours", "--at",
+                     "2026-03-15T11:00:00-04:00", "--state-field", "St",
+                     QString::fromStdString(file("calls.csv").string())}),
+             0);
+    const std::string wizardOutput = norvane::testing::readFile(file("wizard") / "calls.csv");
+    QVERIFY(wizardOutput.find("\"HOME_OK\"") != std::string::npos);
+    QVERIFY(wizardOutput.find("\"212-555-0101\",\"EDT\",\"N\"") != std::string::npos);
+    QCOMPARE(QByteArray::fromStdString(norvane::testing::readFile(file("cli.csv"))),
+             QByteArray::fromStdString(wizardOutput));
 }
 
 void ProcessScrubListTest::mainMenuButtonOpensTheWizard() {
