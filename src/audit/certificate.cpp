@@ -17,7 +17,9 @@ void fileRows(std::vector<Row>& rows, const char* caption, const Json& files) {
     if (!files.is_array()) return;
     for (const Json& file : files) {
         rows.push_back({{caption, text(file, "path")}});
-        if (file.contains("error"))
+        if (!file.contains("sha256") && !file.contains("error"))
+            rows.push_back({{"", fmt::format("{} bytes", text(file, "size"))}});
+        else if (file.contains("error"))
             rows.push_back({{"", "not readable: " + text(file, "error")}});
         else
             rows.push_back({{"", fmt::format("{} bytes, SHA-256 {}", text(file, "size"),
@@ -49,7 +51,9 @@ framework::report::Document scrubCertificate(const Entry& entry, const std::stri
     if (body.contains("options") && body["options"].is_object())
         for (auto& [key, value] : body["options"].items())
             rows.push_back({{key, value.is_string() ? value.get<std::string>() : value.dump()}});
-    fileRows(rows, "Call list", body.value("inputs", Json::array()));
+    // The completion names the inputs with their hashes; the started entry with their sizes.
+    fileRows(rows, "Call list",
+             done.contains("inputs") ? done["inputs"] : body.value("inputs", Json::array()));
     fileRows(rows, "Output", done.value("outputs", Json::array()));
 
     Json relied = body.value("relied", Json::object());

@@ -1,10 +1,12 @@
 #include "scrub/scrub_run.h"
 
+#include <future>
 #include <memory>
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/atomic_file.h"
+#include "platform/parallel.h"
 #include "platform/sha256.h"
 #include "platform/text.h"
 #include "scrub/classification.h"
@@ -125,7 +127,7 @@ std::filesystem::path outputFileName(const ScrubSettings& settings) {
 // The run itself; doscrub below records it in the audit log around it.
 static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTable& importfile,
                                      ReportTable& repttable, const ScrubSettings& settings,
-                                     const store::DateTime& now, AreaCodesMet& met) {
+                                     const store::DateTime& now) {
     ScrubOutcome outcome;
     const OutputFormatEntry* format = nullptr;
     for (const OutputFormatEntry& entry : kOutputFormats)
@@ -240,10 +242,8 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     for (std::size_t row = 0; row < total; ++row) {
         progress.at(row);
         statistics.countRecord();
-        for (std::size_t field = 0; field < scrubbed; ++field) {
+        for (std::size_t field = 0; field < scrubbed; ++field)
             statistics.countValue(scrubList.scrubbedValue(row, field), scrubList.code(row, field));
-            noteAreaCode(met, scrubList.scrubbedValue(row, field));
-        }
     }
     statistics.addTo(repttable);
     if (hoursCells) hoursCells->addTo(repttable);
@@ -305,26 +305,43 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     for (const OutputFormatEntry& entry : kOutputFormats)
         if (entry.position == settings.outputFormat) formatName = std::string(entry.shown);
     std::error_code ec;
+    // The call list's SHA-256 is worked out beside the run (the file is only read) and recorded
+    // with its completion; the started entry names the file and its size.
+    const std::filesystem::path callListPath =
+        std::filesystem::absolute(settings.callListFile, ec).lexically_normal();
+    const auto callListSize = std::filesystem::file_size(settings.callListFile, ec);
+    auto inputFacts = std::async(std::launch::async,
+                                 [file = settings.callListFile] { return audit::fileFacts(file); });
     audit::Json details = {
         {"options",
          {{"fields", fields},
           {"output_option", std::string(outputOptionCaption(settings.outputOption))},
           {"output_format", formatName},
           {"output_file", std::filesystem::absolute(outputFileName(settings), ec).string()}}},
-        {"inputs", audit::Json::array({audit::fileFacts(settings.callListFile)})},
+        {"inputs", audit::Json::array({{{"path", callListPath.string()}, {"size", callListSize}}})},
         {"relied", *relied}};
     // The area codes of the scrubbed fields whose national data is older than the Compliance Days.
     const std::int64_t complyDays = (*relied)["compliance_days"].get<std::int64_t>();
     AreaCodesMet listed;
-    if (auto choices = readFieldChoices(session); choices.isOk())
+    if (auto choices = readFieldChoices(session); choices.isOk()) {
+        std::vector<std::size_t> columns;
         for (const FieldChoice& choice : *choices) {
             if (!choice.exportflag || !choice.scrubflag) continue;
             const int column = importfile.columnIndex(choice.fldname);
-            if (column < 0) continue;
-            for (std::size_t row = 0; row < importfile.rowCount(); ++row)
-                if (!importfile.isDeleted(row))
-                    noteAreaCode(listed, importfile.value(row, std::size_t(column)));
+            if (column >= 0) columns.push_back(std::size_t(column));
         }
+        constexpr std::size_t kRows = 1 << 16;
+        const std::size_t rows = importfile.rowCount();
+        std::vector<AreaCodesMet> parts((rows + kRows - 1) / kRows);
+        platform::forEachIndex(parts.size(), 8, [&](std::size_t part) {
+            const std::size_t end = std::min(rows, (part + 1) * kRows);
+            for (std::size_t row = part * kRows; row < end; ++row)
+                if (!importfile.isDeleted(row))
+                    for (std::size_t column : columns)
+                        noteAreaCode(parts[part], importfile.value(row, column));
+        });
+        for (const AreaCodesMet& part : parts) listed |= part;
+    }
     std::vector<std::string> old;
     if (auto national = nationalRelied(session, listed, complyDays, now); national.isOk())
         for (const audit::Json& area : *national)
@@ -350,14 +367,14 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         const std::string why =
             "The scrub was not run: its area codes include national data older than the "
             "Compliance Days.";
-        (void)entry->fail(why);
+        (void)entry->fail(why, {{"inputs", audit::Json::array({inputFacts.get()})}});
         return Status::invalid(why);
     }
 
-    AreaCodesMet met;
-    auto outcome = runScrub(session, importfile, repttable, settings, now, met);
+    auto outcome = runScrub(session, importfile, repttable, settings, now);
     if (!outcome.isOk()) {
-        (void)entry->fail(outcome.status().message());
+        (void)entry->fail(outcome.status().message(),
+                          {{"inputs", audit::Json::array({inputFacts.get()})}});
         return outcome;
     }
     outcome->auditEntry = entry->number();
@@ -366,12 +383,11 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     audit::Json counts = audit::Json::object();
     for (const ReportRow* row : repttable.inReportOrder())
         if (row->count != 0) counts[row->rectype] = row->count;
-    audit::Json results = {{"outputs", audit::Json::array({output})},
+    audit::Json results = {{"inputs", audit::Json::array({inputFacts.get()})},
+                           {"outputs", audit::Json::array({output})},
                            {"records_written", outcome->recordsWritten},
                            {"counts", counts}};
-    if (auto national =
-            nationalRelied(session, met, (*relied)["compliance_days"].get<std::int64_t>(), now);
-        national.isOk())
+    if (auto national = nationalRelied(session, listed, complyDays, now); national.isOk())
         results["relied"] = {{"national", *national}};
     if (Status written = entry->finish(std::move(results)); !written.isOk()) return failed(written);
     return outcome;

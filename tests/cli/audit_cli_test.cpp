@@ -77,8 +77,9 @@ TEST_F(AuditCliTest, AScrubLeavesOneFinishedEntryWhoseHashesAreThoseOfSha256sum)
     EXPECT_EQ(entry["operation"], "scrub");
     EXPECT_EQ(entry["status"], "finished");
     EXPECT_EQ(entry["inputs"][0]["path"], path("calls.csv"));
-    EXPECT_EQ(entry["inputs"][0]["sha256"], sha256sum("calls.csv"));
     EXPECT_EQ(entry["inputs"][0]["size"], std::filesystem::file_size(dir_ / "calls.csv"));
+    // The call list's hash is worked out beside the run and recorded with its completion.
+    EXPECT_EQ(entry["completion"]["inputs"][0]["sha256"], sha256sum("calls.csv"));
     EXPECT_EQ(entry["completion"]["outputs"][0]["sha256"], sha256sum("out.csv"));
     EXPECT_EQ(entry["completion"]["counts"]["TOTREC"], 2);
     EXPECT_EQ(entry["relied"]["compliance_days"], 31);
