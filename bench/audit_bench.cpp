@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "audit/audit_log.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/parallel.h"
 #include "platform/sha256.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         for (int a = 0; a < areaCount; ++a)
             if (Status s = (*stats)->append({std::string("NDNC"),
                                              std::to_string(kFirstArea + a * kAreaStep),
-                                             std::int64_t{0}, false, scrub::localNow()});
+                                             std::int64_t{0}, false, framework::clock().now()});
                 !s.isOk())
                 fail(s);
     }
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
         auto at = Clock::now();
-        auto done = scrub::doscrub(*session, importfile, *table, settings, scrub::localNow());
+        auto done =
+            scrub::doscrub(*session, importfile, *table, settings, framework::clock().now());
         if (!done.isOk()) fail(done.status());
         run = std::min(run, seconds(at));
     }
@@ -232,8 +234,8 @@ int main(int argc, char** argv) {
         parts[2] = std::min(parts[2], seconds(at));
         at = Clock::now();
         (void)scrub::listsRelied(*session);
-        (void)scrub::nationalRelied(*session, met, 31, scrub::localNow());
-        (void)scrub::nationalRelied(*session, met, 31, scrub::localNow());
+        (void)scrub::nationalRelied(*session, met, 31, framework::clock().now());
+        (void)scrub::nationalRelied(*session, met, 31, framework::clock().now());
         parts[3] = std::min(parts[3], seconds(at));
         at = Clock::now();
         auto entry = audit::Operation::begin(dataDir, "bench", audit::Json::object());

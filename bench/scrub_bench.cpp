@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/resource_files.h"
 #include "scrub/call_list_loader.h"
@@ -158,8 +159,8 @@ int main(int argc, char** argv) {
         auto stats = session->useTable("ACSTATS");
         for (int a = 0; a < areaCount; ++a) {
             const std::string areacode = std::to_string(kFirstArea + a * kAreaStep);
-            if (Status s = (*stats)->append(
-                    {std::string("NDNC"), areacode, std::int64_t{0}, false, scrub::localNow()});
+            if (Status s = (*stats)->append({std::string("NDNC"), areacode, std::int64_t{0}, false,
+                                             framework::clock().now()});
                 !s.isOk())
                 fail(s);
         }
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
     settings.outputOption = scrub::OutputOption(option);
     auto scrubStart = Clock::now();
     auto outcome = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *repttable, settings,
-                                  scrub::localNow());
+                                  framework::clock().now());
     if (!outcome.isOk()) fail(outcome.status());
     const double scrubSeconds = seconds(scrubStart);
     const double totalSeconds = seconds(start);
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
             auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
             auto at = Clock::now();
             auto done = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *table, again,
-                                       scrub::localNow());
+                                       framework::clock().now());
             if (!done.isOk()) fail(done.status());
             best[hours] = std::min(best[hours], seconds(at));
         }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (when something is missing), then configures and builds Norvane
-# into build/ (or the folder in NORVANE_BUILD_DIR).
+# into build/ (or the folder in NORVANE_BUILD_DIR). Arguments go to cmake's configure step
+# (-DNORVANE_WERROR=ON, say).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NORVANE_BUILD_DIR:-$top/build}"
@@ -28,5 +29,5 @@ done
 if [ "$need_install" = 1 ] || [ "${NORVANE_INSTALL_DEPS:-0}" = 1 ]; then
   "$top/scripts/install-deps.sh"
 fi
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

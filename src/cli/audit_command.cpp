@@ -4,8 +4,8 @@
 #include "audit/certificate.h"
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "framework/clock.h"
 #include "framework/widgets/report/report_pdf.h"
-#include "shell/clock.h"
 #include "store/value.h"
 
 namespace norvane::cli {
@@ -30,7 +30,7 @@ class AuditCommand final : public Command {
                "the chain (exit 1 naming the first bad entry), prune old entries (asks), or "
                "write an entry's Scrub Certificate";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("ACTION", action_, "show N, verify, prune or certificate N; none: list")
             ->type_name("show|verify|prune|certificate");
         app.add_option("N", number_, "the entry's number (show, certificate)");
@@ -39,10 +39,9 @@ class AuditCommand final : public Command {
         app.add_option("--before", before_, "prune: remove the entries before that day")
             ->type_name("DATE");
         app.add_option("--pdf", pdf_, "certificate: the PDF file to write")->type_name("FILE");
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const auto dataDir = context.startup.folder.dataDir();
         if (action_.empty()) return list(context, dataDir);
         if (action_ == "verify") return verify(context, dataDir);
@@ -67,7 +66,7 @@ class AuditCommand final : public Command {
                 return context.fail("audit certificate needs --pdf FILE.",
                                     framework::msgtype::kDataError);
             auto document =
-                audit::scrubCertificate(*entry, store::formatDateTime(shell::clock().now()));
+                audit::scrubCertificate(*entry, store::formatDateTime(framework::clock().now()));
             Status written = framework::writeReportPdf(document, pdf_, framework::Paper::Letter);
             if (!written.isOk()) return context.fail(written.message());
             return 0;

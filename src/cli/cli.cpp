@@ -23,18 +23,9 @@ namespace {
 std::string commandList(const std::vector<std::unique_ptr<Command>>& commands) {
     std::string list = "Commands:\n";
     for (const auto& command : commands) {
-        std::string_view usage = command->usage();
-        if (auto declared = declaredOptions(*command)) {
-            list += "  " + wrapped(synopsis(*declared), 100, 8) + "\n      " + std::string(usage) +
-                    "\n";
-            continue;
-        }
-        // A usage line of its own is "ARGUMENTS  what it does".
-        std::size_t gap = usage.find("  ");
-        std::size_t text = gap == std::string_view::npos ? gap : usage.find_first_not_of(' ', gap);
-        list += "  " + std::string(usage.substr(0, gap)) + "\n";
-        if (text != std::string_view::npos)
-            list += "      " + std::string(usage.substr(text)) + "\n";
+        auto declared = declaredOptions(*command);
+        list += "  " + wrapped(synopsis(*declared), 100, 8) + "\n      " +
+                std::string(command->usage()) + "\n";
     }
     return list;
 }
@@ -46,13 +37,6 @@ std::size_t terminalWidth() {
         return static_cast<std::size_t>(size.ws_col - 1);
     return 79;
 }
-
-// Puts back the ports that were in place when the command started.
-struct PortsInstalled {
-    framework::Ports previous = framework::ports();
-    explicit PortsInstalled(const framework::Ports& ports) { framework::installPorts(ports); }
-    ~PortsInstalled() { framework::installPorts(previous); }
-};
 
 }  // namespace
 
@@ -120,23 +104,22 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     framework::ConsoleProgress progress(line);
     framework::ConsoleStatus status(line);
     framework::ConsoleReport report(out);
-    PortsInstalled installed(framework::Ports{&prompter, &progress, &status, nullptr, &report});
+    framework::ScopedPorts installed(
+        framework::Ports{&prompter, &progress, &status, nullptr, &report});
 
     framework::utilities utilities;
-    if (auto declared = declaredOptions(*command)) {
-        try {
-            command->parseOptions(*declared, std::move(args));
-        } catch (const CLI::CallForHelp&) {
-            out << declared->help();
-            return 0;
-        } catch (const CLI::ParseError& e) {
-            const std::vector<std::string> shape = synopsis(*declared);
-            std::string usage = "Usage: norvane-cli";
-            for (const std::string& item : shape) usage += " " + item;
-            utilities.msgbox(std::string(e.what()) + "\r" + usage, framework::msgtype::kDataError);
-            return command->usageErrorStatus();
-        }
-        args.clear();
+    auto declared = declaredOptions(*command);
+    try {
+        command->parseOptions(*declared, std::move(args));
+    } catch (const CLI::CallForHelp&) {
+        out << declared->help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        const std::vector<std::string> shape = synopsis(*declared);
+        std::string usage = "Usage: norvane-cli";
+        for (const std::string& item : shape) usage += " " + item;
+        utilities.msgbox(std::string(e.what()) + "\r" + usage, framework::msgtype::kDataError);
+        return command->usageErrorStatus();
     }
     // A working folder the program makes is its user's alone, as the data folder in it is.
     if (command->makesWorkFolder()) {
@@ -167,7 +150,7 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = 1;
     try {
-        exitStatus = command->run(context, args);
+        exitStatus = command->run(context);
     } catch (const std::bad_alloc&) {
         utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
                          framework::msgtype::kSysError);

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/load_options.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "hours/moment.h"
 #include "platform/atomic_file.h"
@@ -49,7 +50,7 @@ class ScrubCommand final : public Command {
     std::string_view usage() const override {
         return "scrub a call list, write the output file and print the statistics report";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         declareLoadOptions(app, load_);
         app.add_option_function<std::string>(
                "--export", [this](const std::string& text) { exportNames_ = nameList(text); },
@@ -112,10 +113,9 @@ class ScrubCommand final : public Command {
             ->type_name("NAME")
             ->needs(hoursFlag);
         app.add_option("FILE", file_, "the call list")->required();
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const std::filesystem::path file = file_;
         const int position = outputPosition();
         const std::filesystem::path outFile = outputFile(position);
@@ -165,7 +165,7 @@ class ScrubCommand final : public Command {
                 return context.fail(choice.status().message(), framework::msgtype::kDataError);
             settings.callingHours = std::move(*choice);
         }
-        const store::DateTime now = scrub::localNow();
+        const store::DateTime now = framework::clock().now();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 

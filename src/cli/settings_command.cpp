@@ -42,7 +42,7 @@ class SettingsCommand final : public Command {
         return "print the system record (passwords as set, not set, or set but not readable "
                "with this user's key), set its fields, or set a password read from standard input";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         CLI::Option* set = app.add_option("--set", fields_, "set fields of the system record")
                                ->type_name("FIELD=VALUE");
         CLI::Option* password =
@@ -51,9 +51,8 @@ class SettingsCommand final : public Command {
                            "clears it)")
                 ->type_name("rpassword|dpassword");
         set->excludes(password);
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (!fields_.empty()) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "framework/clock.h"
 #include "platform/text.h"
 #include "scrub/scrub_statistics.h"
 
@@ -100,7 +101,8 @@ Result<audit::Json> nationalRelied(store::DataSession& session, const AreaCodesM
             return true;
         if (!met.test(std::size_t(std::stoi(code)))) return true;
         const auto& updated = std::get<store::DateTime>(record.values[lastupdate]);
-        const bool older = updated.isBlank() || daysBetween(updated, now) > double(complyDays);
+        const bool older =
+            updated.isBlank() || framework::daysBetween(updated, now) > double(complyDays);
         national.push_back({{"areacode", code},
                             {"updated", store::storageDateTime(updated)},
                             {"older_than_compliance_days", older}});

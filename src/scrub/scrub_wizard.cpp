@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/text.h"
 #include "scrub/call_list_loader.h"
@@ -479,7 +480,7 @@ WizardMove ScrubWizard::finish() {
         }
         settings.callingHours = std::move(*choice);
     }
-    const store::DateTime now = now_ ? *now_ : localNow();
+    const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
     auto report = statisticsDocument(statistics_report(*repttable, layout_, now));

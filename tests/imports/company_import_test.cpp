@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "company_fixture.h"
+#include "framework/clock.h"
 #include "import_fixture.h"
 #include "imports/company_import.h"
 #include "imports/company_list.h"
@@ -247,10 +248,10 @@ TEST_F(CompanyImportTest, ListSearchTrimsAndAddGetsTheDate) {
     EXPECT_FALSE(table->currentRow().has_value());
 
     ASSERT_TRUE(table->appendBlank().isOk());
-    ASSERT_TRUE(fillAddedEntry(*table, today()).isOk());
+    ASSERT_TRUE(fillAddedEntry(*table, framework::today()).isOk());
     ASSERT_TRUE(table->commit().isOk());
     EXPECT_EQ(store::toText(table->row(*table->currentRow())->values[3]),
-              store::formatDate(today()));
+              store::formatDate(framework::today()));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/std_button.h"
-#include "shell/clock.h"
 
 namespace norvane::shell {
 namespace {
@@ -96,7 +96,7 @@ void scrub_history::printCertificate() {
         return;
     }
     framework::ports().report->show(
-        logic_.certificate(std::size_t(row), store::formatDateTime(clock().now())));
+        logic_.certificate(std::size_t(row), store::formatDateTime(framework::clock().now())));
 }
 
 void scrub_history::verify() {

@@ -240,6 +240,11 @@ void ProcessScrubListTest::openingShowsPageOneAndTheNationalListNotice() {
     QVERIFY(!control<QPushButton>(screen, 1, "btnNext")->isEnabled());
     QCOMPARE(control<QLineEdit>(screen, 6, "txtOutputFile")->text(), QString());
     QCOMPARE(screen->wizard().outputFile(), std::string("ScrubOutput.csv"));
+    // The calling-hours controls are on page 6 alone: no loose copy lies over page 1.
+    for (const char* name : {"chkCallingHours", "txtCallingMoment", "cboStateField"}) {
+        QCOMPARE(screen->findChildren<QWidget*>(name).size(), 1);
+        QCOMPARE(screen->pageWidget(1)->findChildren<QWidget*>(name).size(), 0);
+    }
     // Cancel closes at once, without a question.
     prompter_.clear();
     click(screen, 1, "btnCancel");
@@ -796,13 +801,12 @@ void ProcessScrubListTest::wholeRunWritesWhatTheCommandLineWrites() {
              QByteArray::fromStdString(wizardOutput.substr(4)));
 }
 
-// "Add calling hours" on page 6, with a moment and the ZIP field taken as the state field (no
-// ZIP is a state's postal code, so only the area codes' states count): the file is the one
+// "Add calling hours" on page 6, with a moment and the list's state field: the file is the one
 // norvane-cli scrub --calling-hours writes.
 void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
     if (!QFileInfo(cliProgram()).isExecutable()) QFAIL("norvane-cli is not built");
     norvane::testing::writeFile(file("calls.csv"),
-                                "Name,Home,St\r\n"
+                                "Name,Home,Home State Postal Code\r\n"
                                 "\"Ann\",\"212-555-0100\",\"NY\"\r\n"
                                 "\"Bob\",\"212-555-0101\",\"TX\"\r\n"
                                 "\"Cy\",\"999-555-0100\",\"\"\r\n");
@@ -828,8 +832,12 @@ void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
     QVERIFY(moment->isEnabled());
     QVERIFY(states->isEnabled());
     QCOMPARE(states->itemText(0), QString("(none)"));
-    const int st = states->findText("ST");
+    const int st = states->findText("HOMESTATEPOSTALCODE");
     QVERIFY(st > 0);
+    // The box shows the longest name whole, and its label stands apart from it.
+    QTRY_VERIFY(states->width() > states->fontMetrics().horizontalAdvance(states->itemText(st)));
+    QVERIFY(control<QLabel>(screen, 6, "lblStateField")->geometry().right() + 4 <
+            states->geometry().left());
     states->setCurrentIndex(st);
     emit states->activated(st);
     // A moment that is none is refused on Finish, and page 6 stays.
@@ -846,7 +854,7 @@ void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
 
     QCOMPARE(runCli({"scrub", "--header", "--option", "3", "--out",
                      QString::fromStdString(file("cli.csv").string()), "--calling-hours", "--at",
-                     "2026-03-15T11:00:00-04:00", "--state-field", "St",
+                     "2026-03-15T11:00:00-04:00", "--state-field", "HomeStatePostalCode",
                      QString::fromStdString(file("calls.csv").string())}),
              0);
     const std::string wizardOutput = norvane::testing::readFile(file("wizard") / "calls.csv");
