@@ -163,6 +163,22 @@ TEST(OldDataWarning, NamesUpToTenAreaCodes) {
               "the list anyway?");
 }
 
+TEST_F(AuditCliTest, NationalImportsAreRecordedAndAFileThatWasNotImportedFailsTheEntry) {
+    writeFile(dir_ / "list.txt",
+              "305,5551234\n305,5551235\n305,5551236\n305,5551237\n305,5551238\n");
+    writeFile(dir_ / "notes.txt", "hello\n");
+    ASSERT_EQ(cli({"import-national", path("list.txt")}).status, 0);
+    (void)cli({"import-national", path("notes.txt")});
+    auto lines = jsonLines(cli({"audit"}).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["operation"], "national import");
+    EXPECT_EQ(lines[1]["status"], "finished");
+    EXPECT_EQ(lines[1]["inputs"][0]["sha256"], sha256sum("list.txt"));
+    EXPECT_EQ(lines[1]["completion"]["counts"]["files_imported"], 1);
+    EXPECT_EQ(lines[2]["status"], "failed");
+    EXPECT_EQ(lines[2]["completion"]["message"], "1 of 1 files were not imported.");
+}
+
 TEST_F(AuditCliTest, EachKindOfTamperingIsFoundAndTheFirstBadEntryNamed) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(scrub("out" + std::to_string(i) + ".csv").status, 0);
     const std::filesystem::path log = store::auditLogFile(dir_ / "data");
