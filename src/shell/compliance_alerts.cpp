@@ -1,5 +1,7 @@
 #include "shell/compliance_alerts.h"
 
+#include "exemptions/exemption_set.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -297,6 +299,66 @@ Result<rep::Document> vyxstate_alerts(store::DataSession& session, const store::
     return document;
 }
 
+namespace {
+
+Result<std::vector<exemptions::ListedExemption>> endingExemptions(store::DataSession& session,
+                                                                  const store::DateTime& now) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    auto limits = exemptions::readLimits(session.dataDir().parent_path(), {});
+    if (!limits.isOk()) return limits.status();
+    const bool wasOpen = session.isOpen("EXEMPTS");
+    auto list = exemptions::listExemptions(session, *limits, now.date,
+                                           int(std::max<std::int64_t>(0, *alertDays)));
+    if (!wasOpen && session.isOpen("EXEMPTS")) (void)session.close("EXEMPTS");
+    if (!list.isOk()) return list.status();
+    std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
+        return a.reach.lastDay() < b.reach.lastDay();
+    });
+    return list;
+}
+
+}  // namespace
+
+Result<std::size_t> exemptionalert(store::DataSession& session, const store::DateTime& now) {
+    auto list = endingExemptions(session, now);
+    if (!list.isOk()) return list.status();
+    return list->size();
+}
+
+Result<std::string> exemptionAlertText(store::DataSession& session, std::size_t count) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    return fmt::format("{} exemptions end within {} days.", count, *alertDays);
+}
+
+Result<rep::Document> vyxexempt_alerts(store::DataSession& session, const store::DateTime& now) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    auto list = endingExemptions(session, now);
+    if (!list.isOk()) return list.status();
+    rep::Document document;
+    document.name = "vyxexempt_alerts";
+    document.title = "Exemptions Ending Soon";
+    document.heading = {fmt::format("Exemptions in force on {} that end within {} days",
+                                    store::formatDate(now.date), *alertDays)};
+    document.printed = store::formatDateTime(now);
+    document.columns = {{"Number", rep::Align::Left, 3},
+                        {"Kind", rep::Align::Left, 5},
+                        {"Date", rep::Align::Left, 2},
+                        {"Last Day", rep::Align::Left, 2},
+                        {"Note", rep::Align::Left, 5}};
+    for (const exemptions::ListedExemption& item : *list)
+        document.rows.push_back(
+            {{item.areacode + "-" + item.phone, std::string(exemptions::kindWords(item.kind)),
+              store::formatDate(item.date), store::formatDate(item.reach.lastDay()), item.note}});
+    document.emptyText = "No exemption ends soon.";
+    document.footer = {
+        "Renew the relationship or the consent on record, or stop calling the "
+        "numbers after their last day."};
+    return document;
+}
+
 void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::DateTime& now,
                            framework::utilities& utilities, const std::string& registryAddress) {
     auto session = store::DataSession::open(dataDir, store::screenEnvironment());
@@ -339,6 +401,18 @@ void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::Da
         failed("state lists", state.status());
     else if (*state)
         offerReport(kStateAlert, kStateQuestion, [&] { return vyxstate_alerts(**session, now); });
+
+    auto ending = exemptionalert(**session, now);
+    if (!ending.isOk()) {
+        failed("exemptions", ending.status());
+    } else if (*ending > 0) {
+        auto text = exemptionAlertText(**session, *ending);
+        if (!text.isOk())
+            failed("exemptions", text.status());
+        else
+            offerReport(*text, kExemptionQuestion,
+                        [&] { return vyxexempt_alerts(**session, now); });
+    }
 }
 
 }  // namespace norvane::shell

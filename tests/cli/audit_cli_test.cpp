@@ -95,10 +95,12 @@ TEST_F(AuditCliTest, AScrubLeavesOneFinishedEntryWhoseHashesAreThoseOfSha256sum)
 
 TEST_F(AuditCliTest, EveryOperationLeavesItsEntryAndTheUpgradeCarriesTheLog) {
     writeFile(dir_ / "company.csv", "212,5550100,Ann,01/02/2026\n");
+    writeFile(dir_ / "exempt.csv", "212,5550101,P,01/02/2026\n");
     ASSERT_EQ(cli({"settings", "--set", "complydays=30"}).status, 0);
     ASSERT_EQ(cli({"settings", "--set", "complydays=30"}).status, 0);  // no change: no entry
     ASSERT_EQ(cli({"import-company", path("company.csv")}).status, 0);
     ASSERT_EQ(cli({"--yes", "recreate", "COMPDATA"}).status, 0);
+    ASSERT_EQ(cli({"import-exemptions", path("exempt.csv")}).status, 0);
     writeFile(dir_ / "bad.csv", "areacode,phone\n\"212\",notanumber\n");
     EXPECT_NE(cli({"import-table", "DNCDATA", path("bad.csv")}).status, 0);
     ASSERT_EQ(cli({"--yes", "upgrade"}).status, 0);
@@ -108,13 +110,15 @@ TEST_F(AuditCliTest, EveryOperationLeavesItsEntryAndTheUpgradeCarriesTheLog) {
                        line["status"].get<std::string>());
     EXPECT_EQ(seen, (std::vector<std::string>{"table import finished", "settings change finished",
                                               "company import finished", "re-creation finished",
-                                              "table import failed", "upgrade finished"}));
+                                              "exemption import finished", "table import failed",
+                                              "upgrade finished"}));
     auto lines = jsonLines(cli({"audit"}).out);
     EXPECT_EQ(lines[1]["options"]["changes"][0]["field"], "complydays");
     EXPECT_EQ(lines[1]["options"]["changes"][0]["to"], 30);
     EXPECT_EQ(lines[2]["completion"]["counts"]["added"], 1);
     EXPECT_EQ(lines[2]["inputs"][0]["sha256"], sha256sum("company.csv"));
-    EXPECT_THAT(lines[4]["completion"]["message"].get<std::string>(), HasSubstr("notanumber"));
+    EXPECT_EQ(lines[4]["completion"]["counts"]["added"], 1);
+    EXPECT_THAT(lines[5]["completion"]["message"].get<std::string>(), HasSubstr("notanumber"));
     EXPECT_EQ(cli({"audit", "verify"}).status, 0);
     // Re-creating the whole database keeps the log.
     ASSERT_EQ(cli({"--yes", "recreate", "ALL"}).status, 0);

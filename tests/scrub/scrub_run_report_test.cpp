@@ -25,7 +25,8 @@ TEST(StatisticsReport, ShipsALayoutAndATableWithARowForEveryKeyTheRunKnows) {
           rectype::kTotalValid, rectype::kTotalNational, rectype::kTotalNoSell,
           rectype::kTotalState, rectype::kTotalCompany, rectype::kTotalIncomplete,
           rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kListDates,
-          rectype::kImportFile, rectype::kOutputFile}) {
+          rectype::kImportFile, rectype::kOutputFile, rectype::kTotalBusiness,
+          rectype::kTotalConsent}) {
         const ReportRow* row = table->find(key);
         ASSERT_NE(row, nullptr) << key;
         EXPECT_EQ(row->count, 0) << key;

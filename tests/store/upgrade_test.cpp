@@ -15,6 +15,7 @@
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/table_makers.h"
 #include "store/upgrade.h"
 #include "temp_dir.h"
 #include "upgrade_fixture.h"
@@ -57,6 +58,26 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     ASSERT_TRUE(columns.isOk());
     ASSERT_TRUE(*columns->step());
     EXPECT_EQ(columns->columnInt(0), 0);  // the old field is dropped
+}
+
+TEST_F(UpgradeTest, AFolderOfAVersionWithoutExemptionsGainsTheirTableEmpty) {
+    // The data of the version before EXEMPTS: no file, and the container does not register it.
+    ASSERT_TRUE(fs::remove(tableFile(data(), "EXEMPTS")));
+    {
+        auto container = sqlite::Connection::open(containerFile(data()).string(), false);
+        ASSERT_TRUE(container.isOk());
+        ASSERT_TRUE(container->exec("DELETE FROM tables WHERE name = 'EXEMPTS'").isOk());
+    }
+    Status upgraded = updatedbc(work());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message();
+    auto names = containerTables(data());
+    ASSERT_TRUE(names.isOk());
+    EXPECT_EQ(names->back(), "EXEMPTS");
+    auto s = session();
+    auto exempts = s->useTable("EXEMPTS");
+    ASSERT_TRUE(exempts.isOk()) << exempts.status().message();
+    EXPECT_EQ(*(*exempts)->recordCount(), 0);
+    EXPECT_EQ(*(*s->useTable("COMPDATA"))->recordCount(), 2);  // the rest carried as before
 }
 
 TEST_F(UpgradeTest, PasswordsKeptInTheClearAreProtectedInTheBackupAndTheNewTables) {
