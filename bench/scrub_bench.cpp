@@ -32,6 +32,7 @@
 #include "framework/ports.h"
 #include "framework/resource_files.h"
 #include "imports/exemption_import.h"
+#include "platform/number_text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
 #include "scrub/field_samples.h"
@@ -273,7 +274,8 @@ int main(int argc, char** argv) {
                 records / totalSeconds / 1e6, outcome->recordsWritten,
                 double(std::filesystem::file_size(outcome->outputFile)) / 1e6);
     for (const char* key : {"TOTREC", "TOTEXAM", "TOTVALID", "TOTNDNC", "TOTINVAC", "TOTEBR"})
-        std::printf("  %-9s %s\n", key, scrub::groupedCount(repttable->find(key)->count).c_str());
+        std::printf("  %-9s %s\n", key,
+                    platform::groupedNumber(repttable->find(key)->count).c_str());
 
     // The run with calling hours against the run without, the best of three each.
     {

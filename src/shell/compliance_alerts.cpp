@@ -13,6 +13,7 @@
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "shell/status_messages.h"
 #include "store/record_helpers.h"
@@ -79,18 +80,6 @@ store::DateTime stampOf(const store::TableDef& def, const store::Record& record)
     return stamp ? *stamp : store::DateTime{};
 }
 
-std::string grouped(std::int64_t count) {
-    const bool negative = count < 0;
-    const auto magnitude = static_cast<std::uint64_t>(count);
-    const std::string digits = std::to_string(negative ? 0 - magnitude : magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
-
 std::string daysText(std::int64_t days) {
     return fmt::format("{} day{}", days, days == 1 || days == -1 ? "" : "s");
 }
@@ -140,7 +129,7 @@ void alertTotals(rep::Document& document, std::size_t columns, std::size_t count
     total.cells.assign(columns, "");
     const std::size_t listed = document.rows.size();
     total.cells[0] = "Total";
-    total.cells[countColumn] = grouped(numbers);
+    total.cells[countColumn] = platform::groupedNumber(numbers);
     total.cells[countColumn + 1] = fmt::format("{} {}{}", listed, what, listed == 1 ? "" : "s");
     total.cells[columns - 1] = fmt::format("{} out of compliance", outCount);
     document.totals.push_back(std::move(total));
@@ -257,7 +246,7 @@ Result<rep::Document> vyxdnc_alerts(store::DataSession& session, const store::Da
             const std::int64_t count = numberOf(def, row, "count");
             numbers += count;
             outCount += cells.out ? 1 : 0;
-            document.rows.push_back({{textOf(def, row, "areacode"), grouped(count),
+            document.rows.push_back({{textOf(def, row, "areacode"), platform::groupedNumber(count),
                                       cells.lastUpdate, cells.daysOld, cells.status}});
             return true;
         }));
@@ -291,8 +280,8 @@ Result<rep::Document> vyxstate_alerts(store::DataSession& session, const store::
             numbers += count;
             outCount += cells.out ? 1 : 0;
             document.rows.push_back(
-                {{textOf(def, row, "state"), textOf(def, row, "name"), grouped(count),
-                  cells.lastUpdate, cells.daysOld, cells.status}});
+                {{textOf(def, row, "state"), textOf(def, row, "name"),
+                  platform::groupedNumber(count), cells.lastUpdate, cells.daysOld, cells.status}});
             return true;
         }));
     alertTotals(document, document.columns.size(), 2, "state list", numbers, outCount);
