@@ -7,7 +7,7 @@ SUDO=""
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
-  libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libfmt-dev
+  libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libssl-dev libfmt-dev
   libroaring-dev libcli11-dev nlohmann-json3-dev
   # calling hours: zone arithmetic over the system's time-zone data
   libhowardhinnant-date-dev tzdata

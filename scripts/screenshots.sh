@@ -4,7 +4,7 @@
 # panel, the national and state import screens and the state number viewer, the scrub wizard, the compliance alert's question and its
 # report in the print preview (and a page of the report as PDF), long message boxes, a disabled
 # check box, the progress window, the look-up, the company list and its import, the exemptions and their import, the settings
-# screen and its no-sell zones, the repair screen and the import/export screen. The pictures are
+# screen and its no-sell zones, the repair screen and the import/export screen, the scrub history. The pictures are
 # for people to look at; they are not committed.
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
@@ -313,6 +313,17 @@ key alt+s
 impexp="$(window "Import/Export Data")"
 shoot "$impexp" import_export framed
 key alt+c  # the import/export screen; the repair screen closes after its tool
+sleep 0.3
+xdotool windowactivate --sync "$about" 2>/dev/null || true
+key alt+c  # About
+# The Scrub History behind About's Scrub History button.
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+a
+about="$(window "About QOR...")"
+key alt+h
+history="$(window "Scrub History")"
+shoot "$history" scrub_history framed
+key alt+c  # the history
 sleep 0.3
 xdotool windowactivate --sync "$about" 2>/dev/null || true
 key alt+c  # About

@@ -7,6 +7,7 @@
 namespace norvane::cli {
 
 std::unique_ptr<Command> makeInitCommand();
+std::unique_ptr<Command> makeAuditCommand();
 std::unique_ptr<Command> makeClassifyCommand();
 std::unique_ptr<Command> makeExportTablesCommand();
 std::unique_ptr<Command> makeImportTableCommand();

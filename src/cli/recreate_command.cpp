@@ -6,6 +6,7 @@
 #include "cli/database_hold.h"
 #include "framework/ports.h"
 #include "shell/maintenance.h"
+#include "shell/repair_tools.h"
 #include "shell/status_messages.h"
 #include "store/repair.h"
 #include "store/schema.h"
@@ -38,8 +39,8 @@ class RecreateCommand final : public Command {
             return 1;
         store::DatabaseHold held;
         if (!holdDatabase(context, held)) return 1;
-        Status made =
-            store::recreateObject(item, context.startup.folder.dataDir(), shell::statusMessages());
+        Status made = shell::recreateRecorded(item, context.startup.folder.dataDir(),
+                                              shell::statusMessages());
         if (!made.isOk()) return context.fail(made.message());
         return 0;
     }

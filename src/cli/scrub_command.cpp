@@ -157,6 +157,7 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
+        settings.askAboutOldData = false;  // warned on standard error; the run goes on
         settings.stateField = stateField_;
         if (callingHours_) {
             auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
@@ -169,8 +170,9 @@ class ScrubCommand final : public Command {
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
-        framework::ports().report->show(
-            scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now)));
+        auto report = scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now));
+        scrub::addAuditLines(report, *outcome);
+        framework::ports().report->show(report);
         return reportJson_.empty() ? 0 : writeReportRows(context, *repttable, reportJson_);
     }
 

@@ -6,6 +6,7 @@
 #include "framework/ports.h"
 #include "shell/maintenance.h"
 #include "shell/status_messages.h"
+#include "shell/structure_check.h"
 #include "store/upgrade.h"
 
 namespace norvane::cli {
@@ -23,7 +24,7 @@ class UpgradeCommand final : public Command {
         shell::releasePresence();  // the upgrade holds the database itself
         store::UpgradeOptions options;
         options.report = shell::statusMessages();
-        Status upgraded = store::updatedbc(context.startup.folder.root, options);
+        Status upgraded = shell::upgradeRecorded(context.startup.folder.root, options);
         if (!upgraded.isOk())
             return context.fail("The data structures could not be updated:\r" + upgraded.message() +
                                 "\r\rThe data folder is as it was before the update.");

@@ -1,5 +1,7 @@
 #include "imports/company_import.h"
 
+#include "audit/audit_log.h"
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -142,9 +144,10 @@ std::string undatedMessage(const std::filesystem::path& file, const CompanyImpor
         platform::groupedNumber(figures.firstUndatedLine), figures.firstUndatedText);
 }
 
-Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
-                                               const std::filesystem::path& file, bool clear,
-                                               std::int64_t rebuildFrom) {
+static Result<CompanyImportFigures> importCompanyFileUnrecorded(store::DataSession& session,
+                                                                const std::filesystem::path& file,
+                                                                bool clear,
+                                                                std::int64_t rebuildFrom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io("The file " + file.string() + " cannot be read.");
     std::ostringstream whole;
@@ -209,6 +212,20 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
     Status committed = session.commit();
     if (!committed.isOk()) return committed;
     return figures;
+}
+
+Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
+                                               const std::filesystem::path& file, bool clear,
+                                               std::int64_t rebuildFrom) {
+    audit::Json details = {{"options", {{"clear", clear}}},
+                           {"inputs", audit::Json::array({audit::fileFacts(file)})}};
+    return audit::recorded<CompanyImportFigures>(
+        session.dataDir(), "company import", std::move(details),
+        [&] { return importCompanyFileUnrecorded(session, file, clear, rebuildFrom); },
+        [](const CompanyImportFigures& figures) {
+            return audit::Json{
+                {"counts", {{"added", figures.added}, {"undated", figures.undated}}}};
+        });
 }
 
 bool CompanyImport::importbutton(const std::string& fileName, bool clear) {

@@ -1,5 +1,7 @@
 #include "imports/exemption_import.h"
 
+#include "audit/audit_log.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -118,10 +120,9 @@ std::variant<ExemptionEntry, std::string> parseExemptionLine(std::string_view li
     return entry;
 }
 
-Result<ExemptionImportOutcome> importExemptionFile(store::DataSession& session,
-                                                   const std::filesystem::path& file, bool clear,
-                                                   const store::Date& today,
-                                                   std::int64_t rebuildFrom) {
+static Result<ExemptionImportOutcome> importExemptionFileUnrecorded(
+    store::DataSession& session, const std::filesystem::path& file, bool clear,
+    const store::Date& today, std::int64_t rebuildFrom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io("The file " + file.string() + " cannot be read.");
     std::ostringstream whole;
@@ -189,6 +190,21 @@ Result<ExemptionImportOutcome> importExemptionFile(store::DataSession& session,
     }
     NORVANE_RETURN_IF_ERROR(session.commit());
     return outcome;
+}
+
+Result<ExemptionImportOutcome> importExemptionFile(store::DataSession& session,
+                                                   const std::filesystem::path& file, bool clear,
+                                                   const store::Date& today,
+                                                   std::int64_t rebuildFrom) {
+    audit::Json details = {{"options", {{"clear", clear}}},
+                           {"inputs", audit::Json::array({audit::fileFacts(file)})}};
+    return audit::recorded<ExemptionImportOutcome>(
+        session.dataDir(), "exemption import", std::move(details),
+        [&] { return importExemptionFileUnrecorded(session, file, clear, today, rebuildFrom); },
+        [](const ExemptionImportOutcome& outcome) {
+            return audit::Json{
+                {"counts", {{"added", outcome.added}, {"refused", outcome.refused.size()}}}};
+        });
 }
 
 framework::report::Document refusedLinesReport(const std::filesystem::path& file,

@@ -1,5 +1,7 @@
 #include "imports/national_import.h"
 
+#include "audit/audit_log.h"
+
 #include <cmath>
 #include <new>
 #include <optional>
@@ -165,8 +167,27 @@ ImportButtonResult NationalImport::importbutton() {
         }
     }
 
+    audit::Json inputs = audit::Json::array();
+    if (controls_.chkAllFiles) {
+        if (auto listed = folderFiles(controls_.txtImportPath); listed.isOk())
+            for (const auto& file : *listed) inputs.push_back(audit::fileFacts(file));
+    } else {
+        inputs.push_back(audit::fileFacts(fullPath));
+    }
+    auto entry = audit::Operation::begin(folder_.dataDir(), "national import",
+                                         {{"options",
+                                           {{"full", controls_.fullimport},
+                                            {"compress", controls_.compresstable},
+                                            {"all_files", controls_.chkAllFiles}}},
+                                          {"inputs", inputs}});
+    if (!entry.isOk()) {
+        utilities_.msgbox(entry.status().message(), framework::msgtype::kSysError);
+        return result;
+    }
+    batchImported_ = batchFailed_ = 0;
     framework::ports().busy->setBusy(true);
     bool prepared = true;
+    std::string failure;
     try {
         if (controls_.fullimport)
             prepared = do_compress_zap("CLEAR");
@@ -175,6 +196,8 @@ ImportButtonResult NationalImport::importbutton() {
         if (prepared) {
             do_batch_import(fullPath);
             result.ran = true;
+        } else {
+            failure = "The national table could not be emptied or compressed first.";
         }
     } catch (const std::bad_alloc&) {
         // The file's transaction has been rolled back on the way out.
@@ -182,7 +205,14 @@ ImportButtonResult NationalImport::importbutton() {
             "There is not enough memory to import the file.\r\rThe national list is as it was "
             "before the file.",
             framework::msgtype::kSysError);
+        failure = "There is not enough memory to import the file.";
     }
+    if (failure.empty() && batchFailed_ > 0)
+        failure = fmt::format("{} of {} files were not imported.", batchFailed_,
+                              batchFailed_ + batchImported_);
+    const audit::Json counts = {{"files_imported", batchImported_}, {"files_failed", batchFailed_}};
+    (void)(failure.empty() ? entry->finish({{"counts", counts}})
+                           : entry->fail(failure, {{"counts", counts}}));
     // A batch that imported no file leaves the list as it was.
     emptyPending_ = false;
     framework::ports().busy->setBusy(false);
@@ -241,6 +271,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
                 utilities_.msgbox(
                     extracted.status().message() + "\r\rThis entry will not be imported....",
                     framework::msgtype::kSysError);
+                ++batchFailed_;
                 continue;
             }
             importPath(*extracted, wholeList);
@@ -258,16 +289,17 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
     framework::ports().busy->setBusy(false);
 }
 
-void NationalImport::importPath(const std::filesystem::path& path, bool wholeList) {
+ReadOutcome NationalImport::importPath(const std::filesystem::path& path, bool wholeList) {
+    ReadOutcome outcome = ReadOutcome::Failed;
     switch (doformatident(path)) {
         case FormatWord::Xml:
-            doimport_xml(path);
+            outcome = doimport_xml(path);
             break;
         case FormatWord::FlatFull:
-            doimport_flatfull(path, wholeList);
+            outcome = doimport_flatfull(path, wholeList);
             break;
         case FormatWord::FlatChg:
-            doimport_flatchg(path);
+            outcome = doimport_flatchg(path);
             break;
         case FormatWord::Unknown:
         case FormatWord::Failed:
@@ -277,6 +309,8 @@ void NationalImport::importPath(const std::filesystem::path& path, bool wholeLis
                               framework::msgtype::kSysError);
             break;
     }
+    ++(outcome == ReadOutcome::Imported ? batchImported_ : batchFailed_);
+    return outcome;
 }
 
 ReaderContext NationalImport::readerContext() const {

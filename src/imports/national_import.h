@@ -106,7 +106,7 @@ class NationalImport {
 
   private:
     ReaderContext readerContext() const;
-    void importPath(const std::filesystem::path& path, bool wholeList);
+    ReadOutcome importPath(const std::filesystem::path& path, bool wholeList);
     // Forgets the pending emptying once a file has carried it.
     ReadOutcome imported(ReadOutcome outcome);
 
@@ -114,6 +114,9 @@ class NationalImport {
     framework::utilities& utilities_;
     ImportControls controls_;
     std::int64_t importbuffer_ = kDefaultImportBuffer;
+    // The files of the last batch import that went in and that failed, for its audit entry.
+    int batchImported_ = 0;
+    int batchFailed_ = 0;
     std::chrono::milliseconds statusPause_{500};
     bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
     bool emptyPending_ = false;   // the next file imported empties the list first (CLEAR)

@@ -1,5 +1,7 @@
 #include "imports/state_import.h"
 
+#include "audit/audit_log.h"
+
 #include <cmath>
 #include <thread>
 
@@ -276,9 +278,26 @@ ImportButtonResult StateImport::importbutton() {
             framework::msgtype::kBiggerQuestion);
     if (answer != framework::box::kAnswerYes) return result;
 
+    auto entry =
+        audit::Operation::begin(folder_.dataDir(), "state import",
+                                {{"options",
+                                  {{"state", code},
+                                   {"clear_all", controls_.cleartable},
+                                   {"clear_state", controls_.clearstate}}},
+                                 {"inputs", audit::Json::array({audit::fileFacts(fullPath)})}});
+    if (!entry.isOk()) {
+        utilities_.msgbox(entry.status().message(), framework::msgtype::kSysError);
+        return result;
+    }
     setBusy(true);
     StateImportOutcome outcome = doprocess(code, fullPath);
     result.ran = outcome.imported;
+    const audit::Json counts = {{"added", outcome.stored},
+                                {"not_numbers", outcome.notNumbers},
+                                {"state_count", outcome.count}};
+    (void)(outcome.imported
+               ? entry->finish({{"counts", counts}})
+               : entry->fail("The state's file was not imported.", {{"counts", counts}}));
     // A file named without the picker moves the import folder only once it is imported.
     if (outcome.imported && folderPending_) {
         if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);

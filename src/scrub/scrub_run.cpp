@@ -1,13 +1,17 @@
 #include "scrub/scrub_run.h"
 
+#include <future>
 #include <memory>
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "platform/atomic_file.h"
+#include "platform/parallel.h"
+#include "platform/sha256.h"
 #include "platform/text.h"
 #include "scrub/classification.h"
 #include "scrub/exemption_check.h"
+#include "scrub/scrub_audit.h"
 #include "scrub/scrub_statistics.h"
 
 namespace norvane::scrub {
@@ -121,9 +125,10 @@ std::filesystem::path outputFileName(const ScrubSettings& settings) {
     return settings.outputPath / std::string(platform::trim(settings.outputName));
 }
 
-Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
-                             ReportTable& repttable, const ScrubSettings& settings,
-                             const store::DateTime& now) {
+// The run itself; doscrub below records it in the audit log around it.
+static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTable& importfile,
+                                     ReportTable& repttable, const ScrubSettings& settings,
+                                     const store::DateTime& now) {
     ScrubOutcome outcome;
     const OutputFormatEntry* format = nullptr;
     for (const OutputFormatEntry& entry : kOutputFormats)
@@ -300,6 +305,127 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     // Step 13: the missing-area-code rows follow the file's rows, the most frequent first.
     repttable.sortMissingAreas();
     return outcome;
+}
+
+Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
+                             ReportTable& repttable, const ScrubSettings& settings,
+                             const store::DateTime& now) {
+    auto relied = listsRelied(session);
+    if (!relied.isOk()) return failed(relied.status());
+    audit::Json fields = audit::Json::array();
+    if (auto choices = readFieldChoices(session); choices.isOk())
+        for (const FieldChoice& choice : *choices)
+            fields.push_back({{"name", choice.fldname},
+                              {"export", choice.exportflag},
+                              {"scrub", choice.scrubflag}});
+    std::string formatName;
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        if (entry.position == settings.outputFormat) formatName = std::string(entry.shown);
+    std::error_code ec;
+    // The call list's SHA-256 is worked out beside the run (the file is only read) and recorded
+    // with its completion; the started entry names the file and its size.
+    const std::filesystem::path callListPath =
+        std::filesystem::absolute(settings.callListFile, ec).lexically_normal();
+    const auto callListSize = std::filesystem::file_size(settings.callListFile, ec);
+    auto inputFacts = std::async(std::launch::async,
+                                 [file = settings.callListFile] { return audit::fileFacts(file); });
+    audit::Json details = {
+        {"options",
+         {{"fields", fields},
+          {"output_option", std::string(outputOptionCaption(settings.outputOption))},
+          {"output_format", formatName},
+          {"output_file", std::filesystem::absolute(outputFileName(settings), ec).string()}}},
+        {"inputs", audit::Json::array({{{"path", callListPath.string()}, {"size", callListSize}}})},
+        {"relied", *relied}};
+    // The area codes of the scrubbed fields whose national data is older than the Compliance Days.
+    const std::int64_t complyDays = (*relied)["compliance_days"].get<std::int64_t>();
+    AreaCodesMet listed;
+    if (auto choices = readFieldChoices(session); choices.isOk()) {
+        std::vector<std::size_t> columns;
+        for (const FieldChoice& choice : *choices) {
+            if (!choice.exportflag || !choice.scrubflag) continue;
+            const int column = importfile.columnIndex(choice.fldname);
+            if (column >= 0) columns.push_back(std::size_t(column));
+        }
+        constexpr std::size_t kRows = 1 << 16;
+        const std::size_t rows = importfile.rowCount();
+        std::vector<AreaCodesMet> parts((rows + kRows - 1) / kRows);
+        platform::forEachIndex(parts.size(), 8, [&](std::size_t part) {
+            const std::size_t end = std::min(rows, (part + 1) * kRows);
+            for (std::size_t row = part * kRows; row < end; ++row)
+                if (!importfile.isDeleted(row))
+                    for (std::size_t column : columns)
+                        noteAreaCode(parts[part], importfile.value(row, column));
+        });
+        for (const AreaCodesMet& part : parts) listed |= part;
+    }
+    std::vector<std::string> old;
+    if (auto national = nationalRelied(session, listed, complyDays, now); national.isOk())
+        for (const audit::Json& area : *national)
+            if (area.value("older_than_compliance_days", false))
+                old.push_back(area.value("areacode", ""));
+    bool goOn = true;
+    if (!old.empty()) {
+        const std::string warning = oldDataWarning(old, complyDays, settings.askAboutOldData);
+        if (settings.askAboutOldData) {
+            goOn = framework::utilities().msgbox(warning, framework::msgtype::kBigQuestion) ==
+                   framework::box::kAnswerYes;
+            details["old_data_answer"] =
+                goOn ? "asked; the person chose to go on" : "asked; the person chose not to go on";
+        } else {
+            framework::utilities().msgbox(warning, framework::msgtype::kSysInfo);
+            details["old_data_answer"] = "warned; the command line goes on without asking";
+        }
+        details["old_data_area_codes"] = old;
+    }
+    auto entry = audit::Operation::begin(session.dataDir(), "scrub", std::move(details));
+    if (!entry.isOk()) return failed(entry.status());
+    if (!goOn) {
+        const std::string why =
+            "The scrub was not run: its area codes include national data older than the "
+            "Compliance Days.";
+        (void)entry->fail(why, {{"inputs", audit::Json::array({inputFacts.get()})}});
+        return Status::invalid(why);
+    }
+
+    auto outcome = runScrub(session, importfile, repttable, settings, now);
+    if (!outcome.isOk()) {
+        (void)entry->fail(outcome.status().message(),
+                          {{"inputs", audit::Json::array({inputFacts.get()})}});
+        return outcome;
+    }
+    outcome->auditEntry = entry->number();
+    audit::Json output = audit::fileFacts(outcome->outputFile);
+    outcome->outputSha256 = output.value("sha256", "");
+    audit::Json counts = audit::Json::object();
+    for (const ReportRow* row : repttable.inReportOrder())
+        if (row->count != 0) counts[row->rectype] = row->count;
+    audit::Json results = {{"inputs", audit::Json::array({inputFacts.get()})},
+                           {"outputs", audit::Json::array({output})},
+                           {"records_written", outcome->recordsWritten},
+                           {"counts", counts}};
+    if (auto national = nationalRelied(session, listed, complyDays, now); national.isOk())
+        results["relied"] = {{"national", *national}};
+    if (Status written = entry->finish(std::move(results)); !written.isOk()) return failed(written);
+    return outcome;
+}
+
+std::string oldDataWarning(const std::vector<std::string>& areaCodes, std::int64_t complyDays,
+                           bool asking) {
+    std::string names;
+    for (std::size_t i = 0; i < areaCodes.size() && i < 10; ++i)
+        names += (i ? ", " : "") + areaCodes[i];
+    if (areaCodes.size() > 10) names += " and " + std::to_string(areaCodes.size() - 10) + " more";
+    std::string text = "The national data of " + std::to_string(areaCodes.size()) +
+                       (areaCodes.size() == 1 ? " area code" : " area codes") +
+                       " in this call list is older than the Compliance Days (" +
+                       std::to_string(complyDays) + "):\r" + names;
+    return text + (asking ? "\r\rScrub the list anyway?" : "\r\rThe scrub goes on.");
+}
+
+void addAuditLines(framework::report::Document& report, const ScrubOutcome& outcome) {
+    report.footer.push_back("Audit entry: " + std::to_string(outcome.auditEntry));
+    report.footer.push_back("Output SHA-256: " + outcome.outputSha256);
 }
 
 }  // namespace norvane::scrub

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/report_document.h"
 #include "platform/formats/writer_output.h"
 #include "platform/status.h"
 #include "scrub/calling_hours_columns.h"
@@ -60,6 +61,10 @@ struct ScrubSettings {
     std::string outputName;              // the file name; blanks around it are dropped
     int outputFormat = 1;                // a position of kOutputFormats
     OutputOption outputOption = OutputOption::ValidOnly;
+    // Whether the person is asked to go on when the call list's area codes include national
+    // data older than the Compliance Days (the wizard); false: warned, and the run goes on (the
+    // command line).
+    bool askAboutOldData = true;
     // "Add calling hours": the calling-hours columns and report rows; none when unset, and the
     // output is then exactly what it is without them.
     std::optional<CallingHoursChoice> callingHours;
@@ -67,6 +72,11 @@ struct ScrubSettings {
     // empty when none is named.
     std::string stateField;
 };
+
+// The warning before a scrub whose area codes include national data older than the Compliance
+// Days, naming up to ten of them.
+std::string oldDataWarning(const std::vector<std::string>& areaCodes, std::int64_t complyDays,
+                           bool asking);
 
 // The output file: the output path followed by the trimmed file name.
 std::filesystem::path outputFileName(const ScrubSettings& settings);
@@ -76,7 +86,12 @@ struct ScrubOutcome {
     std::size_t recordsWritten = 0;
     std::vector<std::string> formatChanges;  // what the format changed, in words
     bool listsUpToDate = true;
+    std::int64_t auditEntry = 0;  // the number of the run's entry in the audit log
+    std::string outputSha256;     // the output file's SHA-256, as the entry records it
 };
+
+// The lines the statistics report ends with: the run's audit entry and the output's SHA-256.
+void addAuditLines(framework::report::Document& report, const ScrubOutcome& outcome);
 
 // Runs the whole scrub over `importfile` (its records not marked deleted) with the FIELDLIST
 // rows and the system record of `session`, counting into `repttable` (read afresh for each run)
@@ -90,6 +105,10 @@ struct ScrubOutcome {
 // in which no field is marked both for export and for scrubbing, which would drop every record,
 // and an output file that is the call list file itself.
 // The caller shows statistics_report over `repttable` afterwards.
+//
+// The run is recorded in the audit log: a started entry before anything is done (the options, the
+// call list file's size and SHA-256, the lists' dates it relies on), completed after it with the
+// output file's size and SHA-256 and the counts by result code, or with the failure's message.
 Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& importfile,
                              ReportTable& repttable, const ScrubSettings& settings,
                              const store::DateTime& now);

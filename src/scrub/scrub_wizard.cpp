@@ -493,6 +493,7 @@ WizardMove ScrubWizard::finish() {
     framework::report::Document report =
         statisticsDocument(statistics_report(*repttable, layout_, now));
     report.folder = outcome->outputFile.parent_path().string();  // a saved copy goes beside it
+    addAuditLines(report, *outcome);
     framework::ports().report->show(report);
     return WizardMove{0, true};
 }

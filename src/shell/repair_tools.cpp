@@ -1,5 +1,7 @@
 #include "shell/repair_tools.h"
 
+#include "audit/audit_log.h"
+
 #include <fstream>
 
 #include "framework/ports.h"
@@ -121,7 +123,7 @@ bool RepairTools::recreate(const std::string& item) {
         utilities_.msgbox(store::kNotExclusive, framework::msgtype::kSysInfo);
         return true;
     }
-    Status made = store::recreateObject(item, folder_.dataDir(), statusMessages());
+    Status made = recreateRecorded(item, folder_.dataDir(), statusMessages());
     held->release();
     if (!made.isOk()) {
         utilities_.msgbox("The file cannot be re-created:\r" + made.message(),
@@ -138,6 +140,15 @@ bool RepairTools::recreate(const std::string& item) {
 
 void RepairTools::remoteSupport() {
     utilities_.gourl(remoteSupportAddress(folder_.root));
+}
+
+Status recreateRecorded(const std::string& item, const std::filesystem::path& dataDir,
+                        const store::StatusReport& report) {
+    auto entry = audit::Operation::begin(dataDir, "re-creation", {{"options", {{"object", item}}}});
+    if (!entry.isOk()) return entry.status();
+    Status made = store::recreateObject(item, dataDir, report);
+    (void)(made.isOk() ? entry->finish() : entry->fail(made.message()));
+    return made;
 }
 
 }  // namespace norvane::shell

@@ -10,6 +10,7 @@
 
 #include "framework/utilities.h"
 #include "shell/startup.h"
+#include "store/status_report.h"
 
 namespace norvane::shell {
 
@@ -56,6 +57,11 @@ class RepairTools {
 };
 
 // The address of the remote-support page (a setting of the maker's details).
+// Re-creates what an item of the repair screen's object list names (store::recreateObject),
+// recorded in the audit log.
+Status recreateRecorded(const std::string& item, const std::filesystem::path& dataDir,
+                        const store::StatusReport& report);
+
 std::string remoteSupportAddress(const std::filesystem::path& workDir);
 
 }  // namespace norvane::shell

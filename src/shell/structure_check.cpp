@@ -1,5 +1,8 @@
 #include "shell/structure_check.h"
 
+#include "audit/audit_log.h"
+#include "store/work_folder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +56,7 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
 
     store::UpgradeOptions upgrade = settings.upgrade;
     if (!upgrade.report.show) upgrade.report = statusMessages();
-    Status upgraded = store::updatedbc(settings.workDir, upgrade);
+    Status upgraded = upgradeRecorded(settings.workDir, upgrade);
     upgrade.report.done();
     if (!upgraded.isOk()) {
         utilities.msgbox(fmt::format("The data structures could not be updated:\r{}\r\rThe data "
@@ -70,6 +73,19 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
         return false;
     }
     return true;
+}
+
+Status upgradeRecorded(const std::filesystem::path& workDir, const store::UpgradeOptions& options) {
+    const std::filesystem::path dataDir = workDir / store::kDataFolderName;
+    std::error_code ec;
+    // Without a data folder there is nothing to upgrade, nor a log to write in.
+    if (!std::filesystem::is_directory(dataDir, ec)) return store::updatedbc(workDir, options);
+    auto entry = audit::Operation::begin(dataDir, "upgrade", audit::Json::object());
+    if (!entry.isOk()) return entry.status();
+    // The started entry is carried into the new data folder, where the completion follows it.
+    Status upgraded = store::updatedbc(workDir, options);
+    (void)(upgraded.isOk() ? entry->finish() : entry->fail(upgraded.message()));
+    return upgraded;
 }
 
 }  // namespace norvane::shell

@@ -26,4 +26,7 @@ struct ConvertSettings {
 // steps are shown as the status message, unless `settings.upgrade` brings its own report.
 bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilities);
 
+// The upgrade of the data folder (store::updatedbc), recorded in the audit log.
+Status upgradeRecorded(const std::filesystem::path& workDir, const store::UpgradeOptions& options);
+
 }  // namespace norvane::shell

@@ -1,5 +1,7 @@
 #include "shell/system_settings.h"
 
+#include "audit/audit_log.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,6 +12,8 @@
 #include "store/schema.h"
 
 namespace norvane::shell {
+static Status saveSystemRecordUnrecorded(store::DataSession& session, SystemRecord& record);
+
 namespace {
 
 using enum SettingKind;
@@ -183,7 +187,53 @@ std::string storedPassword(const platform::SecretBox& box, std::string_view valu
     return box.protect(value);
 }
 
+namespace {
+
+audit::Json valueJson(const store::Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    if (const auto* date = std::get_if<store::Date>(&value)) return store::storageDate(*date);
+    return store::storageDateTime(std::get<store::DateTime>(value));
+}
+
+// The fields a save changes, each with its value before and after; a password only as changed.
+audit::Json settingChanges(const std::optional<SystemRecord>& before, const SystemRecord& after) {
+    audit::Json changes = audit::Json::array();
+    const auto& fields = store::systemTable().fields;
+    for (std::size_t i = 0; i < fields.size() && i < after.values.size(); ++i) {
+        const store::Value* old =
+            before && i < before->values.size() ? &before->values[i] : nullptr;
+        if (old && *old == after.values[i]) continue;
+        const SettingField* setting = settingField(fields[i].name);
+        audit::Json change = {{"field", std::string(fields[i].name)}};
+        if (setting && setting->kind == Password) {
+            change["changed"] = true;
+        } else {
+            change["from"] = old ? valueJson(*old) : audit::Json();
+            change["to"] = valueJson(after.values[i]);
+        }
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+}  // namespace
+
 Status saveSystemRecord(store::DataSession& session, SystemRecord& record) {
+    auto before = readSystemRecord(session);
+    if (!before.isOk()) return before.status();
+    audit::Json changes = settingChanges(*before, record);
+    if (changes.empty()) return Status::ok();
+    auto entry = audit::Operation::begin(session.dataDir(), "settings change",
+                                         {{"options", {{"changes", changes}}}});
+    if (!entry.isOk()) return entry.status();
+    Status saved = saveSystemRecordUnrecorded(session, record);
+    (void)(saved.isOk() ? entry->finish() : entry->fail(saved.message()));
+    return saved;
+}
+
+static Status saveSystemRecordUnrecorded(store::DataSession& session, SystemRecord& record) {
     std::optional<platform::SecretBox> box;
     NORVANE_RETURN_IF_ERROR(protectPasswords(record.values, box));
     auto table = session.useTable("SYSTEM");

@@ -1,5 +1,7 @@
 #include "shell/table_exchange.h"
 
+#include "audit/audit_log.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -225,8 +227,9 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     return count;
 }
 
-Result<std::int64_t> importTable(store::DataSession& session, std::string_view table,
-                                 const std::filesystem::path& file, bool clear) {
+static Result<std::int64_t> importTableUnrecorded(store::DataSession& session,
+                                                  std::string_view table,
+                                                  const std::filesystem::path& file, bool clear) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io(fmt::format("The file {} cannot be opened.", file.string()));
     auto access = session.use(table, store::OpenMode::Exclusive);
@@ -302,6 +305,18 @@ Result<std::int64_t> importTable(store::DataSession& session, std::string_view t
         return fail(Status::io(fmt::format("The file {} cannot be read.", file.string())));
     NORVANE_RETURN_IF_ERROR(session.commit());
     return added;
+}
+
+Result<std::int64_t> importTable(store::DataSession& session, std::string_view table,
+                                 const std::filesystem::path& file, bool clear) {
+    audit::Json details = {{"options", {{"table", std::string(table)}, {"clear", clear}}},
+                           {"inputs", audit::Json::array({audit::fileFacts(file)})}};
+    return audit::recorded<std::int64_t>(
+        session.dataDir(), "table import", std::move(details),
+        [&] { return importTableUnrecorded(session, table, file, clear); },
+        [](std::int64_t added) {
+            return audit::Json{{"counts", {{"added", added}}}};
+        });
 }
 
 }  // namespace norvane::shell

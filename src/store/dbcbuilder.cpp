@@ -9,6 +9,7 @@
 
 #include "platform/table_lock.h"
 #include "platform/text.h"
+#include "store/audit_log.h"
 #include "store/data_session.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
@@ -40,6 +41,8 @@ Status dbcbuilder(std::string_view name, std::string_view container,
         options.report = report;
         NORVANE_RETURN_IF_ERROR(existing ? recreateDatabase(folder, options)
                                          : createDatabase(folder, report));
+        // The audit log outlives every table: it is carried over, or made when missing.
+        NORVANE_RETURN_IF_ERROR(createAuditLog(folder));
     } else {
         std::string kindWord = upper(kind.empty() ? "TABLE" : kind);
         report.step(fmt::format("Re-Creating {} - {}...", kindWord, name));

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/text.h"
+#include "store/audit_log.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -332,6 +333,12 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
             }
         }
         if (findings.problems() == before) findings.fine("OK");
+    }
+    findings.heading(fmt::format("Audit log ({})", kAuditLogFileName));
+    {
+        int logBefore = findings.problems();
+        for (const std::string& line : auditLogFindings(dataDir)) findings.problem(line);
+        if (findings.problems() == logBefore) findings.fine("OK");
     }
     findings.heading("National counts (DNCDATA and ACSTATS)");
     int before = findings.problems();

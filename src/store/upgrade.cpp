@@ -18,6 +18,7 @@
 #include "platform/secret_box.h"
 #include "platform/table_lock.h"
 #include "platform/text.h"
+#include "store/audit_log.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -537,6 +538,14 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     NORVANE_RETURN_IF_ERROR(replacement.create(dataDir));
     NORVANE_RETURN_IF_ERROR(
         dbcbuilder(kCreateAll, kContainerName, replacement.building(), "TABLE", options.report));
+    // The audit log is carried as it stands: its records are never rewritten.
+    std::error_code logError;
+    if (fs::exists(auditLogFile(dataDir), logError)) {
+        fs::copy_file(auditLogFile(dataDir), auditLogFile(replacement.building()),
+                      fs::copy_options::overwrite_existing, logError);
+        if (logError)
+            return Status::io("The audit log cannot be carried over: " + logError.message());
+    }
     step(options, UpgradeStep::Built);
     NORVANE_RETURN_IF_ERROR(carryAll(dataDir, replacement.building(), options, box));
     step(options, UpgradeStep::Carried);

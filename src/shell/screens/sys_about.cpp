@@ -13,6 +13,7 @@
 #include "framework/widgets/xhyper_label.h"
 #include "shell/screens/maker_info.h"
 #include "shell/screens/program_version.h"
+#include "shell/screens/scrub_history.h"
 #include "shell/screens/sys_about_memory.h"
 #include "shell/screens/sys_repair.h"
 
@@ -64,7 +65,7 @@ sys_about::sys_about(std::optional<bool> showButtons, QWidget* parent)
     build();
     setVersionLines();
     setWindowFlag(Qt::WindowStaysOnTopHint, !showButtons_);
-    for (const char* name : {"btnClose", "btnRepair"}) {
+    for (const char* name : {"btnClose", "btnRepair", "btnScrubHistory"}) {
         auto* button = findChild<QPushButton*>(name);
         button->setVisible(showButtons_);
         button->setEnabled(showButtons_);
@@ -142,9 +143,17 @@ void sys_about::build() {
         screen.exec();
     });
 
+    auto* history = new framework::_stdbtn("Scrub \\<History", this);
+    history->setObjectName("btnScrubHistory");
+    connect(history, &QPushButton::clicked, this, [this] {
+        scrub_history screen(this);
+        screen.exec();
+    });
+
     auto* foot = new QHBoxLayout;
     foot->addWidget(loading);
     foot->addStretch(1);
+    foot->addWidget(history);
     foot->addWidget(repair);
     foot->addWidget(close);
 
