@@ -8,6 +8,7 @@
 
 #include "framework/ports.h"
 #include "platform/formats/code_pages.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
@@ -104,6 +105,36 @@ std::optional<store::Date> parseAddedDate(std::string_view text) {
     return date;
 }
 
+// Every non-empty line of `text` (lines end at "\r\n", "\r" or "\n"), in order.
+void parseLines(std::string_view text, std::vector<CompanyEntry>& entries) {
+    while (!text.empty()) {
+        std::size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos)
+            text = {};
+        else
+            text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+        if (!line.empty()) entries.push_back(parseCompanyLine(line));
+    }
+}
+
+// The text cut into pieces of about 256 KB just after a "\n", which ends a line whichever
+// line ends the file uses, so that the pieces can be parsed apart.
+std::vector<std::string_view> textPieces(std::string_view text) {
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        std::size_t cut = text.size();
+        if (text.size() > kPieceBytes) {
+            std::size_t newline = text.find('\n', kPieceBytes);
+            if (newline != std::string_view::npos) cut = newline + 1;
+        }
+        pieces.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 CompanyEntry parseCompanyLine(std::string_view line) {
@@ -151,21 +182,29 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
         Status dropped = (*table)->dropIndexes();
         if (!dropped.isOk()) return fail(dropped);
     }
+    // The lines are parsed on several threads, a few pieces at a time (what waits for its
+    // append stays small), and appended in the file's order.
+    constexpr std::size_t kPiecesAtOnce = 16;
+    const std::vector<std::string_view> pieces = textPieces(text);
+    std::vector<std::vector<CompanyEntry>> parsed(std::min(kPiecesAtOnce, pieces.size()));
+    std::vector<store::Value> values(4);
     std::int64_t added = 0;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        std::size_t end = rest.find_first_of("\r\n");
-        std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos)
-            rest = {};
-        else
-            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-        if (line.empty()) continue;
-        CompanyEntry entry = parseCompanyLine(line);
-        Status appended = (*table)->append({std::move(entry.areacode), std::move(entry.phone),
-                                            std::move(entry.name), entry.dateadded});
-        if (!appended.isOk()) return fail(appended);
-        ++added;
+    for (std::size_t first = 0; first < pieces.size(); first += kPiecesAtOnce) {
+        const std::size_t count = std::min(kPiecesAtOnce, pieces.size() - first);
+        platform::forEachIndex(count, 8, [&](std::size_t i) {
+            parsed[i].clear();
+            parseLines(pieces[first + i], parsed[i]);
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            for (CompanyEntry& entry : parsed[i]) {
+                values[0] = std::move(entry.areacode);
+                values[1] = std::move(entry.phone);
+                values[2] = std::move(entry.name);
+                values[3] = entry.dateadded;
+                Status appended = (*table)->append(values);
+                if (!appended.isOk()) return fail(appended);
+                ++added;
+            }
     }
     if (rebuild) {
         Status indexed = (*table)->createIndexes();

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "company_fixture.h"
 #include "import_fixture.h"
 #include "imports/company_import.h"
@@ -151,6 +153,29 @@ TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {
     ASSERT_TRUE(sortCompanyList(*table, 2).isOk());
     EXPECT_TRUE(*searchCompanyList(*table, "Ca"));
     EXPECT_EQ(table->currentRecno(), 2);
+}
+
+TEST_F(CompanyImportTest, ALongFileKeepsEveryLineInOrderWhateverItsLineEnds) {
+    // Several megabytes, read in pieces: every line, at a piece's edge too, is taken once and in
+    // the file's order, with "\r\n", "\r" and "\n" line ends and blank lines mixed.
+    const char* ends[] = {"\n", "\r\n", "\r", "\r\n\r\n", "\n\n"};
+    std::string file;
+    std::vector<std::string> expected;
+    for (int i = 0; file.size() < 5'000'000; ++i) {
+        std::string name = "\"Name, " + std::string(static_cast<std::size_t>(i % 37), 'x') +
+                           std::to_string(i) + "\"";
+        file += fmt::format("{},{:07},{},{:02}/15/2020", 200 + i % 700, i, name, 1 + i % 12);
+        file += ends[i % 5];
+        expected.push_back(fmt::format("{}|{:07}|{}|{:02}/15/2020", 200 + i % 700, i,
+                                       name.substr(1, name.size() - 2), 1 + i % 12));
+    }
+    file += "999,9999999,Last";  // no line end at the end of the file
+    expected.push_back("999|9999999|Last|");
+    auto s = session();
+    auto added = importCompanyFile(*s, write("long.csv", file), false);
+    ASSERT_TRUE(added.isOk()) << added.status().message();
+    EXPECT_EQ(*added, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(rows(), expected);
 }
 
 TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {
