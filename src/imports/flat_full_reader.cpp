@@ -261,14 +261,15 @@ class ParallelLoad {
             scan_.records += piece.records;
             const std::uint32_t* phones = parsed_[i].phones.data();
             for (const PieceSink::Run& run : parsed_[i].runs) {
-                if (status_.isOk())
-                    status_ = national_.appendNumbers(run.areacode, {phones, run.count});
+                runs_.push_back({run.areacode, {phones, run.count}});
                 counts_[static_cast<std::size_t>(run.areacode)] +=
                     static_cast<std::int64_t>(run.count);
                 phones += run.count;
             }
             scan_.offset += static_cast<std::int64_t>(pieces[i].size());
         }
+        if (status_.isOk()) status_ = national_.appendRuns(runs_);
+        runs_.clear();
         return whole;
     }
 
@@ -291,6 +292,7 @@ class ParallelLoad {
     LoadSink& refresh_;
     std::vector<PieceSink> parsed_;
     std::vector<Scan> scans_;
+    std::vector<store::NationalTable::NumberRun> runs_;
     Status status_;
     std::array<std::int64_t, 1000> counts_{};
 };

@@ -1,6 +1,8 @@
 // The full flat reader: whole-list loads, area-code replacements, block sizes and bad lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "import_fixture.h"
 #include "imports/national_readers.h"
 
@@ -135,6 +137,8 @@ TEST_F(ImportTest, ALongWholeListLoadsAsOnePassWould) {
     }
     const int badLine = 400'123;  // in one of the last pieces
     text.replace(static_cast<std::size_t>(badLine - 1) * 12, 12, "305,12x4567\n");
+    // A number given twice, the copies far apart: both are records.
+    text.replace(static_cast<std::size_t>(449'999) * 12, 12, "305,2300000\n");
     auto path = file("full.txt", text);
     for (std::int64_t block : {1728, 8'000'000}) {
         SCOPED_TRACE(block);
@@ -144,6 +148,9 @@ TEST_F(ImportTest, ALongWholeListLoadsAsOnePassWould) {
         prompter_.clear();
         EXPECT_EQ(doimport_flatfull(context(block), path, true), ReadOutcome::Imported);
         EXPECT_EQ(recordCount(), lines - 1 + 2);
+        auto held = numbers();
+        EXPECT_EQ(std::count(held.begin(), held.end(), "305/2300000"), 2);
+        EXPECT_EQ(std::count(held.begin(), held.end(), "305/2449999"), 0);
         EXPECT_EQ(acstats(), (std::vector<std::string>{"NDNC|212|200001|F|2026-03-04 05:06:07",
                                                        "NDNC|305|250000|F|2026-03-04 05:06:07",
                                                        "NDNC|415|50000|F|2026-03-04 05:06:07"}));
