@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         }
         double s = seconds(start);
         std::printf("import: %lld entries in %.2f s (%.0f entries/s)\n",
-                    static_cast<long long>(*added), s, *added / s);
+                    static_cast<long long>(added->added), s, added->added / s);
     }
 
     if (packOnly) {

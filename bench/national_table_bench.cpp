@@ -91,13 +91,13 @@ bool runCase(long total, int areaCount, long probeCount, const std::filesystem::
     double openSeconds = 0;
     {
         auto session = std::move(*store::DataSession::open(dataDir));
-        auto lists = scrub::ClassificationLists::open(*session);
-        if (!lists.isOk()) fail(lists.status());
+        auto classification = scrub::ClassificationLists::open(*session);
+        if (!classification.isOk()) fail(classification.status());
         // Reading the area codes' bitmaps is part of a scrub's cost; it happens on first use.
-        for (int areacode : areacodes) (void)(*lists)->nationalHasArea(areacode);
+        for (int areacode : areacodes) (void)(*classification)->nationalHasArea(areacode);
         openSeconds = seconds(probeStart);
-        for (auto [areacode, phone] : probes) hits += (*lists)->national(areacode, phone);
-        if (!(*lists)->failure().isOk()) fail((*lists)->failure());
+        for (auto [areacode, phone] : probes) hits += (*classification)->national(areacode, phone);
+        if (!(*classification)->failure().isOk()) fail((*classification)->failure());
     }
     double probeSeconds = seconds(probeStart);
 

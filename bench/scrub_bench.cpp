@@ -8,6 +8,9 @@
 // 20,000,000 national numbers over 24 area codes under option 3 ("All w/Codes") into a CSV. Then
 // 10,000,000 phone values through classifyphone alone. Prints the time of each step and both
 // rates. State numbers (none by default) are stored for Texas, spread over the same area codes.
+// Then the run (doscrub) again, twice without and twice with calling hours at Wednesday
+// 03/11/2026 11:00 EDT (the record's state from its STATE field), the best of three each: the hours
+// may cost at most 20%.
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +23,9 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
+#include "framework/resource_files.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
 #include "scrub/field_samples.h"
@@ -154,8 +159,8 @@ int main(int argc, char** argv) {
         auto stats = session->useTable("ACSTATS");
         for (int a = 0; a < areaCount; ++a) {
             const std::string areacode = std::to_string(kFirstArea + a * kAreaStep);
-            if (Status s = (*stats)->append(
-                    {std::string("NDNC"), areacode, std::int64_t{0}, false, scrub::localNow()});
+            if (Status s = (*stats)->append({std::string("NDNC"), areacode, std::int64_t{0}, false,
+                                             framework::clock().now()});
                 !s.isOk())
                 fail(s);
         }
@@ -215,7 +220,7 @@ int main(int argc, char** argv) {
     settings.outputOption = scrub::OutputOption(option);
     auto scrubStart = Clock::now();
     auto outcome = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *repttable, settings,
-                                  scrub::localNow());
+                                  framework::clock().now());
     if (!outcome.isOk()) fail(outcome.status());
     const double scrubSeconds = seconds(scrubStart);
     const double totalSeconds = seconds(start);
@@ -229,6 +234,44 @@ int main(int argc, char** argv) {
                 double(std::filesystem::file_size(outcome->outputFile)) / 1e6);
     for (const char* key : {"TOTREC", "TOTEXAM", "TOTVALID", "TOTNDNC", "TOTINVAC"})
         std::printf("  %-9s %s\n", key, scrub::groupedCount(repttable->find(key)->count).c_str());
+
+    // The run with calling hours against the run without, the best of three each.
+    {
+        // A fixed moment in calling time: Wednesday 03/11/2026 11:00 in New York.
+        auto choice = scrub::makeCallingHoursChoice("2026-03-11T15:00:00Z", "STATE",
+                                                    std::filesystem::current_path(),
+                                                    framework::runningExecutable());
+        if (!choice.isOk()) fail(choice.status());
+        double best[2] = {1e9, 1e9};
+        for (int round = 0; round < 6; ++round) {
+            const bool hours = round % 2 == 1;
+            scrub::ScrubSettings again = settings;
+            if (hours) again.callingHours = *choice;
+            auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
+            auto at = Clock::now();
+            auto done = scrub::doscrub(*session, *ws.table(scrub::kImportfile), *table, again,
+                                       framework::clock().now());
+            if (!done.isOk()) fail(done.status());
+            best[hours] = std::min(best[hours], seconds(at));
+        }
+        std::printf("  %-36s %.3f s\n", "the run again, without calling hours", best[0]);
+        std::printf("  %-36s %.3f s: %+.1f%%\n", "the run with calling hours", best[1],
+                    (best[1] / best[0] - 1) * 100);
+        // Of which the cells of every value, worked out alone.
+        auto choices = scrub::readFieldChoices(*session);
+        if (!choices.isOk()) fail(choices.status());
+        const scrub::WorkTable& importfile = *ws.table(scrub::kImportfile);
+        auto list = scrub::ScrubList::create(*choices, importfile, true);
+        if (!list.isOk()) fail(list.status());
+        for (std::size_t row = 0; row < importfile.rowCount(); ++row)
+            if (!importfile.isDeleted(row)) list->copyRecord(row);
+        auto cellsStart = Clock::now();
+        auto cells = scrub::CallingHoursCells::compute(*list, importfile, *choice);
+        if (!cells.isOk()) fail(cells.status());
+        std::printf("  %-36s %.3f s (%ld outside the hours, %ld unknown)\n",
+                    "  of which the calling-hours cells", seconds(cellsStart),
+                    long(cells->recordsOutside()), long(cells->recordsUnknown()));
+    }
 
     // What the writer's two readings of the rows cost on our side: the rows handed over.
     {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::filesystem::path folder =
         argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "norvane-state-bench";
     std::filesystem::remove_all(folder);
-    const shell::WorkFolder work{folder};
+    const store::WorkFolder work{folder};
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", work.dataDir()); !s.isOk())
         fail(s.message());
     if (auto s = store::checksys(work.dataDir()); !s.isOk()) fail(s.status().message());

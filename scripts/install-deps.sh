@@ -8,7 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libfmt-dev
-  libroaring-dev libcli11-dev nlohmann-json3-dev libhowardhinnant-date-dev
+  libroaring-dev libcli11-dev nlohmann-json3-dev
+  # calling hours: zone arithmetic over the system's time-zone data
+  libhowardhinnant-date-dev tzdata
   # scripts/make-time-zones.py and the test that checks resources/time_zones.csv against it
   python3-phonenumbers
   libgtest-dev libgmock-dev
@@ -18,6 +20,8 @@ packages=(
   python3 python3-xlrd gnumeric libreoffice-calc libreoffice-base-drivers
   # the report tests read the PDF files back
   poppler-utils
+  # scripts/package.sh and the package test: CPack's Debian package, its dependencies, its checks
+  dpkg-dev file lintian man-db desktop-file-utils appstream
 )
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

@@ -1,55 +1,60 @@
-// The desktop program: norvane [--workdir DIR]. It starts in its working folder (the current
-// folder, or DIR), runs the start-up with its splash screen and main menu, and ends when the main
-// menu is closed.
+// The desktop program: norvane [--workdir DIR | DIR]. It starts in its working folder (DIR, or
+// Norvane in the user's home, made at the first start), runs the start-up with its splash screen
+// and main menu, and ends when the main menu is closed.
+#include <CLI/CLI.hpp>
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "app/desktop_arguments.h"
+#include "framework/utilities.h"
 #include "framework/widgets/qt_ports.h"
 #include "shell/screens/desktop_startup.h"
 #include "shell/screens/desktop_style.h"
-
-namespace {
-
-constexpr const char* kUsage = "usage: norvane [--workdir DIR]\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Norvane");
     QApplication::setOrganizationName("Norvane Software");
+    QGuiApplication::setDesktopFileName("com.norvane.Norvane");  // the menu entry's windows
 
-    std::filesystem::path workDir;
+    norvane::app::DesktopArguments given;
+    std::unique_ptr<CLI::App> parser = norvane::app::desktopParser(given);
     // Qt has taken the arguments it knows (-platform and the like) out of argv.
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == "--workdir" && i + 1 < arguments.size()) {
-            workDir = arguments[++i].toStdString();
-        } else if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "norvane: unknown argument %s\n%s", argument.toLocal8Bit().data(),
-                         kUsage);
-            return 2;
-        }
-    }
-    // The working folder is the program's current folder, as every relative name expects.
-    std::error_code ec;
-    if (!workDir.empty()) std::filesystem::current_path(workDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "norvane: cannot work in %s: %s\n", workDir.string().c_str(),
-                     ec.message().c_str());
-        return 1;
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    std::reverse(arguments.begin(), arguments.end());  // CLI11 takes the arguments last first
+    try {
+        parser->parse(arguments);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(parser->help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "norvane: %s\n%s", e.what(), parser->help().c_str());
+        return 2;
     }
 
     norvane::shell::applyDesktopStyle(app);
     norvane::framework::QtPorts ports;
+    // The working folder is the program's current folder, as every relative name expects. A
+    // program started from the menu has no terminal: its message is a message box.
+    auto workDir = norvane::app::chooseWorkFolder(given);
+    std::error_code ec;
+    if (workDir.isOk()) std::filesystem::current_path(*workDir, ec);
+    if (!workDir.isOk() || ec) {
+        std::string message = workDir.isOk() ? "The program cannot work in " + workDir->string() +
+                                                   ": " + ec.message() + "."
+                                             : workDir.status().message();
+        std::fprintf(stderr, "norvane: %s\n", message.c_str());
+        norvane::framework::utilities().msgbox(message, norvane::framework::msgtype::kSysError);
+        return 1;
+    }
+
     norvane::shell::DesktopOptions options;
     options.workDir = std::filesystem::current_path(ec);
     norvane::shell::DesktopProgram program(options);

@@ -1,8 +1,8 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "framework/clock.h"
 #include "framework/report_text.h"
-#include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "store/data_session.h"
 
@@ -27,14 +27,11 @@ class AlertsCommand final : public Command {
         return "run the start-up's compliance checks and print each alert with its report; "
                "exit 1 when one fires, 0 when none does, 2 after an error";
     }
-    bool declareOptions(CLI::App& app) override {
-        declareNow(app, now_);
-        return true;
-    }
+    void declareOptions(CLI::App& app) override { declareNow(app, now_); }
     int usageErrorStatus() const override { return kFailed; }
 
-    int run(CliContext& context, std::span<const std::string>) override {
-        const store::DateTime now = now_.value_or(shell::clock().now());
+    int run(CliContext& context) override {
+        const store::DateTime now = now_.value_or(framework::clock().now());
         auto opened =
             store::DataSession::open(context.startup.folder.dataDir(), store::screenEnvironment());
         if (!opened.isOk()) return failed(context, opened.status().message());

@@ -19,7 +19,7 @@ class CallableCommand final : public Command {
         return "whether each number may be called now (or at TIME) at its own location, one "
                "JSON line each";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("--at", at_,
                        "the moment: MM/DD/YYYY hh:mm:ss AM in this machine's zone, or ISO 8601 "
                        "with an offset (default: now)")
@@ -29,12 +29,11 @@ class CallableCommand final : public Command {
             ->type_name("CODE");
         app.add_option("NUMBER", numbers_, "a ten-digit number, written in any common way")
             ->required();
-        return true;
     }
     int usageErrorStatus() const override { return 2; }
     bool checksStructure() const override { return false; }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const date::time_zone* user = hours::userZone();
         hours::Instant at =
             std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());

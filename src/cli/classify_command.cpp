@@ -15,13 +15,12 @@ class ClassifyCommand final : public Command {
     std::string_view usage() const override {
         return "the result code of each phone value, one JSON line each";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("VALUE", values_,
                        "a phone value as a call list holds it; values that begin with a dash "
                        "come after --")
             ->required();
         app.footer("A value that begins with a dash comes after -- (classify -- -555-1234).");
-        return true;
     }
     // CLI11 takes a dash and a digit for a value anywhere; before -- it is refused, as every other
     // argument that begins with a dash is.
@@ -34,7 +33,7 @@ class ClassifyCommand final : public Command {
         }
         Command::parseOptions(app, std::move(args));
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         // Classified as a scrub would: records marked for deletion are not seen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

@@ -23,18 +23,9 @@ namespace {
 std::string commandList(const std::vector<std::unique_ptr<Command>>& commands) {
     std::string list = "Commands:\n";
     for (const auto& command : commands) {
-        std::string_view usage = command->usage();
-        if (auto declared = declaredOptions(*command)) {
-            list += "  " + wrapped(synopsis(*declared), 100, 8) + "\n      " + std::string(usage) +
-                    "\n";
-            continue;
-        }
-        // A usage line of its own is "ARGUMENTS  what it does".
-        std::size_t gap = usage.find("  ");
-        std::size_t text = gap == std::string_view::npos ? gap : usage.find_first_not_of(' ', gap);
-        list += "  " + std::string(usage.substr(0, gap)) + "\n";
-        if (text != std::string_view::npos)
-            list += "      " + std::string(usage.substr(text)) + "\n";
+        auto declared = declaredOptions(*command);
+        list += "  " + wrapped(synopsis(*declared), 100, 8) + "\n      " +
+                std::string(command->usage()) + "\n";
     }
     return list;
 }
@@ -47,14 +38,23 @@ std::size_t terminalWidth() {
     return 79;
 }
 
-// Puts back the ports that were in place when the command started.
-struct PortsInstalled {
-    framework::Ports previous = framework::ports();
-    explicit PortsInstalled(const framework::Ports& ports) { framework::installPorts(ports); }
-    ~PortsInstalled() { framework::installPorts(previous); }
-};
-
 }  // namespace
+
+std::unique_ptr<CLI::App> programParser(ProgramOptions& into,
+                                        const std::vector<std::unique_ptr<Command>>& commands) {
+    auto program = std::make_unique<CLI::App>(
+        "Keeps a telemarketer compliant with the US do-not-call rules.", "norvane-cli");
+    program->formatter(std::make_shared<SynopsisFormatter>("", "COMMAND ..."));
+    program->footer([&commands] { return commandList(commands); });
+    program->prefix_command();  // the command and its arguments are the command's to parse
+    program
+        ->add_option("--workdir", into.workDir, "the working folder (default: the current folder)")
+        ->type_name("DIR")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    program->add_flag("--yes", into.assumeYes, "answer Yes to every question");
+    program->add_flag("--version", into.version, "print the program's file version");
+    return program;
+}
 
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive) {
@@ -66,20 +66,9 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     std::error_code noFolder;  // a current folder that was removed: "." fails later, plainly
     std::filesystem::path workDir = std::filesystem::current_path(noFolder);
     if (noFolder) workDir = ".";
-    bool assumeYes = false;
-    bool version = false;
-    std::string workDirGiven;
-    CLI::App program("Keeps a telemarketer compliant with the US do-not-call rules.",
-                     "norvane-cli");
-    program.formatter(std::make_shared<SynopsisFormatter>("", "COMMAND ..."));
-    program.footer([&] { return commandList(commands); });
-    program.prefix_command();  // the command and its arguments are the command's to parse
-    program
-        .add_option("--workdir", workDirGiven, "the working folder (default: the current folder)")
-        ->type_name("DIR")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    program.add_flag("--yes", assumeYes, "answer Yes to every question");
-    program.add_flag("--version", version, "print the program's file version");
+    ProgramOptions given;
+    std::unique_ptr<CLI::App> parser = programParser(given, commands);
+    CLI::App& program = *parser;
     auto usageError = [&](const std::string& message) {
         err << "norvane-cli: " << message << "\n" << program.help();
         return 2;
@@ -92,8 +81,9 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
-    if (!workDirGiven.empty()) workDir = workDirGiven;
-    if (version) {
+    if (!given.workDir.empty()) workDir = given.workDir;
+    const bool assumeYes = given.assumeYes;
+    if (given.version) {
         out << shell::programFileVersion() << "\n";
         return 0;
     }
@@ -114,23 +104,22 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     framework::ConsoleProgress progress(line);
     framework::ConsoleStatus status(line);
     framework::ConsoleReport report(out);
-    PortsInstalled installed(framework::Ports{&prompter, &progress, &status, nullptr, &report});
+    framework::ScopedPorts installed(
+        framework::Ports{&prompter, &progress, &status, nullptr, &report});
 
     framework::utilities utilities;
-    if (auto declared = declaredOptions(*command)) {
-        try {
-            command->parseOptions(*declared, std::move(args));
-        } catch (const CLI::CallForHelp&) {
-            out << declared->help();
-            return 0;
-        } catch (const CLI::ParseError& e) {
-            const std::vector<std::string> shape = synopsis(*declared);
-            std::string usage = "Usage: norvane-cli";
-            for (const std::string& item : shape) usage += " " + item;
-            utilities.msgbox(std::string(e.what()) + "\r" + usage, framework::msgtype::kDataError);
-            return command->usageErrorStatus();
-        }
-        args.clear();
+    auto declared = declaredOptions(*command);
+    try {
+        command->parseOptions(*declared, std::move(args));
+    } catch (const CLI::CallForHelp&) {
+        out << declared->help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        const std::vector<std::string> shape = synopsis(*declared);
+        std::string usage = "Usage: norvane-cli";
+        for (const std::string& item : shape) usage += " " + item;
+        utilities.msgbox(std::string(e.what()) + "\r" + usage, framework::msgtype::kDataError);
+        return command->usageErrorStatus();
     }
     // A working folder the program makes is its user's alone, as the data folder in it is.
     if (command->makesWorkFolder()) {
@@ -161,7 +150,7 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = 1;
     try {
-        exitStatus = command->run(context, args);
+        exitStatus = command->run(context);
     } catch (const std::bad_alloc&) {
         utilities.msgbox("There is not enough memory for " + std::string(command->name()) + ".",
                          framework::msgtype::kSysError);

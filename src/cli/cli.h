@@ -2,11 +2,29 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace norvane::cli {
 
 class Command;
+
+// What norvane-cli's own options, before the command, say.
+struct ProgramOptions {
+    std::string workDir;  // empty: the current folder
+    bool assumeYes = false;
+    bool version = false;
+};
+
+// The parser of norvane-cli's own options, bound to `into`; the command and its arguments are
+// left to the command. Its help lists `commands`, which must outlive it. The manual page and the
+// shell completion are written from the same parser.
+std::unique_ptr<CLI::App> programParser(ProgramOptions& into,
+                                        const std::vector<std::unique_ptr<Command>>& commands);
 
 // norvane-cli [--workdir DIR] [--yes] COMMAND ...: installs the terminal's message, progress and
 // status ports (on `err`), runs the start-up's screenless steps in the working folder (the current

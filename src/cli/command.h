@@ -5,12 +5,10 @@
 //
 // A command declares its options and arguments with CLI11 (`declareOptions`): norvane-cli parses
 // them before the start-up, so that `COMMAND --help` and a usage error touch no working folder, and
-// lists every option in its help. A command that leaves `declareOptions` as it is gets its
-// arguments as they stand in `run` and parses them itself.
+// lists every option in its help.
 
 #include <memory>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,22 +43,17 @@ class Command {
   public:
     virtual ~Command() = default;
     virtual std::string_view name() const = 0;
-    // One line: the arguments and what the command does. A command that declares its options
-    // says only what it does: its arguments are listed from the declarations.
+    // What the command does, on one line: its arguments are listed from the declarations.
     virtual std::string_view usage() const = 0;
-    // Declares the options and arguments on `app`, bound to the command's own members, and returns
-    // true. The default declares nothing and returns false.
-    virtual bool declareOptions(CLI::App& app) {
-        (void)app;
-        return false;
-    }
+    // Declares the options and arguments on `app`, bound to the command's own members.
+    virtual void declareOptions(CLI::App& app) = 0;
     // Parses `args` into what `declareOptions` declared; throws CLI::ParseError (CLI::CallForHelp
     // for --help). A command whose arguments need more than the declarations say overrides it.
     virtual void parseOptions(CLI::App& app, std::vector<std::string> args);
     // The exit status after a usage error (an unknown option, a missing or malformed argument).
     virtual int usageErrorStatus() const { return 1; }
-    // `args` as they stand for a command that parses its own; empty for one that declares them.
-    virtual int run(CliContext& context, std::span<const std::string> args) = 0;
+    // Runs the command over the options parsed into its members.
+    virtual int run(CliContext& context) = 0;
     // Whether the structure check runs before the command (every command that opens the data).
     virtual bool checksStructure() const { return true; }
     // Whether the command makes a working folder that does not exist yet (and its parents) before

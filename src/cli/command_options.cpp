@@ -14,7 +14,7 @@ std::unique_ptr<CLI::App> declaredOptions(Command& command) {
         std::make_unique<CLI::App>(std::string(command.usage()), std::string(command.name()));
     app->formatter(std::make_shared<SynopsisFormatter>("norvane-cli"));
     app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    if (!command.declareOptions(*app)) return nullptr;
+    command.declareOptions(*app);
     for (CLI::Option* option : app->get_options())  // an argument's name says what it is
         if (option->get_positional()) option->type_name("");
     return app;

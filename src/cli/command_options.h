@@ -14,8 +14,7 @@
 namespace norvane::cli {
 
 // A parser named after the command, described by its usage line, holding what it declares (the
-// last of a repeated single-value option wins, as it always has); nullptr when the command
-// declares nothing and parses its arguments itself.
+// last of a repeated single-value option wins, as it always has).
 std::unique_ptr<CLI::App> declaredOptions(Command& command);
 
 // "NAME", "[--flag]", "[--option VALUE]", "[--many VALUE]...", "ARG", "[MORE...]": the parser's

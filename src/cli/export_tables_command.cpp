@@ -15,12 +15,11 @@ class ExportTablesCommand final : public Command {
         return "write each table (all when none is named) to DIR/<Table>.csv (DIR is made when "
                "missing)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("DIR", folder_, "the folder of the files")->required();
         app.add_option("TABLE", tables_, "a table of the database");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const std::filesystem::path folder = folder_;
         std::error_code ec;
         // A folder that is not there yet is made, as the files' folder.

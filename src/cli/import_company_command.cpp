@@ -15,12 +15,11 @@ class ImportCompanyCommand final : public Command {
         return "append a comma-separated company list (area code, phone, name, date added) to "
                "COMPDATA (--clear: delete the list first; asks, --yes answers)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("FILE", file_, "the company list")->required();
         app.add_flag("--clear", clear_, "delete the list first (asks; --yes answers)");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         imports::CompanyImport import(**session, context.utilities);

@@ -16,15 +16,14 @@ class ImportNationalCommand final : public Command {
     std::string_view usage() const override {
         return "import a national registry file or zip archive";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_flag("--full", full_, "the file is the whole list: it replaces the national table");
         app.add_flag("--all", all_, "import every file of the file's folder");
         app.add_flag("--compress", compress_,
                      "compress the national table first (asks; --yes answers)");
         app.add_option("FILE", file_, "the registry file or zip archive")->required();
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         if (full_ && compress_)
             return context.fail(
                 "--full empties the national table before the import; --compress cannot be "

@@ -15,13 +15,12 @@ class ImportTableCommand final : public Command {
     std::string_view usage() const override {
         return "append an exchange file to a table (--clear: empty it first)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("TABLE", table_, "the table")->required();
         app.add_option("FILE", file_, "the exchange file, as export-tables writes it")->required();
         app.add_flag("--clear", clear_, "empty the table first");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const store::TableDef* def = store::findTable(table_);
         if (!def)
             return context.fail("There is no table named " + table_ + ".",

@@ -14,9 +14,9 @@ class InitCommand final : public Command {
         return "prepare the working folder (made, with its parents, when missing): settings file, "
                "data folder, system record";
     }
-    bool declareOptions(CLI::App&) override { return true; }
+    void declareOptions(CLI::App&) override {}
     bool makesWorkFolder() const override { return true; }
-    int run(CliContext&, std::span<const std::string>) override { return 0; }
+    int run(CliContext&) override { return 0; }
 };
 
 }  // namespace

@@ -36,12 +36,11 @@ class LoadCommand final : public Command {
         return "load a call list as the scrub wizard does; print FIELDLIST and the records as "
                "JSON lines";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         declareLoadOptions(app, options_);
         app.add_option("FILE", file_, "the call list")->required();
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto workspace = scrub::ScrubWorkspace::open(**session);

@@ -36,7 +36,7 @@ class LookUpCommand final : public Command {
         return "look up one number: \"Good Number!\" (exit 0), \"DO NOT CALL!\" (exit 1), an "
                "unknown area code (exit 2)";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("AREACODE", areacode_, "up to three digits")
             ->required()
             ->check(CLI::Validator(
@@ -57,10 +57,9 @@ class LookUpCommand final : public Command {
                        "the moment of the calling hours: MM/DD/YYYY hh:mm:ss AM in this "
                        "machine's zone, or ISO 8601 with an offset (default: now)")
             ->type_name("TIME");
-        return true;
     }
     int usageErrorStatus() const override { return 2; }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         auto answer = scrub::lookUp(**session, scrub::entryValue(areacode_, 3),

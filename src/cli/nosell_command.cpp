@@ -13,14 +13,13 @@ class NosellCommand final : public Command {
         return "list the no-sell zones, or mark (--on) or clear (--off) area codes that have "
                "national data";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("AREACODE", areacodes_, "an area code to mark or clear");
         CLI::Option* on = app.add_flag("--on", on_, "mark the area codes as no-sell zones");
         CLI::Option* off = app.add_flag("--off", off_, "clear the area codes' no-sell mark");
         on->excludes(off);
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const std::vector<std::string>& areacodes = areacodes_;
         if (areacodes.empty() != (!on_ && !off_))
             return context.fail(areacodes.empty()

@@ -3,12 +3,12 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/report_options.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/report/report_pdf.h"
 #include "imports/state_import.h"
 #include "imports/state_statistics.h"
 #include "platform/text.h"
-#include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "shell/dnc_statistics.h"
 #include "store/data_session.h"
@@ -53,7 +53,7 @@ class ReportCommand final : public Command {
     std::string_view usage() const override {
         return "print a report as text, or write it as a PDF file";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("REPORT", name_, "the report: " + reportNames())
             ->type_name("dnc-statistics|state-statistics|dnc-alerts|state-alerts");
         app.add_option("--pdf", pdf_, "write the report as a PDF file")->type_name("FILE");
@@ -71,10 +71,9 @@ class ReportCommand final : public Command {
                "the PDF file's paper (default letter)")
             ->type_name("letter|a4");
         declareNow(app, now_);
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         if (name_.empty())
             return context.fail("report needs the name of one report: " + reportNames() + ".",
                                 framework::msgtype::kDataError);
@@ -85,7 +84,7 @@ class ReportCommand final : public Command {
             return context.fail(
                 "There is no report named " + name_ + "; the reports are " + reportNames() + ".",
                 framework::msgtype::kDataError);
-        const store::DateTime now = now_.value_or(shell::clock().now());
+        const store::DateTime now = now_.value_or(framework::clock().now());
         if (chosen->prepare && !chosen->prepare(context)) return 1;
 
         auto session =

@@ -6,7 +6,9 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/load_options.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
+#include "hours/moment.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 #include "scrub/field_samples.h"
@@ -48,7 +50,7 @@ class ScrubCommand final : public Command {
     std::string_view usage() const override {
         return "scrub a call list, write the output file and print the statistics report";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         declareLoadOptions(app, load_);
         app.add_option_function<std::string>(
                "--export", [this](const std::string& text) { exportNames_ = nameList(text); },
@@ -90,11 +92,30 @@ class ScrubCommand final : public Command {
         app.add_option("--report-json", reportJson_,
                        "also write the statistics report's rows to FILE as JSON lines")
             ->type_name("FILE");
+        auto* hoursFlag = app.add_flag(
+            "--calling-hours", callingHours_,
+            "add calling hours: each scrubbed field gains FIELD_TZ, FIELD_OK (Y, N, ?) and "
+            "FIELD_OPENS, and the report counts the records outside calling hours");
+        app.add_option("--at", at_,
+                       "the moment of the calling hours: MM/DD/YYYY hh:mm:ss AM in this "
+                       "machine's zone, or ISO 8601 with an offset (default: now)")
+            ->type_name("TIME")
+            ->needs(hoursFlag)
+            ->check(CLI::Validator(
+                [](const std::string& text) -> std::string {
+                    auto moment = hours::parseMoment(text, hours::userZone());
+                    return moment.isOk() ? std::string() : moment.status().message();
+                },
+                ""));
+        app.add_option("--state-field", stateField_,
+                       "the call list field holding each record's state (a postal code): its "
+                       "rules apply besides the area code's")
+            ->type_name("NAME")
+            ->needs(hoursFlag);
         app.add_option("FILE", file_, "the call list")->required();
-        return true;
     }
 
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const std::filesystem::path file = file_;
         const int position = outputPosition();
         const std::filesystem::path outFile = outputFile(position);
@@ -136,7 +157,14 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
-        const store::DateTime now = scrub::localNow();
+        if (callingHours_) {
+            auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
+                                                        shell::programExecutable());
+            if (!choice.isOk())
+                return context.fail(choice.status().message(), framework::msgtype::kDataError);
+            settings.callingHours = std::move(*choice);
+        }
+        const store::DateTime now = framework::clock().now();
         auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
         if (!outcome.isOk()) return 1;  // its message has been shown
 
@@ -154,6 +182,9 @@ class ScrubCommand final : public Command {
     std::string out_;
     std::string reportJson_;
     std::string file_;
+    bool callingHours_ = false;
+    std::string at_;
+    std::string stateField_;
 
     // The position of the output format: --format's, else the one the output file's extension
     // names, else CSV.

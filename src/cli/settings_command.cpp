@@ -39,10 +39,10 @@ class SettingsCommand final : public Command {
   public:
     std::string_view name() const override { return "settings"; }
     std::string_view usage() const override {
-        return "print the system record (passwords as set or not set), set its fields, or set a "
-               "password read from standard input";
+        return "print the system record (passwords as set, not set, or set but not readable "
+               "with this user's key), set its fields, or set a password read from standard input";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         CLI::Option* set = app.add_option("--set", fields_, "set fields of the system record")
                                ->type_name("FIELD=VALUE");
         CLI::Option* password =
@@ -51,9 +51,8 @@ class SettingsCommand final : public Command {
                            "clears it)")
                 ->type_name("rpassword|dpassword");
         set->excludes(password);
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (!fields_.empty()) {
@@ -69,8 +68,10 @@ class SettingsCommand final : public Command {
                     "No password was given on standard input (an empty line "
                     "clears it).",
                     framework::msgtype::kDataError);
-            Status set = shell::setPassword(**session, *password_, *clear);
-            if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
+            auto set = shell::setPassword(**session, *password_, *clear);
+            if (!set.isOk())
+                return context.fail(set.status().message(), framework::msgtype::kDataError);
+            if (!set->empty()) context.utilities.msgbox(*set, framework::msgtype::kSysInfo);
             return 0;
         }
         auto lines = shell::describeSystemRecord(**session);

@@ -14,8 +14,8 @@ class StatsCommand final : public Command {
     std::string_view usage() const override {
         return "the national list's statistics per area code, the total line last";
     }
-    bool declareOptions(CLI::App&) override { return true; }
-    int run(CliContext& context, std::span<const std::string>) override {
+    void declareOptions(CLI::App&) override {}
+    int run(CliContext& context) override {
         // Records marked deleted are hidden, as on the screen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());

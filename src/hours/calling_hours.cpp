@@ -202,7 +202,8 @@ CallingSnapshot::CallingSnapshot(const CallingHours& hours, Instant at) : hours_
     for (const Scope& scope : hours.rules().scopes())
         if (scope.key.rfind("state:", 0) == 0) stateCodes_.push_back(scope.key.substr(6));
     cache_.assign(hours.zones().size() * stateCodes_.size(), -1);
-    unknown_.reason = "unknown prefix";
+    quick_.emplace_back();
+    quick_.back().reason = "unknown prefix";
 }
 
 std::size_t CallingSnapshot::stateSlot(std::string_view recordState) const {
@@ -214,18 +215,7 @@ std::size_t CallingSnapshot::stateSlot(std::string_view recordState) const {
     return 0;
 }
 
-const CallingSnapshot::Quick& CallingSnapshot::lookUp(std::string_view digits,
-                                                      std::string_view recordState) {
-    if (digits.size() != 10) return unknown_;
-    const int entry = hours_.zones().find(digits);
-    if (entry < 0) return unknown_;
-    const std::size_t slot = recordState.empty() ? 0 : stateSlot(recordState);
-    const int cached = cache_[std::size_t(entry) * stateCodes_.size() + slot];
-    if (cached >= 0) return quick_[std::size_t(cached)];
-    return compute(entry, slot);
-}
-
-const CallingSnapshot::Quick& CallingSnapshot::compute(int entry, std::size_t slot) {
+std::size_t CallingSnapshot::compute(int entry, std::size_t slot) {
     Quick quick;
     const ZoneEntry& zone = hours_.zones().entry(entry);
     std::vector<std::string> abbrevs;
@@ -246,7 +236,7 @@ const CallingSnapshot::Quick& CallingSnapshot::compute(int entry, std::size_t sl
     }
     cache_[std::size_t(entry) * stateCodes_.size() + slot] = int(quick_.size());
     quick_.push_back(std::move(quick));
-    return quick_.back();
+    return quick_.size() - 1;
 }
 
 }  // namespace norvane::hours

@@ -91,12 +91,41 @@ class CallingSnapshot {
 
     CallingSnapshot(const CallingHours& hours, Instant at);
     // `digits`: the ten digits of the number (see tenDigits); anything else is unknown.
-    const Quick& lookUp(std::string_view digits, std::string_view recordState = {});
+    const Quick& lookUp(std::string_view digits, std::string_view recordState = {}) {
+        return quick_[indexOf(digits, recordState)];
+    }
+    // The same as a small number, the same for every number with the same answer: 0 is unknown.
+    std::size_t indexOf(std::string_view digits, std::string_view recordState = {}) {
+        return indexIn(digits, recordState.empty() ? 0 : stateSlot(recordState));
+    }
+    // indexOf() with the record state's slot worked out once (for the fields of one record).
+    std::size_t stateSlot(std::string_view recordState) const;
+    std::size_t indexIn(std::string_view digits, std::size_t slot) {
+        return indexOfKey(keyOf(digits, slot));
+    }
+    // The two halves of indexIn(): the key of a number and slot (0: unknown), which reads only
+    // the tables and so may be taken on many threads at once, and the index of a key, which works
+    // the answer out the first time a key comes.
+    std::size_t keyOf(std::string_view digits, std::size_t slot) const {
+        if (digits.size() != 10) return 0;
+        const int entry = hours_.zones().find(digits);
+        return entry < 0 ? 0 : std::size_t(entry) * stateCodes_.size() + slot + 1;
+    }
+    std::size_t indexOfKey(std::size_t key) {
+        if (key == 0) return 0;
+        const int cached = cache_[key - 1];
+        return cached >= 0
+                   ? std::size_t(cached)
+                   : compute(int((key - 1) / stateCodes_.size()), (key - 1) % stateCodes_.size());
+    }
+    // Keys run from 0 to keyCount() - 1.
+    std::size_t keyCount() const { return cache_.size() + 1; }
+    const Quick& quick(std::size_t index) const { return quick_[index]; }
+    std::size_t size() const { return quick_.size(); }
     Instant at() const { return at_; }
 
   private:
-    std::size_t stateSlot(std::string_view recordState) const;
-    const Quick& compute(int entry, std::size_t slot);
+    std::size_t compute(int entry, std::size_t slot);
 
     const CallingHours& hours_;
     Instant at_;

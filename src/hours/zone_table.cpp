@@ -25,6 +25,24 @@ std::vector<std::string> words(std::string_view text, char separator) {
 
 }  // namespace
 
+bool tenDigits(std::string_view value, char (&out)[10]) {
+    char digits[11];
+    std::size_t count = 0;
+    for (char c : value) {
+        if (c >= '0' && c <= '9') {
+            if (count == 11) return false;
+            digits[count++] = c;
+        }
+    }
+    if (count == 11 && digits[0] == '1') {
+        std::copy(digits + 1, digits + 11, out);
+        return true;
+    }
+    if (count != 10) return false;
+    std::copy(digits, digits + 10, out);
+    return true;
+}
+
 std::string tenDigits(std::string_view value) {
     std::string digits;
     for (char c : value) {

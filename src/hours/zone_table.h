@@ -70,5 +70,7 @@ class ZoneTable {
 // The ten digits of a North American number written in any common way ("(850) 230-1234",
 // "1-850-230-1234", "+1 850 230 1234"); empty when the value holds another count of digits.
 std::string tenDigits(std::string_view value);
+// The same into `out` without allocating; false when the value holds another count of digits.
+bool tenDigits(std::string_view value, char (&out)[10]);
 
 }  // namespace norvane::hours

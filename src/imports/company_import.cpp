@@ -6,7 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "framework/ports.h"
+#include "imports/import_figures.h"
 #include "platform/formats/code_pages.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
@@ -106,7 +109,17 @@ std::optional<store::Date> parseAddedDate(std::string_view text) {
 }
 
 // Every non-empty line of `text` (lines end at "\r\n", "\r" or "\n"), in order.
-void parseLines(std::string_view text, std::vector<CompanyEntry>& entries) {
+// The entries of one piece of the file, with what the import's figures need of it.
+struct ParsedPiece {
+    std::vector<CompanyEntry> entries;
+    std::int64_t lines = 0;        // every line, empty ones included
+    CompanyImportFigures figures;  // lines numbered from the piece's start; `added` unused
+};
+
+void parseLines(std::string_view text, ParsedPiece& piece) {
+    piece.entries.clear();
+    piece.lines = 0;
+    piece.figures = {};
     while (!text.empty()) {
         std::size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
@@ -114,7 +127,13 @@ void parseLines(std::string_view text, std::vector<CompanyEntry>& entries) {
             text = {};
         else
             text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-        if (!line.empty()) entries.push_back(parseCompanyLine(line));
+        ++piece.lines;
+        if (line.empty()) continue;
+        piece.entries.push_back(parseCompanyLine(line));
+        if (piece.entries.back().undated && piece.figures.undated++ == 0) {
+            piece.figures.firstUndatedLine = piece.lines;
+            piece.figures.firstUndatedText = std::string(platform::trim(splitFields(line, 4)[3]));
+        }
     }
 }
 
@@ -144,13 +163,33 @@ CompanyEntry parseCompanyLine(std::string_view line) {
     entry.areacode = cut(fields[0], def.fields[0].width);
     entry.phone = cut(fields[1], def.fields[1].width);
     entry.name = cut(fields[2], def.fields[2].width);
-    if (auto date = parseAddedDate(fields[3])) entry.dateadded = *date;
+    if (auto date = parseAddedDate(fields[3]))
+        entry.dateadded = *date;
+    else
+        entry.undated = !platform::trim(fields[3]).empty();
     return entry;
 }
 
-Result<std::int64_t> importCompanyFile(store::DataSession& session,
-                                       const std::filesystem::path& file, bool clear,
-                                       std::int64_t rebuildFrom) {
+std::string undatedMessage(const std::filesystem::path& file, const CompanyImportFigures& figures) {
+    if (figures.undated == 0) return {};
+    constexpr std::string_view kWhatADateIs =
+        "month/day/year with four digits, a day the month has";
+    const std::string name = file.filename().string();
+    if (figures.undated == 1)
+        return fmt::format(
+            "1 line of {} holds a date added that is no date ({}); its Date Added is left "
+            "empty.\rIt is line {}: \"{}\".",
+            name, kWhatADateIs, withThousands(figures.firstUndatedLine), figures.firstUndatedText);
+    return fmt::format(
+        "{} lines of {} hold a date added that is no date ({}); their Date Added is left "
+        "empty.\rThe first is line {}: \"{}\".",
+        withThousands(figures.undated), name, kWhatADateIs, withThousands(figures.firstUndatedLine),
+        figures.firstUndatedText);
+}
+
+Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
+                                               const std::filesystem::path& file, bool clear,
+                                               std::int64_t rebuildFrom) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::io("The file " + file.string() + " cannot be read.");
     std::ostringstream whole;
@@ -165,7 +204,7 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
     auto table = session.useTable("COMPDATA");
     if (!table.isOk()) return table.status();
     NORVANE_RETURN_IF_ERROR(session.begin());
-    auto fail = [&](const Status& status) -> Result<std::int64_t> {
+    auto fail = [&](const Status& status) -> Result<CompanyImportFigures> {
         session.rollback();
         return status;
     };
@@ -186,25 +225,32 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
     // append stays small), and appended in the file's order.
     constexpr std::size_t kPiecesAtOnce = 16;
     const std::vector<std::string_view> pieces = textPieces(text);
-    std::vector<std::vector<CompanyEntry>> parsed(std::min(kPiecesAtOnce, pieces.size()));
+    std::vector<ParsedPiece> parsed(std::min(kPiecesAtOnce, pieces.size()));
     std::vector<store::Value> values(4);
-    std::int64_t added = 0;
+    CompanyImportFigures figures;
+    std::int64_t linesBefore = 0;
     for (std::size_t first = 0; first < pieces.size(); first += kPiecesAtOnce) {
         const std::size_t count = std::min(kPiecesAtOnce, pieces.size() - first);
-        platform::forEachIndex(count, 8, [&](std::size_t i) {
-            parsed[i].clear();
-            parseLines(pieces[first + i], parsed[i]);
-        });
-        for (std::size_t i = 0; i < count; ++i)
-            for (CompanyEntry& entry : parsed[i]) {
+        platform::forEachIndex(count, 8,
+                               [&](std::size_t i) { parseLines(pieces[first + i], parsed[i]); });
+        for (std::size_t i = 0; i < count; ++i) {
+            ParsedPiece& piece = parsed[i];
+            if (piece.figures.undated > 0 && figures.undated == 0) {
+                figures.firstUndatedLine = linesBefore + piece.figures.firstUndatedLine;
+                figures.firstUndatedText = std::move(piece.figures.firstUndatedText);
+            }
+            figures.undated += piece.figures.undated;
+            linesBefore += piece.lines;
+            for (CompanyEntry& entry : piece.entries) {
                 values[0] = std::move(entry.areacode);
                 values[1] = std::move(entry.phone);
                 values[2] = std::move(entry.name);
                 values[3] = entry.dateadded;
                 Status appended = (*table)->append(values);
                 if (!appended.isOk()) return fail(appended);
-                ++added;
+                ++figures.added;
             }
+        }
     }
     if (rebuild) {
         Status indexed = (*table)->createIndexes();
@@ -212,7 +258,7 @@ Result<std::int64_t> importCompanyFile(store::DataSession& session,
     }
     Status committed = session.commit();
     if (!committed.isOk()) return committed;
-    return added;
+    return figures;
 }
 
 bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
@@ -251,7 +297,9 @@ bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
                           framework::msgtype::kSysError);
         return false;
     }
-    added_ = *added;
+    added_ = added->added;
+    if (const std::string undated = undatedMessage(name, *added); !undated.empty())
+        utilities_.msgbox(undated, framework::msgtype::kSysInfo);
     return true;
 }
 

@@ -6,7 +6,8 @@
 // (month/day/year with four digits). A field in double quotes is taken without them (a comma
 // inside the quotes belongs to the field); a value longer than its field is cut; missing fields
 // stay empty; extra fields are ignored. Nothing is validated: every line becomes a row as read,
-// duplicates included, and a date that is no date leaves Date Added empty. The text is UTF-8
+// duplicates included, and a date that is no date (02/30/2026, 13/01/2026, a two-digit year)
+// leaves Date Added empty; the import counts those lines and reports them. The text is UTF-8
 // when it starts with a UTF-8 byte order mark or is valid UTF-8, else Windows-1252.
 
 #include <chrono>
@@ -27,19 +28,33 @@ struct CompanyEntry {
     std::string phone;
     std::string name;
     store::Date dateadded;
+    bool undated = false;  // the date field holds text that is no date (Date Added stays empty)
 };
+
+// What one import did.
+struct CompanyImportFigures {
+    std::int64_t added = 0;
+    // The lines whose date field holds text that is no date, the first of them by its number
+    // (from 1) and its text.
+    std::int64_t undated = 0;
+    std::int64_t firstUndatedLine = 0;
+    std::string firstUndatedText;
+};
+
+// The report of the lines whose date is no date; empty when there are none.
+std::string undatedMessage(const std::filesystem::path& file, const CompanyImportFigures& figures);
 
 // One line of the file (UTF-8, without its line end).
 CompanyEntry parseCompanyLine(std::string_view line);
 
 // Appends every line of the file to COMPDATA as a new row, after marking every row deleted when
 // `clear` is set, in one transaction of the session: a failure part-way leaves COMPDATA as it
-// was. An empty line adds nothing. Returns the number of rows appended. A file of at least
-// `rebuildFrom` lines, more than the table holds, is appended with the indexes made afresh
-// afterwards.
-Result<std::int64_t> importCompanyFile(store::DataSession& session,
-                                       const std::filesystem::path& file, bool clear,
-                                       std::int64_t rebuildFrom = 100'000);
+// was. An empty line adds nothing. Returns the number of rows appended and the lines whose date
+// is no date. A file of at least `rebuildFrom` lines, more than the table holds, is appended with
+// the indexes made afresh afterwards.
+Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
+                                               const std::filesystem::path& file, bool clear,
+                                               std::int64_t rebuildFrom = 100'000);
 
 // The import button: checks the file name, asks before clearing, and imports with the hourglass
 // and the status message up.
@@ -52,9 +67,9 @@ class CompanyImport {
     // and in tests).
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
 
-    // True when the file was imported (the screen then closes); false when the import stopped
-    // at a check, a declined question or a failure, all reported (the screen then puts the focus
-    // in the file name box).
+    // True when the file was imported (the screen then closes; lines whose date is no date are
+    // reported first); false when the import stopped at a check, a declined question or a
+    // failure, all reported (the screen then puts the focus in the file name box).
     bool importbutton(const std::string& fileName, bool clear);
     // The rows the last import appended.
     std::int64_t added() const { return added_; }

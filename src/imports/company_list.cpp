@@ -26,13 +26,6 @@ std::string cdncCountText(std::int64_t count) {
     return out;
 }
 
-store::Date today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return store::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 Status fillAddedEntry(store::BufferedTable& table, const store::Date& date) {
     return table.setValue("dateadded", date);
 }

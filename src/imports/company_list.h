@@ -42,9 +42,6 @@ Result<bool> searchCompanyList(store::BufferedTable& table, std::string_view tex
 // blank when there are none.
 std::string cdncCountText(std::int64_t count);
 
-// Today's date on this machine.
-store::Date today();
-
 // What follows the control bar's Add: the new row's Date Added becomes `date`.
 Status fillAddedEntry(store::BufferedTable& table, const store::Date& date);
 

@@ -7,25 +7,16 @@
 
 #include <fmt/format.h>
 
-namespace norvane::imports {
+#include "framework/clock.h"
 
-store::DateTime localDateTime(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    store::DateTime out;
-    out.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    out.hour = local.tm_hour;
-    out.minute = local.tm_min;
-    out.second = local.tm_sec;
-    return out;
-}
+namespace norvane::imports {
 
 Result<store::DateTime> fileStamp(const std::filesystem::path& file) {
     struct stat info {};
     if (stat(file.c_str(), &info) != 0)
         return Status::io(
             fmt::format("The time of {} cannot be read: {}", file.string(), std::strerror(errno)));
-    return localDateTime(info.st_mtime);
+    return framework::localDateTime(info.st_mtime);
 }
 
 }  // namespace norvane::imports

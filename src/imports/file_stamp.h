@@ -11,7 +11,4 @@ namespace norvane::imports {
 
 Result<store::DateTime> fileStamp(const std::filesystem::path& file);
 
-// A point in time as the local date and time.
-store::DateTime localDateTime(std::time_t time);
-
 }  // namespace norvane::imports

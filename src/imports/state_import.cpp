@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "imports/file_stamp.h"
 #include "imports/import_figures.h"
@@ -102,7 +103,7 @@ Status checkStateFile(std::string_view code, const std::string& stateName,
     return Status::ok();
 }
 
-StateImport::StateImport(shell::WorkFolder folder, framework::utilities& utilities)
+StateImport::StateImport(store::WorkFolder folder, framework::utilities& utilities)
     : folder_(std::move(folder)), utilities_(utilities) {}
 
 bool StateImport::reload() {
@@ -338,7 +339,7 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
         NORVANE_RETURN_IF_ERROR(tables.begin());
         NORVANE_RETURN_IF_ERROR((*list)->update(row->recno, "lastupdate", *stamp));
         NORVANE_RETURN_IF_ERROR(
-            (*list)->update(row->recno, "nextupdate", addDays(stamp->date, 90)));
+            (*list)->update(row->recno, "nextupdate", framework::addDays(stamp->date, 90)));
         if (controls_.cleartable) {
             NORVANE_RETURN_IF_ERROR((*states)->zap());
         } else if (controls_.clearstate) {

@@ -31,7 +31,7 @@
 #include "imports/state_list.h"
 #include "imports/state_view.h"
 #include "platform/text.h"
-#include "shell/startup.h"
+#include "store/work_folder.h"
 
 namespace norvane::imports {
 
@@ -63,7 +63,7 @@ struct StateImportOutcome {
 
 class StateImport {
   public:
-    StateImport(shell::WorkFolder folder, framework::utilities& utilities);
+    StateImport(store::WorkFolder folder, framework::utilities& utilities);
 
     // Opening: clears the status message, reads STATELIST (the first row in name order is the
     // selected state) and the import folder, then chkcounts. False, after a message, when the
@@ -128,7 +128,7 @@ class StateImport {
     void setBusy(bool busy) { framework::ports().busy->setBusy(busy); }
     std::string selectedName() const;
 
-    shell::WorkFolder folder_;
+    store::WorkFolder folder_;
     framework::utilities& utilities_;
     StateImportControls controls_;
     std::vector<StateRow> rows_;

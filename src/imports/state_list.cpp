@@ -65,15 +65,6 @@ std::string nextUpdateText(const StateRow& row) {
     return store::formatDate(row.nextupdate);
 }
 
-store::Date addDays(const store::Date& date, int days) {
-    using namespace std::chrono;
-    const year_month_day from{year{date.year}, month{static_cast<unsigned>(date.month)},
-                              day{static_cast<unsigned>(date.day)}};
-    const year_month_day to{sys_days{from} + std::chrono::days{days}};
-    return {static_cast<int>(to.year()), static_cast<int>(static_cast<unsigned>(to.month())),
-            static_cast<int>(static_cast<unsigned>(to.day()))};
-}
-
 Status stateupdate(const std::filesystem::path& dataDir) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(store::tableFile(dataDir, "STATELIST"), ec))

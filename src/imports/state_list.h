@@ -59,7 +59,4 @@ Status recountStates(store::DataSession& session, const RecountProgress& progres
 // True when the number of STATEDNC records equals the sum of the visible STATELIST counts.
 Result<bool> totalsAgree(store::DataSession& session);
 
-// The date `days` days after `date`.
-store::Date addDays(const store::Date& date, int days);
-
 }  // namespace norvane::imports

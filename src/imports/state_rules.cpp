@@ -46,10 +46,11 @@ bool isBlankText(std::string_view text) {
     return platform::trim(text).empty();
 }
 
-// A spreadsheet cell of digits shorter than its field had its leading zeros dropped.
-std::string withZeros(std::string_view value, std::size_t width) {
+// A number cell of digits shorter than its field had its leading zeros dropped by the
+// spreadsheet; a text cell keeps what was typed into it.
+std::string withZeros(std::string_view value, std::size_t width, bool number) {
     std::string text(cut(value, width));
-    if (!text.empty() && text.size() < width && isDigits(text))
+    if (number && !text.empty() && text.size() < width && isDigits(text))
         text.insert(0, width - text.size(), '0');
     return text;
 }
@@ -183,7 +184,9 @@ Status readSheet(const StatePlan& plan, const std::filesystem::path& file, const
         shown.at(i);
         const auto& cells = sheet->rows[static_cast<std::size_t>(i)];
         auto cell = [&](std::size_t c, std::size_t width) {
-            return c < cells.size() ? withZeros(cells[c], width) : std::string();
+            return c < cells.size()
+                       ? withZeros(cells[c], width, sheet->isNumber(static_cast<std::size_t>(i), c))
+                       : std::string();
         };
         const std::string areacode = cell(0, kAreacodeWidth);
         const std::string prefix = cell(1, kPrefixWidth);

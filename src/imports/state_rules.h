@@ -25,8 +25,9 @@
 // phone seven digits: a number written with dashes and cut to ten characters ("212-555-12"), a
 // line with a blank before the number or a Colorado line whose first ten characters are not
 // digits would otherwise store characters that never match a number, and is counted as not a
-// number instead. A spreadsheet drops the leading zeros of a number, so an Idaho field of digits
-// shorter than its width is read with its zeros put back (suffix 123 is 0123).
+// number instead. A spreadsheet drops the leading zeros of a number, so an Idaho number cell of
+// digits shorter than its field is read with its zeros put back (suffix 123 is 0123); a text cell
+// is read as it was typed ("20" stays "20", and is no area code).
 //
 // Because only digits are ever stored, the rules work on the bytes of a text file: wherever a
 // rule accepts a row, the characters it measures and takes are ASCII digits and blanks, whose

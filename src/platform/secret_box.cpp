@@ -99,7 +99,7 @@ SecretBox::SecretBox(SecretBox&& other) noexcept : key_(other.key_) {
     other.key_ = nullptr;
 }
 
-Result<SecretBox> SecretBox::open(const std::filesystem::path& keyFile) {
+Result<SecretBox> SecretBox::open(const std::filesystem::path& keyFile, MissingKey missing) {
     if (sodium_init() < 0) return Status::error("The protection library cannot be started.");
     if (keyFile.empty())
         return Status::error("There is no folder for the user's key file (HOME is not set).");
@@ -107,6 +107,8 @@ Result<SecretBox> SecretBox::open(const std::filesystem::path& keyFile) {
     if (::lstat(keyFile.c_str(), &info) != 0) {
         if (errno != ENOENT)
             return keyError(keyFile, std::string("cannot be read: ") + std::strerror(errno));
+        if (missing == MissingKey::Refuse)
+            return Status::notFound("The key file " + keyFile.string() + " does not exist.");
         NORVANE_RETURN_IF_ERROR(createKeyFile(keyFile));
         if (::lstat(keyFile.c_str(), &info) != 0)
             return keyError(keyFile, std::string("cannot be read: ") + std::strerror(errno));

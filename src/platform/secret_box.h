@@ -31,12 +31,17 @@ std::size_t protectedSize(std::size_t clearBytes);
 // path, else $HOME/.config/norvane/secret.key; empty when neither is set.
 std::filesystem::path defaultKeyFile();
 
+// Whether opening makes a key file that does not exist yet.
+enum class MissingKey { Create, Refuse };
+
 class SecretBox {
   public:
     // Reads the key from `keyFile`, creating the file (and its folders, mode 0700) with a new
-    // random key when it does not exist. A key file that other users may read or write, or that
-    // does not hold a key, is refused: the secrets it guards are not trusted to it.
-    static Result<SecretBox> open(const std::filesystem::path& keyFile = defaultKeyFile());
+    // random key when it does not exist (with MissingKey::Refuse: Status::notFound instead, and
+    // nothing is made). A key file that other users may read or write, or that does not hold a
+    // key, is refused: the secrets it guards are not trusted to it.
+    static Result<SecretBox> open(const std::filesystem::path& keyFile = defaultKeyFile(),
+                                  MissingKey missing = MissingKey::Create);
     ~SecretBox();
     SecretBox(SecretBox&& other) noexcept;
     SecretBox& operator=(SecretBox&&) = delete;

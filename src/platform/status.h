@@ -66,9 +66,14 @@ class [[nodiscard]] Result {
 
 }  // namespace norvane
 
-// Returns from the calling function when the expression yields a failed Status.
-#define NORVANE_RETURN_IF_ERROR(expr)                        \
-    do {                                                     \
-        ::norvane::Status norvane_status_ = (expr);          \
-        if (!norvane_status_.isOk()) return norvane_status_; \
+// Returns from the calling function when the expression yields a failed Status. Each use names
+// its status apart, so that one inside a lambda within another's expression shadows nothing.
+#define NORVANE_RETURN_IF_ERROR(expr) \
+    NORVANE_RETURN_IF_ERROR_(expr, NORVANE_STATUS_NAME_(__COUNTER__))
+#define NORVANE_STATUS_NAME_(n) NORVANE_STATUS_JOIN_(norvane_status_, n)
+#define NORVANE_STATUS_JOIN_(a, b) a##b
+#define NORVANE_RETURN_IF_ERROR_(expr, name) \
+    do {                                     \
+        ::norvane::Status name = (expr);     \
+        if (!name.isOk()) return name;       \
     } while (0)

@@ -38,6 +38,11 @@ inline constexpr std::string_view kListDates = "DNCDATES";
 inline constexpr std::string_view kImportFile = "IMPFILE";
 inline constexpr std::string_view kOutputFile = "OUTFILE";
 inline constexpr std::string_view kMissingArea = "MISSAC";
+// Added by a run with calling hours (scrub/calling_hours_columns.h).
+inline constexpr std::string_view kHoursHeading = "HEADHRS";
+inline constexpr std::string_view kHoursOutside = "TOTHRSOUT";
+inline constexpr std::string_view kHoursUnknown = "TOTHRSUNK";
+inline constexpr std::string_view kHoursGap = "GAPHRS";
 }  // namespace rectype
 
 // Sort values of the missing-area-code rows: 900000 plus the area code while counting, 900000
@@ -69,6 +74,8 @@ class ReportTable {
     // The missing-area-code row of an area code (0-999), added with a count of 0 and the sort
     // value 900000 plus the area code when the run meets the area code first.
     ReportRow& missingArea(int areacode);
+    // Appends a row of the run's own (not a missing-area-code row).
+    void add(ReportRow row) { rows_.push_back(std::move(row)); }
     // Gives every missing-area-code row the sort value 900000 minus its count.
     void sortMissingAreas();
 

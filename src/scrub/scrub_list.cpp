@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/text.h"
+#include "scrub/calling_hours_columns.h"
 
 namespace norvane::scrub {
 namespace {
@@ -67,7 +68,7 @@ Result<std::vector<FieldChoice>> readFieldChoices(store::DataSession& session) {
 }
 
 Result<ScrubList> ScrubList::create(const std::vector<FieldChoice>& fields,
-                                    const WorkTable& importfile) {
+                                    const WorkTable& importfile, bool callingHours) {
     std::set<std::string> taken = {platform::upper(kRecordNumberColumn)};
     for (const FieldChoice& field : fields)
         if (field.exportflag) taken.insert(platform::upper(field.fldname));
@@ -93,11 +94,28 @@ Result<ScrubList> ScrubList::create(const std::vector<FieldChoice>& fields,
         const int width = std::max(field.fldsize, importfile.columns()[source].width);
         columns.push_back(
             {field.fldname, width, Kind::Field, source, scrubbedSources.size(), field.scrubflag});
+        if (field.scrubflag && callingHours) {
+            for (std::size_t part = 0; part < 3; ++part) {
+                const std::string base = field.fldname + std::string(kHoursSuffixes[part]);
+                std::string name = base;
+                for (int n = 2; taken.count(platform::upper(name)) > 0; ++n)
+                    name = base + "_" + std::to_string(n);
+                taken.insert(platform::upper(name));
+                columns.push_back(
+                    {name, 1, Kind::Hours, source, scrubbedSources.size(), false, part});
+            }
+        }
         if (field.scrubflag) scrubbedSources.push_back(source);
     }
     ScrubList list(importfile, std::move(columns));
     list.scrubbedSources_ = std::move(scrubbedSources);
     return list;
+}
+
+void ScrubList::setHoursCells(const CallingHoursCells* cells) {
+    hoursCells_ = cells;
+    for (Column& column : columns_)
+        if (column.kind == Kind::Hours && cells) column.width = cells->width(column.part);
 }
 
 void ScrubList::copyRecord(std::size_t row) {
@@ -142,6 +160,11 @@ std::string_view ScrubList::value(std::size_t row, std::size_t column) const {
         case Kind::Field:
             return c.isScrubbed ? scrubbedValue(row, c.scrubbed)
                                 : importfile_->value(sources_[row], c.source);
+        case Kind::Hours:
+            // A value blanked for the output takes its cells with it.
+            if (!hoursCells_ || (results_[row * scrubbedSources_.size() + c.scrubbed] & kBlankMark))
+                return {};
+            return hoursCells_->cell(row, c.scrubbed, c.part);
     }
     return {};
 }

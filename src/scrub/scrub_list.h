@@ -6,7 +6,9 @@
 // characters, only when the field is also marked for scrubbing) followed by the field itself. A
 // field marked for scrubbing but not for export takes no part. Every pass of the run addresses
 // the columns by position, so a call list field whose name equals a code column's cannot be
-// confused with it; the code column is then given a name of its own ("ERRPHONE_2").
+// confused with it; the code column is then given a name of its own ("ERRPHONE_2"). A run with
+// calling hours follows each scrubbed field with its three calling-hours columns
+// (scrub/calling_hours_columns.h), named the same way when a call list field holds the name.
 //
 // Design. A run changes nothing in a record but its codes and the blanking of its scrubbed
 // fields, so the table keeps exactly that: per record the number of its source record, per
@@ -53,9 +55,11 @@ enum class OutputOption {
     AllWithCodes = 3,      // "All w/Codes": every number with its code
 };
 
+class CallingHoursCells;
+
 class ScrubList {
   public:
-    enum class Kind { RecordNumber, Code, Field };
+    enum class Kind { RecordNumber, Code, Field, Hours };
     struct Column {
         std::string name;
         int width = 0;
@@ -63,12 +67,16 @@ class ScrubList {
         std::size_t source = 0;    // a field's column in importfile
         std::size_t scrubbed = 0;  // a code column's, or a scrubbed field's, scrubbed index
         bool isScrubbed = false;   // a field that is scrubbed
+        std::size_t part = 0;      // a calling-hours column's part (CallingHoursCells::cell)
     };
 
     // The columns for `fields`, matched to the columns of `importfile` by name. Fails naming a
     // field to export that `importfile` lacks.
     static Result<ScrubList> create(const std::vector<FieldChoice>& fields,
-                                    const WorkTable& importfile);
+                                    const WorkTable& importfile, bool callingHours = false);
+    // The calling-hours cells the Hours columns show (and take their widths from); they must
+    // outlive the list's use.
+    void setHoursCells(const CallingHoursCells* cells);
 
     const std::vector<Column>& columns() const { return columns_; }
     // The scrubbed fields' importfile columns, in `fld` order.
@@ -78,6 +86,8 @@ class ScrubList {
     // Appends a record for the record `row` of importfile, its codes blank.
     void copyRecord(std::size_t row);
     std::size_t rowCount() const { return sources_.size(); }
+    // The record's row in importfile.
+    std::size_t sourceRow(std::size_t row) const { return sources_[row]; }
 
     // A scrubbed field's value and code as the run has left them (the code six characters, or
     // empty).
@@ -106,6 +116,7 @@ class ScrubList {
         : importfile_(&importfile), columns_(std::move(columns)) {}
 
     const WorkTable* importfile_;
+    const CallingHoursCells* hoursCells_ = nullptr;
     std::vector<Column> columns_;
     std::vector<std::size_t> scrubbedSources_;
     std::vector<std::uint32_t> sources_;  // per record: its row in importfile

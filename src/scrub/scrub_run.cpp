@@ -168,7 +168,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     // Step 5: the work table.
     auto fields = readFieldChoices(session);
     if (!fields.isOk()) return failed(fields.status());
-    auto created = ScrubList::create(*fields, importfile);
+    auto created = ScrubList::create(*fields, importfile, settings.callingHours.has_value());
     if (!created.isOk()) return failed(created.status());
     ScrubList& scrubList = *created;
     const std::size_t scrubbed = scrubList.scrubbedCount();
@@ -212,6 +212,15 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
     progress.complete();
 
+    // "Add calling hours": the cells of every value, before any is blanked for the output.
+    std::optional<CallingHoursCells> hoursCells;
+    if (settings.callingHours) {
+        auto cells = CallingHoursCells::compute(scrubList, importfile, *settings.callingHours);
+        if (!cells.isOk()) return failed(cells.status());
+        hoursCells.emplace(std::move(*cells));
+        scrubList.setHoursCells(&*hoursCells);
+    }
+
     // Step 8: the report's text lines.
     if (ReportRow* row = repttable.find(rectype::kListDates))
         row->desc = std::string(outcome.listsUpToDate ? kListsUpToDate : kListsOutOfDate);
@@ -232,6 +241,7 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
             statistics.countValue(scrubList.scrubbedValue(row, field), scrubList.code(row, field));
     }
     statistics.addTo(repttable);
+    if (hoursCells) hoursCells->addTo(repttable);
 
     // Step 10: the output pass.
     const OutputOption option = settings.outputOption;

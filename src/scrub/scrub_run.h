@@ -15,12 +15,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/formats/writer_output.h"
 #include "platform/status.h"
+#include "scrub/calling_hours_columns.h"
 #include "scrub/report_table.h"
 #include "scrub/scrub_list.h"
 #include "scrub/work_table.h"
@@ -56,6 +58,9 @@ struct ScrubSettings {
     std::string outputName;              // the file name; blanks around it are dropped
     int outputFormat = 1;                // a position of kOutputFormats
     OutputOption outputOption = OutputOption::ValidOnly;
+    // "Add calling hours": the calling-hours columns and report rows; none when unset, and the
+    // output is then exactly what it is without them.
+    std::optional<CallingHoursChoice> callingHours;
 };
 
 // The output file: the output path followed by the trimmed file name.

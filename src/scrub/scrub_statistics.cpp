@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "framework/clock.h"
 #include "platform/text.h"
 
 namespace norvane::scrub {
@@ -30,15 +31,6 @@ int areaOf(std::string_view value) {
     if (count == 11 && digits[0] == '1') ++number;
     if (count < 3) return -1;
     return (number[0] - '0') * 100 + (number[1] - '0') * 10 + (number[2] - '0');
-}
-
-std::int64_t secondsOf(const store::DateTime& t) {
-    using namespace std::chrono;
-    const sys_days day =
-        year_month_day(year(t.date.year), month(static_cast<unsigned>(t.date.month)),
-                       std::chrono::day(static_cast<unsigned>(t.date.day)));
-    return std::int64_t(day.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 +
-           t.second;
 }
 
 }  // namespace
@@ -106,20 +98,6 @@ void ScrubStatistics::addTo(ReportTable& table) const {
     for (int area : missingOrder_) table.missingArea(area).count += missing_[area];
 }
 
-double daysBetween(const store::DateTime& from, const store::DateTime& to) {
-    return double(secondsOf(to) - secondsOf(from)) / 86400.0;
-}
-
-store::DateTime localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return store::DateTime{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                           local.tm_hour,
-                           local.tm_min,
-                           local.tm_sec};
-}
-
 Result<ComplianceDays> readComplianceDays(store::DataSession& session) {
     auto system = session.use("SYSTEM");
     if (!system.isOk()) return system.status();
@@ -154,7 +132,7 @@ Result<bool> nationalListsUpToDate(store::DataSession& session, const Compliance
     NORVANE_RETURN_IF_ERROR((*acstats)->scan(options, [&](const store::Record& record) {
         if (platform::trim(std::get<std::string>(record.values[type])) != "NDNC") return true;
         const auto& updated = std::get<store::DateTime>(record.values[lastupdate]);
-        if (updated.isBlank() || daysBetween(updated, now) >= limit) upToDate = false;
+        if (updated.isBlank() || framework::daysBetween(updated, now) >= limit) upToDate = false;
         return upToDate;
     }));
     return upToDate;

@@ -65,11 +65,6 @@ inline constexpr std::string_view kListsUpToDate = "NATIONAL DNC LISTS ARE UP TO
 inline constexpr std::string_view kListsOutOfDate =
     "AT LEAST ONE NATIONAL DNC LIST IS OUT OF DATE!";
 
-// Days, with fractions, from `from` to `to` (both local wall-clock date-times).
-double daysBetween(const store::DateTime& from, const store::DateTime& to);
-// The present moment as local wall-clock time, to the second.
-store::DateTime localNow();
-
 // The system record's complydays and notifydays (SYSTEM, sysid 1). NotFound when there is no
 // system record.
 struct ComplianceDays {

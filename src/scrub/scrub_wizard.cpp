@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/text.h"
 #include "scrub/call_list_loader.h"
@@ -470,12 +471,28 @@ WizardMove ScrubWizard::finish() {
     settings.outputName = outputFile_;
     settings.outputFormat = outputFormat_;
     settings.outputOption = outputOption_;
-    const store::DateTime now = now_ ? *now_ : localNow();
+    if (callingHours_.enabled) {
+        auto choice = makeCallingHoursChoice(callingHours_.moment, callingHours_.stateField,
+                                             folders_.work, folders_.executable);
+        if (!choice.isOk()) {
+            utilities_.msgbox(choice.status().message(), framework::msgtype::kDataError);
+            return WizardMove{};
+        }
+        settings.callingHours = std::move(*choice);
+    }
+    const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
     framework::ports().report->show(
         statisticsDocument(statistics_report(*repttable, layout_, now)));
     return WizardMove{0, true};
+}
+
+std::vector<std::string> ScrubWizard::stateFieldChoices() const {
+    std::vector<std::string> names;
+    if (const WorkTable* importfile = workspace_ ? workspace_->table(kImportfile) : nullptr)
+        for (const WorkColumn& column : importfile->columns()) names.push_back(column.name);
+    return names;
 }
 
 // --- The system record ---

@@ -184,6 +184,18 @@ class ScrubWizard {
     // (its message shown) stays on page 6.
     WizardMove finish();
 
+    // Page 6's "Add calling hours": the moment (blank: now, when Finish is pressed) and the call
+    // list field holding each record's state (blank: none); see scrub/calling_hours_columns.h.
+    struct CallingHoursPage {
+        bool enabled = false;
+        std::string moment;
+        std::string stateField;
+    };
+    CallingHoursPage& callingHours() { return callingHours_; }
+    const CallingHoursPage& callingHours() const { return callingHours_; }
+    // The fields the state field may be: every field of the loaded call list, in order.
+    std::vector<std::string> stateFieldChoices() const;
+
     // Refreshes the page shown: page 6's proposed name and its Finish rule.
     void refresh();
 
@@ -233,6 +245,7 @@ class ScrubWizard {
     int outputFormat_ = 1;
     OutputOption outputOption_ = OutputOption::ValidOnly;
     bool finishEnabled_ = false;
+    CallingHoursPage callingHours_;
     std::optional<store::DateTime> now_;
 };
 

@@ -14,7 +14,8 @@ constexpr std::string_view kCounted[] = {
     rectype::kTotalRecords, rectype::kTotalBlank,       rectype::kTotalExamined,
     rectype::kTotalValid,   rectype::kTotalNational,    rectype::kTotalNoSell,
     rectype::kTotalState,   rectype::kTotalCompany,     rectype::kTotalIncomplete,
-    rectype::kTotalUnknown, rectype::kTotalInvalidArea,
+    rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kHoursOutside,
+    rectype::kHoursUnknown,
 };
 
 bool isCounted(const ReportRow& row) {

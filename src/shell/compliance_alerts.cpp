@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
-#include "shell/clock.h"
 #include "shell/status_messages.h"
 #include "store/record_helpers.h"
 
@@ -154,7 +154,7 @@ std::string registryAddress(const std::filesystem::path& makerIni) {
 
 double listAge(const store::DateTime& lastupdate, const store::DateTime& now) {
     if (lastupdate.isBlank()) return std::numeric_limits<double>::infinity();
-    return daysBetween(lastupdate, now);
+    return framework::daysBetween(lastupdate, now);
 }
 
 Result<bool> downloadalert(store::DataSession& session, const store::DateTime& now,
@@ -195,7 +195,7 @@ Result<std::int64_t> subscriptionalert(store::DataSession& session, const store:
     auto expires = systemDate(session, "sanexpires");
     if (!expires.isOk()) return expires.status();
     if (expires->isBlank()) return std::int64_t{0};
-    const std::int64_t left = daysBetween(today, *expires);
+    const std::int64_t left = framework::daysBetween(today, *expires);
     return left <= *alertDays ? left : 0;
 }
 

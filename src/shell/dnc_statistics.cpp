@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "platform/text.h"
 #include "shell/system_settings.h"
 #include "store/schema.h"
@@ -29,15 +30,6 @@ std::string shownDate(const store::Date& date) {
 }
 
 }  // namespace
-
-store::Date addDays(const store::Date& date, std::int64_t days) {
-    using namespace std::chrono;
-    const year_month_day from{year{date.year}, month{static_cast<unsigned>(date.month)},
-                              day{static_cast<unsigned>(date.day)}};
-    const year_month_day to{sys_days{from} + std::chrono::days{days}};
-    return {static_cast<int>(to.year()), static_cast<int>(static_cast<unsigned>(to.month())),
-            static_cast<int>(static_cast<unsigned>(to.day()))};
-}
 
 std::string groupedNumber(std::int64_t number) {
     const bool negative = number < 0;
@@ -71,7 +63,8 @@ Result<NdncStatistics> readNdncStatistics(store::DataSession& session, std::int6
         area.exclude = std::get<bool>(record.values[exclude]);
         area.lastupdate = std::get<store::DateTime>(record.values[lastupdate]);
         area.count = std::get<std::int64_t>(record.values[count]);
-        if (!area.lastupdate.isBlank()) area.updateBefore = addDays(area.lastupdate.date, days);
+        if (!area.lastupdate.isBlank())
+            area.updateBefore = framework::addDays(area.lastupdate.date, days);
         statistics.total += area.count;
         statistics.areas.push_back(std::move(area));
         return true;

@@ -34,9 +34,6 @@ struct NdncStatistics {
 // the update-before date `complyDays` days after each last update (90 days when it is 0).
 Result<NdncStatistics> readNdncStatistics(store::DataSession& session, std::int64_t complyDays);
 
-// `date` moved by `days` days on the calendar.
-store::Date addDays(const store::Date& date, std::int64_t days);
-
 // "1,234,567" (a minus sign before the digits of a negative count).
 std::string groupedNumber(std::int64_t number);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 
 #include "platform/text.h"
 #include "store/schema.h"
@@ -30,6 +31,20 @@ bool isPasswordField(std::string_view name) {
 
 std::string quoted(std::string_view label) {
     return "\"" + std::string(label) + "\"";
+}
+
+Status daysRefused(const SettingField& field) {
+    return Status::invalid(quoted(field.label) + " must be a whole number from " +
+                           std::to_string(kMinDays) + " to " + std::to_string(kMaxDays) + ".");
+}
+
+Status checkDays(const SettingField& field, std::int64_t days) {
+    if (days < kMinDays || days > kMaxDays) return daysRefused(field);
+    return Status::ok();
+}
+
+const store::Value& valueOf(const std::vector<store::Value>& values, std::string_view field) {
+    return values.at(static_cast<std::size_t>(store::systemTable().fieldIndex(field)));
 }
 
 }  // namespace
@@ -71,11 +86,9 @@ Result<store::Value> parseSetting(const SettingField& field, std::string_view te
             const std::string_view value = platform::trim(text);
             int days = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), days);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
-                days < kMinDays || days > kMaxDays)
-                return Status::invalid(quoted(field.label) + " must be a whole number from " +
-                                       std::to_string(kMinDays) + " to " +
-                                       std::to_string(kMaxDays) + ".");
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+                return daysRefused(field);
+            NORVANE_RETURN_IF_ERROR(checkDays(field, days));
             return store::Value{std::int64_t{days}};
         }
     }
@@ -87,8 +100,52 @@ Status checkAlertDays(std::int64_t notifyDays, std::int64_t complyDays) {
     return Status::ok();
 }
 
+Status checkSystemValues(const std::vector<store::Value>& values) {
+    for (std::string_view field : {"rpassword", "dpassword"}) {
+        const auto& held = std::get<std::string>(valueOf(values, field));
+        if (platform::isProtected(held)) continue;
+        auto entry = parseSetting(*settingField(field), held);
+        if (!entry.isOk()) return entry.status();
+    }
+    const auto notify = std::get<std::int64_t>(valueOf(values, "notifydays"));
+    const auto comply = std::get<std::int64_t>(valueOf(values, "complydays"));
+    NORVANE_RETURN_IF_ERROR(checkDays(*settingField("notifydays"), notify));
+    NORVANE_RETURN_IF_ERROR(checkDays(*settingField("complydays"), comply));
+    return checkAlertDays(notify, comply);
+}
+
+Status protectPasswords(std::vector<store::Value>& values,
+                        std::optional<platform::SecretBox>& box) {
+    std::vector<store::Value> protectedValues = values;
+    for (std::string_view field : {"rpassword", "dpassword"}) {
+        const auto index = static_cast<std::size_t>(store::systemTable().fieldIndex(field));
+        // Stored without trailing blanks, as the screen's entry takes it.
+        const std::string_view held = platform::trimRight(std::get<std::string>(values.at(index)));
+        if (held.empty() || platform::isProtected(held)) continue;
+        if (!box) {
+            auto opened = platform::SecretBox::open();
+            if (!opened.isOk()) return opened.status();
+            box.emplace(std::move(*opened));
+        }
+        protectedValues[index] = storedPassword(*box, held);
+    }
+    values = std::move(protectedValues);
+    return Status::ok();
+}
+
+std::string unreadablePassword(std::string_view stored) {
+    if (!platform::isProtected(stored)) return {};
+    auto box = platform::SecretBox::open(platform::defaultKeyFile(), platform::MissingKey::Refuse);
+    auto clear = box.isOk() ? box->unprotect(stored) : Result<std::string>(box.status());
+    if (clear.isOk()) return {};
+    // Without the key (or with one that is refused) no stored password opens.
+    if (!box.isOk())
+        return box.status().message() + "\rA stored password cannot be read without your key.";
+    return clear.status().message();
+}
+
 const store::Value& SystemRecord::get(std::string_view field) const {
-    return values.at(static_cast<std::size_t>(store::systemTable().fieldIndex(field)));
+    return valueOf(values, field);
 }
 
 void SystemRecord::set(std::string_view field, store::Value value) {
@@ -128,16 +185,7 @@ std::string storedPassword(const platform::SecretBox& box, std::string_view valu
 
 Status saveSystemRecord(store::DataSession& session, SystemRecord& record) {
     std::optional<platform::SecretBox> box;
-    for (std::string_view field : {"rpassword", "dpassword"}) {
-        const auto& value = std::get<std::string>(record.get(field));
-        if (value.empty() || platform::isProtected(value)) continue;
-        if (!box) {
-            auto opened = platform::SecretBox::open();
-            if (!opened.isOk()) return opened.status();
-            box.emplace(std::move(*opened));
-        }
-        record.set(field, storedPassword(*box, value));
-    }
+    NORVANE_RETURN_IF_ERROR(protectPasswords(record.values, box));
     auto table = session.useTable("SYSTEM");
     if (!table.isOk()) return table.status();
     NORVANE_RETURN_IF_ERROR(session.begin());
@@ -183,7 +231,8 @@ Status applySettings(store::DataSession& session, std::span<const std::string> a
     return saveSystemRecord(session, record);
 }
 
-Status setPassword(store::DataSession& session, std::string_view field, std::string_view clear) {
+Result<std::string> setPassword(store::DataSession& session, std::string_view field,
+                                std::string_view clear) {
     const SettingField* setting = settingField(field);
     if (!setting || setting->kind != Password)
         return Status::invalid("There is no password named " + std::string(field) +
@@ -194,7 +243,20 @@ Status setPassword(store::DataSession& session, std::string_view field, std::str
     if (!read.isOk()) return read.status();
     SystemRecord record = *read ? std::move(**read) : newSystemRecord();
     record.set(setting->name, std::move(*value));
-    return saveSystemRecord(session, record);
+    // Protecting the new password makes a key when there is none; a password protected under
+    // the old key then stays unreadable, which the user is told.
+    std::error_code ec;
+    const std::filesystem::path keyFile = platform::defaultKeyFile();
+    const bool keyMissing = !keyFile.empty() && !std::filesystem::exists(keyFile, ec);
+    NORVANE_RETURN_IF_ERROR(saveSystemRecord(session, record));
+    const std::string_view other = setting->name == "rpassword" ? "dpassword" : "rpassword";
+    const std::string problem = unreadablePassword(std::get<std::string>(record.get(other)));
+    if (problem.empty()) return std::string();
+    std::string note;
+    if (keyMissing && std::filesystem::exists(keyFile, ec))
+        note = "There was no key file " + keyFile.string() +
+               ": a new key was made, and the password set now is protected under it.\r\r";
+    return note + problem + "\r\r" + std::string(kPasswordKeptNote);
 }
 
 Result<std::vector<std::string>> describeSystemRecord(store::DataSession& session) {
@@ -205,9 +267,13 @@ Result<std::vector<std::string>> describeSystemRecord(store::DataSession& sessio
     const auto& fields = store::systemTable().fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const store::Value& value = (*read)->values[i];
-        std::string shown = isPasswordField(fields[i].name)
-                                ? (std::get<std::string>(value).empty() ? "not set" : "set")
-                                : store::toText(value);
+        std::string shown = store::toText(value);
+        if (isPasswordField(fields[i].name)) {
+            const auto& held = std::get<std::string>(value);
+            shown = held.empty()                       ? "not set"
+                    : unreadablePassword(held).empty() ? "set"
+                                                       : std::string(kPasswordNotReadable);
+        }
         lines.push_back(std::string(fields[i].name) + "=" + shown);
     }
     return lines;

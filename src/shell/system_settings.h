@@ -38,6 +38,12 @@ inline constexpr int kDefaultNotifyDays = 7;
 inline constexpr std::string_view kDefaultCompanyName = "YOUR COMPANY NAME";
 inline constexpr std::string_view kAlertDaysMessage =
     "The Alert Days must be less than the Compliance Days!";
+// What follows the reason a stored password cannot be read with the user's key.
+inline constexpr std::string_view kPasswordKeptNote =
+    "The password is kept as it is stored unless you type a new one.";
+// How `settings` lists a password that is stored but that the user's key cannot open.
+inline constexpr std::string_view kPasswordNotReadable =
+    "set, but not readable with this user's key";
 
 // The screen's fields in the order of the screen.
 std::span<const SettingField> settingFields();
@@ -54,6 +60,23 @@ Result<store::Value> parseSetting(const SettingField& field, std::string_view te
 
 // Alert Days above Compliance Days is refused with kAlertDaysMessage; equal values pass.
 Status checkAlertDays(std::int64_t notifyDays, std::int64_t complyDays);
+
+// The screen's limits on a record's values (in the table's field order) that come from outside
+// it (an exchange file): a password held in the clear of at most 15 characters, the two day
+// counts from 1 to 31, and Alert Days not above Compliance Days, refused with the messages of
+// parseSetting and checkAlertDays.
+Status checkSystemValues(const std::vector<store::Value>& values);
+
+// Puts each password of a record's values (in the table's field order) that is held in the clear
+// into its protected form; a value already protected is kept as it is. `box` is opened when a
+// password first needs protecting and kept for the next record; a key that cannot be opened
+// fails, and nothing is changed.
+Status protectPasswords(std::vector<store::Value>& values, std::optional<platform::SecretBox>& box);
+
+// Why a stored password cannot be opened with the user's key (it was sealed by another user or
+// under a key file that is lost, or it is damaged); empty when it opens or is not protected. No
+// key file is made to find out.
+std::string unreadablePassword(std::string_view stored);
 
 // The system record (sysid 1, not marked deleted) of the session's SYSTEM table, in field order,
 // with its record number; nullopt when there is none.
@@ -85,10 +108,14 @@ Status saveSystemRecord(store::DataSession& session, SystemRecord& record);
 Status applySettings(store::DataSession& session, std::span<const std::string> assignments);
 
 // Sets one password ("rpassword" or "dpassword") to `clear` (at most 15 characters), stored
-// protected; an empty value clears it.
-Status setPassword(store::DataSession& session, std::string_view field, std::string_view clear);
+// protected; an empty value clears it. Returns what the user is to be told, empty when nothing:
+// that the other password, stored protected, cannot be read with the user's key, which the
+// settings screen says too (and that the key was made just now when there was none).
+Result<std::string> setPassword(store::DataSession& session, std::string_view field,
+                                std::string_view clear);
 
-// The record as "field=value" lines in field order, the passwords as "set" or "not set".
+// The record as "field=value" lines in field order, the passwords as "set", "not set", or
+// kPasswordNotReadable when the user's key cannot open the stored value.
 Result<std::vector<std::string>> describeSystemRecord(store::DataSession& session);
 
 }  // namespace norvane::shell

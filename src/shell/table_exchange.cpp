@@ -5,13 +5,17 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "framework/ports.h"
 #include "platform/atomic_file.h"
+#include "platform/secret_box.h"
 #include "platform/text.h"
+#include "shell/system_settings.h"
+#include "store/schema.h"
 
 namespace norvane::shell {
 namespace {
@@ -193,6 +197,11 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     // A new file of its own beside the target, renamed over it once complete.
     auto out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
+    // The passwords of SYSTEM leave in their protected form, as they are stored; one that an
+    // earlier version kept in the clear is protected on the way out.
+    const bool system = def.name == store::systemTable().name;
+    std::optional<platform::SecretBox> box;
+    std::vector<Value> sealed;
     std::vector<std::size_t> written;
     std::string line;
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -205,11 +214,17 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     Status status = (*out)->write(line);
     std::int64_t count = 0;
     Status scanned = (*access)->scan({}, [&](const store::Record& record) {
+        const std::vector<Value>* values = &record.values;
+        if (system && status.isOk()) {
+            sealed = record.values;
+            status = protectPasswords(sealed, box);
+            values = &sealed;
+        }
         line.clear();
         for (std::size_t n = 0; n < written.size(); ++n) {
             if (n) line += ',';
             std::size_t i = written[n];
-            line += exchangeText(record.values[i], def.fields[i].type);
+            line += exchangeText((*values)[i], def.fields[i].type);
         }
         line += "\r\n";
         if (status.isOk()) status = (*out)->write(line);
@@ -251,6 +266,8 @@ Result<std::int64_t> importTable(store::DataSession& session, std::string_view t
     auto lines = lineCount(file);
     if (!lines.isOk()) return fail(lines.status());
     if (Status bulk = (*access)->beginBulkAppend(*lines - 1); !bulk.isOk()) return fail(bulk);
+    const bool system = def.name == store::systemTable().name;
+    std::optional<platform::SecretBox> box;
     ExchangeReader reader(in);
     std::vector<std::string> fields;
     std::vector<bool> quotedField;
@@ -275,6 +292,18 @@ Result<std::int64_t> importTable(store::DataSession& session, std::string_view t
             auto value = parseField(fields[n], def.fields[read[n]], reader.line());
             if (!value.isOk()) return fail(value.status());
             values[read[n]] = std::move(*value);
+        }
+        // SYSTEM takes what the settings screen takes, its passwords only in protected form.
+        if (system) {
+            Status checked = checkSystemValues(values);
+            if (!checked.isOk())
+                return fail(
+                    Status::invalid(fmt::format("Line {}: {}", reader.line(), checked.message())));
+            Status sealed = protectPasswords(values, box);
+            if (!sealed.isOk())
+                return fail(Status::invalid(
+                    fmt::format("Line {}: {}\r\rThe passwords are not saved in the clear.",
+                                reader.line(), sealed.message())));
         }
         Status appended = (*access)->append(values);
         if (!appended.isOk())

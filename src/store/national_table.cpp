@@ -264,8 +264,8 @@ Status NationalTable::appendRuns(std::span<const NumberRun> runs) {
     for (const NumberRun& run : runs)
         if (!run.phones.empty()) byArea[run.areacode].push_back(run.phones);
     struct Group {
-        AreaBits* bits;
-        const std::vector<std::span<const std::uint32_t>>* runs;
+        AreaBits* bits = nullptr;
+        const std::vector<std::span<const std::uint32_t>>* runs = nullptr;
         std::uint32_t blocks = 0;           // the blocks its numbers fall in
         bool badPhone = false;              // a number past kMaxPhone
         std::vector<std::uint32_t> copies;  // numbers whose bit was set already
@@ -286,7 +286,10 @@ Status NationalTable::appendRuns(std::span<const NumberRun> runs) {
             (*bits)->rewrite_ = true;
             std::vector<std::uint32_t>().swap((*bits)->changed_);
         }
-        groups.push_back({*bits, &spans});
+        Group group;
+        group.bits = *bits;
+        group.runs = &spans;
+        groups.push_back(std::move(group));
     }
     // First the blocks each area code needs, so that the threads allocate nothing.
     platform::forEachIndex(groups.size(), 16, [&](std::size_t g) {

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+
 #include "platform/text.h"
+#include "store/internal/connection.h"
 
 #include <fmt/format.h>
 
@@ -86,13 +88,13 @@ std::optional<std::uint64_t> stateNumber(std::string_view areacode, std::string_
     return number;
 }
 
-StateTable::StateTable(sqlite::Connection& connection) : connection_(connection) {}
+StateTable::StateTable(Connection& connection) : connection_(connection) {}
 
 const TableDef& StateTable::def() const {
     return statedncTable();
 }
 
-Status StateTable::create(sqlite::Connection& connection) {
+Status StateTable::create(Connection& connection) {
     // Large pages: the table is a few BLOBs of hundreds of kilobytes, read whole. (An existing
     // file keeps its page size.)
     return connection.exec(

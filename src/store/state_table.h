@@ -36,7 +36,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sqlite/connection.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -89,7 +88,7 @@ class StateTable final : public TableAccess {
     static constexpr std::size_t kRunRecords = 65536;
     static constexpr std::uint64_t kMaxNumber = 9'999'999'999;
 
-    explicit StateTable(sqlite::Connection& connection);
+    explicit StateTable(Connection& connection);
 
     // TableAccess. Tags order records by their key and then by record number.
     const TableDef& def() const override;
@@ -120,7 +119,7 @@ class StateTable final : public TableAccess {
     Status rebuildKeys();
 
     // Creates the table's storage in its (empty) attached file.
-    static Status create(sqlite::Connection& connection);
+    static Status create(Connection& connection);
 
   private:
     struct Run {
@@ -139,7 +138,7 @@ class StateTable final : public TableAccess {
     Result<std::unique_ptr<StateNumberSet>> gatherNumbers();
     Status writeAreas();
 
-    sqlite::Connection& connection_;
+    Connection& connection_;
     bool loaded_ = false;
     bool checked_ = false;   // the file's storage was looked at
     std::vector<Run> runs_;  // in id order

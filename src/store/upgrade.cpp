@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/secret_box.h"
 #include "platform/table_lock.h"
 #include "platform/text.h"
 #include "store/cdxbuilder.h"
@@ -53,7 +55,71 @@ Status sync(const fs::path& path, bool folder) {
     return Status::ok();
 }
 
-Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options) {
+// The password fields of SYSTEM, kept only in their protected form (platform/secret_box.h).
+constexpr std::string_view kPasswordFields[] = {"rpassword", "dpassword"};
+
+// Puts every password that SYSTEM in `schema` of the connection holds in the clear (an earlier
+// version kept them so) into its protected form, in place and in one transaction; a value
+// already protected is left as it is. Works on a table file of any version: only the password
+// fields it holds are looked at. `box` is opened when a password first needs protecting.
+Status sealSystemPasswords(sqlite::Connection& connection, std::string_view schema,
+                           std::optional<platform::SecretBox>& box) {
+    auto columns = connection.prepare(
+        fmt::format("SELECT lower(name) FROM pragma_table_info('SYSTEM', '{}')", schema));
+    if (!columns.isOk()) return columns.status();
+    std::vector<std::string_view> fields;
+    for (;;) {
+        auto row = columns->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        for (std::string_view field : kPasswordFields)
+            if (columns->columnText(0) == field) fields.push_back(field);
+    }
+    struct Clear {
+        std::string_view field;
+        std::int64_t rowid;
+        std::string value;
+    };
+    std::vector<Clear> found;
+    for (std::string_view field : fields) {
+        auto read = connection.prepare(fmt::format(
+            "SELECT rowid, rtrim(CAST(coalesce(\"{0}\", '') AS TEXT)) FROM \"{1}\".SYSTEM", field,
+            schema));
+        if (!read.isOk()) return read.status();
+        for (;;) {
+            auto row = read->step();
+            if (!row.isOk()) return row.status();
+            if (!*row) break;
+            std::string value(read->columnText(1));
+            if (!value.empty() && !platform::isProtected(value))
+                found.push_back({field, read->columnInt(0), std::move(value)});
+        }
+    }
+    if (found.empty()) return Status::ok();
+    if (!box) {
+        auto opened = platform::SecretBox::open();
+        if (!opened.isOk())
+            return Status::error("The passwords of the system record cannot be protected: " +
+                                 opened.status().message());
+        box.emplace(std::move(*opened));
+    }
+    // The clear values are overwritten where they stood, not left behind in free pages.
+    NORVANE_RETURN_IF_ERROR(
+        connection.exec(fmt::format("PRAGMA \"{}\".secure_delete = ON", schema)));
+    auto transaction = sqlite::Transaction::begin(connection);
+    if (!transaction.isOk()) return transaction.status();
+    for (const Clear& clear : found) {
+        auto write = connection.prepare(fmt::format(
+            "UPDATE \"{}\".SYSTEM SET \"{}\" = ?1 WHERE rowid = ?2", schema, clear.field));
+        if (!write.isOk()) return write.status();
+        write->bind(1, box->protect(clear.value)).bind(2, clear.rowid);
+        NORVANE_RETURN_IF_ERROR(write->run());
+    }
+    return (*transaction)->commit();
+}
+
+Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options,
+              std::optional<platform::SecretBox>& box) {
     std::error_code ec;
     fs::create_directories(backupDir, ec);
     if (ec)
@@ -78,6 +144,18 @@ Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeO
             fs::remove(copying, ec);
             return Status::io(fmt::format("{} cannot be copied into {}: {}", file.string(),
                                           backupDir.string(), ec.message()));
+        }
+        // The backup holds the passwords protected, as the new tables do.
+        if (file.filename() == tableFile(dataDir, "SYSTEM").filename()) {
+            Status sealed;
+            {
+                auto copy = sqlite::Connection::open(copying.string(), false);
+                sealed = copy.isOk() ? sealSystemPasswords(*copy, "main", box) : copy.status();
+            }
+            if (!sealed.isOk()) {
+                fs::remove(copying, ec);
+                return sealed;
+            }
         }
         NORVANE_RETURN_IF_ERROR(sync(copying, false));
         fs::rename(copying, target, ec);
@@ -195,7 +273,8 @@ Status carryStates(DataSession& session, const fs::path& oldDataDir) {
     return (*old)->closeAll();
 }
 
-Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const UpgradeOptions& options) {
+Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const UpgradeOptions& options,
+                std::optional<platform::SecretBox>& box) {
     auto names = containerTables(newDir);
     if (!names.isOk()) return names.status();
     auto session = DataSession::open(newDir, screenEnvironment());
@@ -220,6 +299,9 @@ Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const Upgrad
             } else {
                 Status carried = def == &statedncTable() ? carryStates(**session, oldDataDir)
                                                          : carrySqlTable(**session, *def, oldFile);
+                if (carried.isOk() && def == &systemTable())
+                    carried =
+                        sealSystemPasswords(internal::connectionOf(**session), def->name, box);
                 if (!carried.isOk())
                     return Status::io(fmt::format("The records of {} cannot be carried over: {}",
                                                   def->name, carried.message()));
@@ -280,7 +362,9 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
             "try again.");
     step(options, UpgradeStep::Held);
 
-    NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options));
+    // Passwords held in the clear go into the backup and the new tables protected.
+    std::optional<platform::SecretBox> box;
+    NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options, box));
     step(options, UpgradeStep::BackedUp);
 
     const std::string id = uniqueId();
@@ -301,7 +385,7 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
         !s.isOk())
         return fail(s);
     step(options, UpgradeStep::Built);
-    if (Status s = carryAll(dataDir, building, options); !s.isOk()) return fail(s);
+    if (Status s = carryAll(dataDir, building, options, box); !s.isOk()) return fail(s);
     step(options, UpgradeStep::Carried);
     options.report.step("Finished.");
 

@@ -6,6 +6,7 @@
 #include "cli_run.h"
 #include "imports/state_list.h"
 #include "peers.h"
+#include "store/data_session.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {
@@ -26,13 +27,18 @@ class AlertsCliTest : public ::testing::Test {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // The system record with these settings, and the national and state stamps given as
-    // exchange-file lines.
+    // exchange-file lines. Day counts outside the settings screen's limits, which an exchange
+    // file may not bring in, are stored as a damaged record would hold them.
     void fill(const std::string& complyNotify, const std::string& expires,
               const std::string& acstats, const std::string& statelist) {
+        const std::size_t comma = complyNotify.find(',');
+        const std::int64_t comply = std::stoll(complyNotify.substr(0, comma));
+        const std::int64_t notify = std::stoll(complyNotify.substr(comma + 1));
+        const bool damaged = comply < 1 || comply > 31 || notify < 1 || notify > 31;
         writeFile(dir_ / "system.csv",
                   "sysid,registered,organization,rpassword,dpassword,san,sanexpires,complydays,"
                   "notifydays\n1,\"CO\",\"\",\"\",\"\",\"\"," +
-                      expires + "," + complyNotify + "\n");
+                      expires + "," + (damaged ? std::string("31,7") : complyNotify) + "\n");
         writeFile(dir_ / "acstats.csv", "type,areacode,count,exclude,lastupdate\n" + acstats);
         writeFile(dir_ / "statelist.csv", "state,name,count,lastupdate,nextupdate\n" + statelist);
         for (auto [table, file] : {std::pair{"SYSTEM", "system.csv"},
@@ -41,6 +47,13 @@ class AlertsCliTest : public ::testing::Test {
             CliRun run = cli({"import-table", table, path(file), "--clear"});
             ASSERT_EQ(run.status, 0) << run.err;
         }
+        if (!damaged) return;
+        auto session = store::DataSession::open(dir_ / "data");
+        ASSERT_TRUE(session.isOk());
+        auto system = (*session)->useTable("SYSTEM");
+        ASSERT_TRUE(system.isOk());
+        ASSERT_TRUE((*system)->update(1, "complydays", comply).isOk());
+        ASSERT_TRUE((*system)->update(1, "notifydays", notify).isOk());
     }
 
     testing::TempDir dir_;

@@ -81,5 +81,42 @@ TEST(CallableCommand, IsoMomentRecordStateAndErrors) {
     EXPECT_EQ(damaged.out, "");
 }
 
+TEST(ScrubCallingHoursCommand, AddsTheColumnsAndTheReportRows) {
+    ZoneScope zone("America/New_York");
+    testing::TempDir dir;
+    testing::writeFile(dir / "calls.csv",
+                       "Name,Phone,St\r\n"
+                       "\"Ann\",\"212-555-0100\",\"NY\"\r\n"
+                       "\"Bob\",\"212-555-0101\",\"TX\"\r\n"
+                       "\"Cy\",\"999-555-0100\",\"\"\r\n");
+    // Sunday 11:00 EDT: New York may be called, the Texan record only from noon.
+    auto run = testing::runCliIn(dir.path(), {"scrub", "--header", "--scrub", "Phone", "--option",
+                                              "3", "--out", (dir / "out.csv").string(),
+                                              "--calling-hours", "--at", "03/15/2026 11:00:00 AM",
+                                              "--state-field", "St", (dir / "calls.csv").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::readFile(dir / "out.csv"),
+              "\"NAME\",\"ERRPHONE\",\"PHONE\",\"PHONE_TZ\",\"PHONE_OK\",\"PHONE_OPENS\",\"ST\"\r\n"
+              "\"Ann\",\"*INVAC\",\"212-555-0100\",\"EDT\",\"Y\",\"\",\"NY\"\r\n"
+              "\"Bob\",\"*INVAC\",\"212-555-0101\",\"EDT\",\"N\",\"03/15/2026 12:00 PM\",\"TX\"\r\n"
+              "\"Cy\",\"*INVAC\",\"999-555-0100\",\"\",\"?\",\"\",\"\"\r\n");
+    EXPECT_NE(run.out.find("Calling hours at 03/15/2026 11:00 AM EDT, judged at each number's own "
+                           "location:"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Records outside calling hours"), std::string::npos);
+
+    auto withoutFlag = testing::runCliIn(
+        dir.path(),
+        {"scrub", "--header", "--at", "03/15/2026 11:00:00 AM", (dir / "calls.csv").string()});
+    EXPECT_NE(withoutFlag.status, 0);
+    EXPECT_NE(withoutFlag.err.find("--calling-hours"), std::string::npos) << withoutFlag.err;
+    auto badMoment =
+        testing::runCliIn(dir.path(), {"scrub", "--header", "--calling-hours", "--at",
+                                       "03/08/2026 02:30:00 AM", (dir / "calls.csv").string()});
+    EXPECT_NE(badMoment.status, 0);
+    EXPECT_NE(badMoment.err.find("the clocks skip it"), std::string::npos) << badMoment.err;
+}
+
 }  // namespace
 }  // namespace norvane::cli

@@ -103,44 +103,5 @@ TEST(CliUsage, OptionsTakeEitherFormAnywhereAndTheLastOfARepeatedOneWins) {
     EXPECT_THAT(run.out, HasSubstr("[\"Ann\", \"2125551234\"]\n"));
 }
 
-// A command that reads its arguments itself, as a command without declarations does.
-class RawCommand final : public Command {
-  public:
-    explicit RawCommand(std::vector<std::string>& seen) : seen_(seen) {}
-    std::string_view name() const override { return "raw"; }
-    std::string_view usage() const override { return "raw CODE FILE [--clear-all]  takes them"; }
-    int run(CliContext&, std::span<const std::string> args) override {
-        seen_.assign(args.begin(), args.end());
-        return 0;
-    }
-
-  private:
-    std::vector<std::string>& seen_;
-};
-
-TEST(CliCommand, ACommandThatParsesItsOwnArgumentsGetsThemAsTheyStand) {
-    testing::TempDir dir;
-    std::vector<std::string> seen;
-    auto run = [&](std::vector<std::string> args) {
-        std::vector<std::unique_ptr<Command>> commands;
-        commands.push_back(std::make_unique<RawCommand>(seen));
-        args.insert(args.begin(), {"norvane-cli", "--workdir", dir.path().string()});
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        std::ostringstream out, err;
-        int status =
-            runCli(std::move(commands), static_cast<int>(argv.size()), argv.data(), out, err);
-        return CliRun{status, out.str(), err.str()};
-    };
-    const std::vector<std::string> given = {"NY", "--clear-all", "--", "-5", "--help", "x=1"};
-    std::vector<std::string> args = {"--yes", "raw"};
-    args.insert(args.end(), given.begin(), given.end());
-    CliRun ran = run(args);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(seen, given);
-    CliRun help = run({"--help"});
-    EXPECT_THAT(help.out, HasSubstr("\n  raw CODE FILE [--clear-all]\n      takes them\n"));
-}
-
 }  // namespace
 }  // namespace norvane::cli

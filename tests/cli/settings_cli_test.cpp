@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -94,6 +95,41 @@ TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     auto box = platform::SecretBox::open();
     ASSERT_TRUE(box.isOk());
     EXPECT_EQ(*box->unprotect(sealed), "Rep-Pass-1");
+}
+
+TEST_F(SettingsCliTest, APasswordSetAfterTheKeyWasLostSaysTheOtherCannotBeRead) {
+    ASSERT_EQ(cliWithInput({"settings", "--password", "dpassword"}, "Dl-Pass-1\n").status, 0);
+    const auto keyFile = platform::defaultKeyFile();
+    ASSERT_TRUE(std::filesystem::remove(keyFile));
+
+    // Listing tells the password it cannot open, and makes no key to find out.
+    auto listed = cli({"settings"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\nrpassword=not set\ndpassword=set, but not readable with this "
+                              "user's key\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_FALSE(std::filesystem::exists(keyFile));
+
+    // Setting the other makes a new key, and says what that means for the old one.
+    auto set = cliWithInput({"settings", "--password", "rpassword"}, "Rep-Pass-2\n");
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_NE(set.err.find("There was no key file " + keyFile.string() + ": a new key was made"),
+              std::string::npos)
+        << set.err;
+    EXPECT_NE(set.err.find("A stored password cannot be read with your key"), std::string::npos);
+    EXPECT_NE(set.err.find("The password is kept as it is stored unless you type a new one."),
+              std::string::npos);
+    EXPECT_NE(cli({"settings"})
+                  .out.find("\nrpassword=set\ndpassword=set, but not readable with "
+                            "this user's key\n"),
+              std::string::npos);
+
+    // A new Download Password under the new key: both open again, and nothing is said.
+    auto again = cliWithInput({"settings", "--password", "dpassword"}, "Dl-Pass-3\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_NE(cli({"settings"}).out.find("\nrpassword=set\ndpassword=set\n"), std::string::npos);
 }
 
 }  // namespace

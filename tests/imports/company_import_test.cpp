@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "company_fixture.h"
+#include "framework/clock.h"
 #include "import_fixture.h"
 #include "imports/company_import.h"
 #include "imports/company_list.h"
@@ -34,10 +35,16 @@ TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
              {"201, 5551234, Lee, 1/5/2024", {"201", " 555123", " Lee", {2024, 1, 5}}},
              {"201,5551234," + longName, {"201", "5551234", std::string(100, 'n'), {}}},
              {"201", {"201", "", "", {}}},
-             {"201,5551234,Smith,02/30/2024,extra,more", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,02/30/2024,extra,more", {"201", "5551234", "Smith", {}, true}},
              {"201,5551234,Smith,1/5/2024", {"201", "5551234", "Smith", {2024, 1, 5}}},
-             {"201,5551234,Smith,1/5/24", {"201", "5551234", "Smith", {}}},
-             {"201,5551234,Smith,2024-01-05", {"201", "5551234", "Smith", {}}},
+             {"201,5551234,Smith,1/5/24", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2024-01-05", {"201", "5551234", "Smith", {}, true}},
+             // A date the calendar does not have is no date either; a leap day is one.
+             {"201,5551234,Smith,02/30/2026", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,13/01/2026", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2/29/2025", {"201", "5551234", "Smith", {}, true}},
+             {"201,5551234,Smith,2/29/2024", {"201", "5551234", "Smith", {2024, 2, 29}}},
+             {"201,5551234,Smith,\" \"", {"201", "5551234", "Smith", {}}},
              {",,,", {"", "", "", {}}},
              // A name of 100 characters outside ASCII is cut by characters, not bytes.
              {"201,5551234," +
@@ -61,6 +68,7 @@ TEST(CompanyLine, FieldsAreUnquotedCutAndFilled) {
         EXPECT_EQ(got.phone, c.entry.phone);
         EXPECT_EQ(got.name, c.entry.name);
         EXPECT_EQ(got.dateadded, c.entry.dateadded);
+        EXPECT_EQ(got.undated, c.entry.undated);
     }
 }
 
@@ -82,7 +90,7 @@ TEST_F(CompanyImportTest, ClearMarksTheOldRowsAndAppendsEveryLineDuplicatesInclu
         write("list.txt", "305,5550001,Ann\n305,5550001,Ann\r\n\n212,5550002,Bob,03/04/2024");
     auto added = importCompanyFile(*s, file, true);
     ASSERT_TRUE(added.isOk()) << added.status().message();
-    EXPECT_EQ(*added, 3);
+    EXPECT_EQ(added->added, 3);
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Old|01/02/2020|D", "305|5550001|Ann|",
                                                 "305|5550001|Ann|", "212|5550002|Bob|03/04/2024"}));
 }
@@ -111,6 +119,40 @@ TEST_F(CompanyImportTest, NamesOutsideAsciiFillTheirWidthInCharacters) {
     ASSERT_TRUE(added.isOk()) << added.status().message();
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|" + letters + "|",
                                                 "201|5551235|" + signs + "|"}));
+}
+
+TEST_F(CompanyImportTest, DatesThatAreNoDatesAreLeftEmptyAndReported) {
+    auto s = session();
+    auto file = write("dates.csv",
+                      "201,5550001,Ann,01/31/2026\n\n201,5550002,Bob,02/30/2026\r\n"
+                      "201,5550003,Cy,\n201,5550004,Di,13/01/2026\n201,5550005,Ed,2/29/2025\n");
+    auto figures = importCompanyFile(*s, file, false);
+    ASSERT_TRUE(figures.isOk()) << figures.status().message();
+    EXPECT_EQ(figures->added, 5);
+    EXPECT_EQ(figures->undated, 3);
+    EXPECT_EQ(figures->firstUndatedLine, 3);  // the empty line counts
+    EXPECT_EQ(figures->firstUndatedText, "02/30/2026");
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"201|5550001|Ann|01/31/2026", "201|5550002|Bob|",
+                                        "201|5550003|Cy|", "201|5550004|Di|", "201|5550005|Ed|"}));
+
+    // The import button reports them once the list is in; a list without any reports nothing.
+    CompanyImport button(*s, utilities_);
+    button.setStatusPause(std::chrono::milliseconds(0));
+    ASSERT_TRUE(button.importbutton(file.string(), false));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(),
+              "System Message...: 3 lines of dates.csv hold a date added that is no date "
+              "(month/day/year with four digits, a day the month has); their Date Added is left "
+              "empty.\rThe first is line 3: \"02/30/2026\".");
+    const std::size_t shown = boxes().size();
+    ASSERT_TRUE(
+        button.importbutton(write("good.csv", "201,5550009,Fay,1/2/2026\n").string(), false));
+    EXPECT_EQ(boxes().size(), shown);
+    EXPECT_EQ(undatedMessage("one.csv", {1, 1, 7, "1/5/24"}),
+              "1 line of one.csv holds a date added that is no date (month/day/year with four "
+              "digits, a day the month has); its Date Added is left empty.\rIt is line 7: "
+              "\"1/5/24\".");
 }
 
 TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
@@ -157,24 +199,35 @@ TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {
 
 TEST_F(CompanyImportTest, ALongFileKeepsEveryLineInOrderWhateverItsLineEnds) {
     // Several megabytes, read in pieces: every line, at a piece's edge too, is taken once and in
-    // the file's order, with "\r\n", "\r" and "\n" line ends and blank lines mixed.
+    // the file's order, with "\r\n", "\r" and "\n" line ends and blank lines mixed; the lines
+    // without a date are counted and the first is numbered in the whole file.
     const char* ends[] = {"\n", "\r\n", "\r", "\r\n\r\n", "\n\n"};
     std::string file;
     std::vector<std::string> expected;
+    std::int64_t line = 0, firstUndated = 0;
     for (int i = 0; file.size() < 5'000'000; ++i) {
         std::string name = "\"Name, " + std::string(static_cast<std::size_t>(i % 37), 'x') +
                            std::to_string(i) + "\"";
-        file += fmt::format("{},{:07},{},{:02}/15/2020", 200 + i % 700, i, name, 1 + i % 12);
+        // Two lines without a date, both in the second batch of pieces.
+        const bool undated = i == 80'001 || i == 85'003;
+        std::string date = undated ? "13/15/2020" : fmt::format("{:02}/15/2020", 1 + i % 12);
+        file += fmt::format("{},{:07},{},{}", 200 + i % 700, i, name, date);
+        ++line;
+        if (undated && firstUndated == 0) firstUndated = line;
         file += ends[i % 5];
-        expected.push_back(fmt::format("{}|{:07}|{}|{:02}/15/2020", 200 + i % 700, i,
-                                       name.substr(1, name.size() - 2), 1 + i % 12));
+        if (i % 5 >= 3) ++line;  // the blank line after it
+        expected.push_back(fmt::format("{}|{:07}|{}|{}", 200 + i % 700, i,
+                                       name.substr(1, name.size() - 2), undated ? "" : date));
     }
     file += "999,9999999,Last";  // no line end at the end of the file
     expected.push_back("999|9999999|Last|");
     auto s = session();
-    auto added = importCompanyFile(*s, write("long.csv", file), false);
-    ASSERT_TRUE(added.isOk()) << added.status().message();
-    EXPECT_EQ(*added, static_cast<std::int64_t>(expected.size()));
+    auto figures = importCompanyFile(*s, write("long.csv", file), false);
+    ASSERT_TRUE(figures.isOk()) << figures.status().message();
+    EXPECT_EQ(figures->added, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(figures->undated, 2);
+    EXPECT_EQ(figures->firstUndatedLine, firstUndated);
+    EXPECT_EQ(figures->firstUndatedText, "13/15/2020");
     EXPECT_EQ(rows(), expected);
 }
 
@@ -231,10 +284,10 @@ TEST_F(CompanyImportTest, ListSearchTrimsAndAddGetsTheDate) {
     EXPECT_FALSE(table->currentRow().has_value());
 
     ASSERT_TRUE(table->appendBlank().isOk());
-    ASSERT_TRUE(fillAddedEntry(*table, today()).isOk());
+    ASSERT_TRUE(fillAddedEntry(*table, framework::today()).isOk());
     ASSERT_TRUE(table->commit().isOk());
     EXPECT_EQ(store::toText(table->row(*table->currentRow())->values[3]),
-              store::formatDate(today()));
+              store::formatDate(framework::today()));
 }
 
 }  // namespace

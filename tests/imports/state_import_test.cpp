@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 #include "import_fixture.h"
 #include "imports/import_folder.h"
 #include "imports/state_import.h"
@@ -18,6 +20,11 @@
 
 namespace norvane::imports {
 namespace {
+
+// Two bytes, least significant first, as worksheet records hold them.
+std::string u16(std::uint16_t value) {
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
 
 std::vector<std::string> shown(const std::vector<std::uint64_t>& numbers) {
     std::vector<std::string> out;
@@ -142,21 +149,51 @@ TEST_F(StateTest, EveryStateReadsItsLayoutAndStoresWhatItsRuleAccepts) {
 }
 
 TEST_F(StateTest, IdahoSpreadsheetsAndIndianaTablesAreReadByTheirFields) {
-    // Idaho: area code, prefix and suffix in the first three columns of any worksheet; digits
-    // that lost their leading zeros get them back. The first row (the column names) is no number.
+    // Idaho: area code, prefix and suffix in the first three columns of any worksheet. The first
+    // row (the column names) is no number.
     auto sheet = importDir_ / "idaho.XLS";
-    std::vector<formats::OutputRow> cells{{"208", "555", "1234"},
-                                          {"208", "555", "123"},
-                                          {"0", "555", "1234"},
-                                          {"", "", ""},
-                                          {"208", "55a", "1234"}};
+    std::vector<formats::OutputRow> cells{
+        {"208", "555", "1234"}, {"0", "555", "1234"}, {"", "", ""}, {"208", "55a", "1234"}};
     formats::MemoryRows sheetRows(cells);
     ASSERT_TRUE(formats::writeXls(sheet, {{"areacode", 8}, {"prefix", 6}, {"suffix", 6}}, sheetRows)
                     .isOk());
     auto idaho = readStateRows(statePlan("ID", sheet), sheet);
     ASSERT_TRUE(idaho.isOk()) << idaho.status().message();
-    EXPECT_EQ(shown(idaho->numbers), (std::vector<std::string>{"208/5551234", "208/5550123"}));
+    EXPECT_EQ(shown(idaho->numbers), (std::vector<std::string>{"208/5551234"}));
     EXPECT_EQ(idaho->notNumbers, 1);
+
+    // Number cells that lost their leading zeros get them back; text cells are read as they
+    // were typed, so a text "20" is no area code and a text "123" no suffix. An Excel 2.1
+    // worksheet: BOF, INTEGER and NUMBER cells, LABEL cells, EOF.
+    auto cell = [](std::uint16_t type, std::uint16_t row, std::uint16_t col,
+                   const std::string& content) {
+        const std::string body = u16(row) + u16(col) + std::string(3, '\0') + content;
+        return u16(type) + u16(static_cast<std::uint16_t>(body.size())) + body;
+    };
+    auto integer = [&](std::uint16_t row, std::uint16_t col, std::uint16_t value) {
+        return cell(0x0002, row, col, u16(value));
+    };
+    auto number = [&](std::uint16_t row, std::uint16_t col, double value) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &value, 8);
+        return cell(0x0003, row, col, bytes);
+    };
+    auto label = [&](std::uint16_t row, std::uint16_t col, const std::string& text) {
+        return cell(0x0004, row, col, std::string(1, static_cast<char>(text.size())) + text);
+    };
+    const std::string biff2 =
+        u16(0x0009) + u16(4) + u16(2) + u16(0x0010) +                    // BOF
+        integer(0, 0, 20) + integer(0, 1, 55) + number(0, 2, 123) +      // 020/055/0123
+        label(1, 0, "20") + integer(1, 1, 555) + integer(1, 2, 1234) +   // text area code
+        integer(2, 0, 208) + label(2, 1, "555") + label(2, 2, "123") +   // text suffix
+        label(3, 0, "208") + label(3, 1, "555") + label(3, 2, "0123") +  // text, whole
+        u16(0x000A) + u16(0);                                            // EOF
+    auto zeros = importDir_ / "zeros.XLS";
+    norvane::testing::writeFile(zeros, biff2);
+    auto padded = readStateRows(statePlan("ID", zeros), zeros);
+    ASSERT_TRUE(padded.isOk()) << padded.status().message();
+    EXPECT_EQ(shown(padded->numbers), (std::vector<std::string>{"020/0550123", "208/5550123"}));
+    EXPECT_EQ(padded->notNumbers, 2);
 
     // Indiana: the field named phonenum, whatever its case, wherever it stands.
     auto table = importDir_ / "indiana.dbf";

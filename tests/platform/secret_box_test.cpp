@@ -58,6 +58,11 @@ TEST_F(SecretBoxTest, AValueKeptInTheClearIsReadUnchanged) {
 }
 
 TEST_F(SecretBoxTest, TheKeyFileIsMadePrivateAndKeptAcrossOpens) {
+    // Asked not to make one, opening finds no key and makes nothing.
+    auto refused = SecretBox::open(keyFile_, MissingKey::Refuse);
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(refused.status().code(), Status::Code::NotFound);
+    EXPECT_FALSE(std::filesystem::exists(keyFile_.parent_path()));
     std::string stored;
     {
         auto box = SecretBox::open(keyFile_);
@@ -66,7 +71,7 @@ TEST_F(SecretBoxTest, TheKeyFileIsMadePrivateAndKeptAcrossOpens) {
     }
     EXPECT_EQ(modeOf(keyFile_), 0600u);
     EXPECT_EQ(modeOf(keyFile_.parent_path()), 0700u);
-    auto again = SecretBox::open(keyFile_);
+    auto again = SecretBox::open(keyFile_, MissingKey::Refuse);
     ASSERT_TRUE(again.isOk());
     EXPECT_EQ(*again->unprotect(stored), "hunter2");
 }

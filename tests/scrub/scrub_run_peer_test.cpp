@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <date/tz.h>
 #include <cstdio>
 #include <optional>
+
+#include "hours/moment.h"
 
 #include "peers.h"
 #include "platform/formats/dbf_reader.h"
@@ -231,6 +234,110 @@ TEST_F(ScrubOutputPeerTest, EveryFormatReadsBackWithTheSameValues) {
             EXPECT_EQ(normalised(*table, 5, dbf), want) << peer;
         }
     }
+}
+
+// "Add calling hours": each scrubbed field is followed by its _TZ, _OK and _OPENS columns in every
+// format, the record's own state field counts, and the report counts the records outside the
+// hours and those of unknown zone. Sunday 03/15/2026 15:00 UTC is 11:00 EDT and 10:00 CDT.
+class ScrubCallingHoursTest : public ScrubRunTest {
+  protected:
+    void SetUp() override {
+        ScrubRunTest::SetUp();
+        setFields({{"NAME", true, false, 10}, {"TEL", true, true}, {"ST", true, false, 2}});
+        addRecord({"Ann", "212-555-0100", "NY"});    // open
+        addRecord({"Bob", "212-555-0101", "tx"});    // Texas: from noon on Sundays
+        addRecord({"Cat", "999-555-0100", ""});      // unknown area code
+        addRecord({"Dan", "", ""});                  // no number: blank cells
+        addRecord({"Eve", "(850) 230-1234", "FL"});  // Central time
+        addRecord({"Fay", "212-555-1234", ""});      // national list
+        auto tables = hours::CallingHours::loadShipped(dir_.path(), {});
+        ASSERT_TRUE(tables.isOk()) << tables.status().message();
+        choice_.at = *hours::parseMoment("2026-03-15T15:00:00Z", nullptr);
+        choice_.stateField = "ST";
+        choice_.tables = std::make_shared<const hours::CallingHours>(std::move(*tables));
+        choice_.userZone = date::locate_zone("America/Chicago");
+    }
+    ScrubSettings withHours(int format, OutputOption option) {
+        ScrubSettings s = settings(format, option);
+        s.callingHours = choice_;
+        return s;
+    }
+    CallingHoursChoice choice_;
+};
+
+TEST_F(ScrubCallingHoursTest, EveryFormatCarriesTheColumnsAfterTheirField) {
+    const Table expected = {
+        {"NAME", "ERRTEL", "TEL", "TEL_TZ", "TEL_OK", "TEL_OPENS", "ST"},
+        {"Ann", "", "212-555-0100", "EDT", "Y", "", "NY"},
+        {"Bob", "", "212-555-0101", "EDT", "N", "03/15/2026 11:00 AM", "tx"},
+        {"Cat", "*INVAC", "999-555-0100", "", "?", "", ""},
+        {"Eve", "*INVAC", "(850) 230-1234", "CDT", "Y", "", "FL"},
+        {"Fay", "*NDNC", "212-555-1234", "EDT", "Y", "", ""},
+    };
+    const std::vector<int> widths = {10, 6, 14, 3, 1, 19, 2};
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        SCOPED_TRACE(std::string(entry.shown));
+        repttable_ =
+            std::move(*ReportTable::read(testing::sourceDir() / "resources" / "repttable.txt"));
+        auto outcome = run(withHours(entry.position, OutputOption::AllWithCodes));
+        ASSERT_TRUE(outcome.isOk()) << outcome.status().message();
+        Table want = expected;
+        if (entry.format == formats::OutputFormat::FixedWidth) want.erase(want.begin());
+        std::string failure;
+        std::optional<Table> table =
+            withOurReader(entry.format, outcome->outputFile, widths, failure);
+        if (!table) table = withSsconvert(outcome->outputFile, failure);
+        if (!table) continue;
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(normalised(*table, 7, false), want);
+        EXPECT_EQ(count(rectype::kHoursOutside), 1);
+        EXPECT_EQ(count(rectype::kHoursUnknown), 1);
+        EXPECT_EQ(count("TOTREC"), 6);
+    }
+    const ReportRow* heading = repttable_.find(rectype::kHoursHeading);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->desc,
+              "Calling hours at 03/15/2026 10:00 AM CDT, judged at each number's own location:");
+}
+
+TEST_F(ScrubCallingHoursTest, ValidOnlyKeepsTheHoursOfTheNumbersItKeeps) {
+    auto outcome = run(withHours(1, OutputOption::ValidOnly));
+    ASSERT_TRUE(outcome.isOk()) << outcome.status().message();
+    EXPECT_EQ(readFile(outcome->outputFile),
+              "\"NAME\",\"TEL\",\"TEL_TZ\",\"TEL_OK\",\"TEL_OPENS\",\"ST\"\r\n"
+              "\"Ann\",\"212-555-0100\",\"EDT\",\"Y\",\"\",\"NY\"\r\n"
+              "\"Bob\",\"212-555-0101\",\"EDT\",\"N\",\"03/15/2026 11:00 AM\",\"tx\"\r\n");
+}
+
+TEST_F(ScrubCallingHoursTest, WithoutTheOptionNothingChanges) {
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        SCOPED_TRACE(std::string(entry.shown));
+        repttable_ =
+            std::move(*ReportTable::read(testing::sourceDir() / "resources" / "repttable.txt"));
+        auto plain = run(settings(entry.position, OutputOption::AllWithCodes));
+        ASSERT_TRUE(plain.isOk());
+        const std::string bytes = readFile(plain->outputFile);
+        EXPECT_EQ(bytes.find("TEL_TZ"), std::string::npos);
+        EXPECT_EQ(repttable_.find(rectype::kHoursHeading), nullptr);
+        EXPECT_EQ(repttable_.find(rectype::kHoursOutside), nullptr);
+        // The same run once more with the hours, then without: the file is as it was.
+        ASSERT_TRUE(run(withHours(entry.position, OutputOption::AllWithCodes)).isOk());
+        auto again = run(settings(entry.position, OutputOption::AllWithCodes));
+        ASSERT_TRUE(again.isOk());
+        if (entry.format != formats::OutputFormat::Xlsx) {  // the workbook stamps its own time
+            EXPECT_EQ(readFile(again->outputFile), bytes);
+        }
+    }
+}
+
+TEST_F(ScrubCallingHoursTest, AStateFieldTheListLacksIsRefused) {
+    ScrubSettings s = withHours(1, OutputOption::AllWithCodes);
+    s.callingHours->stateField = "STATE";
+    auto outcome = run(s);
+    ASSERT_FALSE(outcome.isOk());
+    EXPECT_NE(outcome.status().message().find("The state field STATE is not in the loaded list"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.csv"));
 }
 
 }  // namespace

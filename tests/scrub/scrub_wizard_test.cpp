@@ -1,10 +1,14 @@
 // The scrub wizard's rules without a display: the output name's extension, opening without its
-// shipped files, and a whole walk of the pages with the Back rule and the output written.
+// shipped files, the output name after every kind of source, a whole walk of the pages with the
+// Back rule and the output written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
+#include "platform/formats/dbf_writer.h"
+#include "platform/formats/wk1_writer.h"
+#include "platform/formats/xls_writer.h"
 #include "scrub/scrub_wizard.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -85,6 +89,55 @@ TEST_F(ScrubWizardTest, AMissingShippedFileKeepsTheScreenShut) {
     EXPECT_FALSE(wizard()->open());
     ASSERT_EQ(prompter_.requests().size(), 1u);
     EXPECT_THAT(prompter_.last().text, HasSubstr("repttable.txt"));
+}
+
+// Page 1's Next names the output after the source file, whatever its type and wherever the
+// load goes on (page 2, 3 or 4).
+TEST_F(ScrubWizardTest, NextOnPageOneNamesTheOutputAfterEverySource) {
+    const std::vector<formats::OutputColumn> columns{{"NAME", 10}, {"PHONE", 14}};
+    const std::vector<std::vector<std::string>> rows{{"Ann", "(212) 555-1234"}};
+    auto table = [&](auto write) {
+        return [&, write](const std::filesystem::path& file) {
+            formats::MemoryRows source(rows);
+            ASSERT_TRUE(write(file, columns, source).isOk());
+        };
+    };
+    auto text = [](std::string content) {
+        return [content](const std::filesystem::path& file) { testing::writeFile(file, content); };
+    };
+    const struct {
+        const char* typecode;
+        const char* file;
+        std::function<void(const std::filesystem::path&)> make;
+        int page;
+        const char* output;
+    } cases[] = {
+        {"DELIMITED", "Contacts.txt", text("Name,Phone\r\nAnn,(212) 555-1234\r\n"), 2,
+         "Contacts.csv"},
+        {"FIXED", "fixed list.dat", text("Ann       (212) 555-1234\r\n"), 3, "fixed list.csv"},
+        {"XL5", "Book1.xls", table(formats::writeXls), 4, "Book1.csv"},
+        {"WK1", "march.calls.wk1", table(formats::writeWk1), 4, "march.calls.csv"},
+        {"DBF", "LEADS.DBF", table(formats::writeDbf), 4, "LEADS.csv"},
+        {"QBP2003", "customers.iif", text("!CUST\tNAME\tPHONE\r\nCUST\tAnn\t(212) 555-1234\r\n"), 4,
+         "customers.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typecode);
+        auto w = wizard();
+        ASSERT_TRUE(w->open());
+        int index = -1;
+        for (std::size_t i = 0; i < w->fileTypes().size(); ++i)
+            if (w->fileTypes()[i].typecode == c.typecode) index = static_cast<int>(i);
+        ASSERT_GE(index, 0);
+        w->chooseFileType(index);
+        const auto file = dir_ / "lists" / c.file;
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        w->setSourceFile(file.string());
+        ASSERT_EQ(w->outputFile(), "ScrubOutput.csv");
+        EXPECT_EQ(w->next1().page, c.page);
+        EXPECT_EQ(w->outputFile(), c.output);
+    }
 }
 
 TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {

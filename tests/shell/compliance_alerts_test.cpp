@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "alerts_fixture.h"
-#include "shell/clock.h"
+#include "framework/clock.h"
 
 namespace norvane::shell {
 namespace {
@@ -306,6 +306,10 @@ TEST_F(StartupAlertsTest, NothingStaleShowsNothing) {
 }
 
 TEST(Clock, DaysBetweenDatesAndMoments) {
+    using framework::clock;
+    using framework::daysBetween;
+    using framework::FixedClock;
+    using framework::ScopedClock;
     EXPECT_EQ(daysBetween(store::Date{2026, 2, 28}, store::Date{2026, 3, 1}), 1);
     EXPECT_EQ(daysBetween(store::Date{2024, 2, 28}, store::Date{2024, 3, 1}), 2);
     EXPECT_EQ(daysBetween(store::Date{2026, 1, 1}, store::Date{2025, 12, 31}), -1);

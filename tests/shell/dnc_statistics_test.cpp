@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "settings_fixture.h"
 #include "shell/system_settings.h"
@@ -24,7 +25,8 @@ TEST(UpdateBefore, CalendarDaysAreAddedAcrossMonthsYearsAndLeapDays) {
     for (Case c : {Case{{2026, 1, 15}, 31, {2026, 2, 15}}, Case{{2026, 12, 15}, 31, {2027, 1, 15}},
                    Case{{2028, 2, 28}, 1, {2028, 2, 29}}, Case{{2027, 2, 28}, 1, {2027, 3, 1}},
                    Case{{2026, 1, 31}, 90, {2026, 5, 1}}})
-        EXPECT_EQ(addDays(c.from, c.days), c.to) << store::formatDate(c.from) << " + " << c.days;
+        EXPECT_EQ(framework::addDays(c.from, c.days), c.to)
+            << store::formatDate(c.from) << " + " << c.days;
 }
 
 TEST(GroupedNumber, DigitsAreGroupedInThrees) {

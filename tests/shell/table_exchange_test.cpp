@@ -4,8 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "key_folder.h"
+#include "platform/secret_box.h"
 #include "session_sql.h"
+#include "shell/system_settings.h"
 #include "store/dbcbuilder.h"
+#include "store/schema.h"
 #include "store/table.h"
 #include "temp_dir.h"
 
@@ -47,11 +51,11 @@ TEST_F(ExchangeTest, ExportWritesEveryTypeInItsFormAndImportReadsItBack) {
                     ->append({std::int64_t{1}, std::string("Say \"hi\", then\nleave   "),
                               std::string("ORG"), std::string(), std::string(), std::string("S1"),
                               store::Date{2027, 1, 31}, std::string("/memo/folder"), std::string(),
-                              std::string(), std::int64_t{-31}, std::int64_t{7}})
+                              std::string(), std::int64_t{31}, std::int64_t{7}})
                     .isOk());
     auto stats = session_->useTable("ACSTATS");
     ASSERT_TRUE((*stats)
-                    ->append({std::string("NDNC"), std::string("212"), std::int64_t{12}, true,
+                    ->append({std::string("NDNC"), std::string("212"), std::int64_t{-12}, true,
                               store::DateTime{{2026, 12, 1}, 0, 5, 9}})
                     .isOk());
     ASSERT_TRUE((*stats)->append({std::string("NDNC"), std::string("305")}).isOk());
@@ -63,10 +67,10 @@ TEST_F(ExchangeTest, ExportWritesEveryTypeInItsFormAndImportReadsItBack) {
     EXPECT_EQ(testing::readFile(dir_ / "System.csv"),
               "sysid,registered,organization,rpassword,dpassword,san,sanexpires,complydays,"
               "notifydays\r\n"
-              "1,\"Say \"\"hi\"\", then\nleave\",\"ORG\",\"\",\"\",\"S1\",01/31/2027,-31,7\r\n");
+              "1,\"Say \"\"hi\"\", then\nleave\",\"ORG\",\"\",\"\",\"S1\",01/31/2027,31,7\r\n");
     EXPECT_EQ(testing::readFile(dir_ / "Acstats.csv"),
               "type,areacode,count,exclude,lastupdate\r\n"
-              "\"NDNC\",\"212\",12,T,12/01/2026 12:05:09 AM\r\n"
+              "\"NDNC\",\"212\",-12,T,12/01/2026 12:05:09 AM\r\n"
               "\"NDNC\",\"305\",0,F,\r\n");
 
     auto before = all("ACSTATS");
@@ -161,6 +165,88 @@ TEST_F(ExchangeTest, ABigImportEndsWithEveryIndexAndAFailedOneKeepsThemToo) {
                     .find("is not a date") != std::string::npos);
     EXPECT_EQ(*table->recordCount(), lines);
     EXPECT_EQ(indexes(), held);
+}
+
+TEST_F(ExchangeTest, SystemTakesTheScreensLimitsAndItsPasswordsOnlyProtected) {
+    // The user's key in a folder of the test's own, for this test alone.
+    testing::KeyFolder keyFolder(dir_ / "config");
+    auto box = platform::SecretBox::open();
+    ASSERT_TRUE(box.isOk()) << box.status().message();
+    const std::string clear = "Rep#Secret-1", sealed = box->protect("Dl#Secret-2");
+    const std::string header =
+        "sysid,registered,organization,rpassword,dpassword,san,sanexpires,complydays,"
+        "notifydays\n";
+    const auto line = [](const std::string& rpassword, const std::string& dpassword,
+                         const std::string& days) {
+        return "1,\"CO\",\"ORG\",\"" + rpassword + "\",\"" + dpassword + "\",\"S1\",," + days +
+               "\n";
+    };
+    const auto stored = [&](std::string_view field) {
+        auto records = all("SYSTEM");
+        EXPECT_EQ(records.size(), 1u);
+        return std::get<std::string>(
+            records.at(0).values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]);
+    };
+
+    // A password in the clear goes in protected; one protected already goes in as it is.
+    testing::writeFile(dir_ / "in.csv", header + line(clear, sealed, "31,7"));
+    ASSERT_EQ(*importTable(*session_, "SYSTEM", dir_ / "in.csv", true), 1);
+    const std::string rpassword = stored("rpassword");
+    EXPECT_TRUE(platform::isProtected(rpassword)) << rpassword;
+    EXPECT_EQ(*box->unprotect(rpassword), clear);
+    EXPECT_EQ(stored("dpassword"), sealed);
+    (void)session_->closeAll();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "data"))
+        EXPECT_EQ(testing::readFile(entry.path()).find(clear), std::string::npos) << entry.path();
+
+    // The export writes the protected forms, so that its import gives the same record back.
+    ASSERT_EQ(*exportTable(*session_, "SYSTEM", dir_ / "System.csv"), 1);
+    std::string exported = testing::readFile(dir_ / "System.csv");
+    EXPECT_NE(exported.find(rpassword), std::string::npos);
+    EXPECT_NE(exported.find(sealed), std::string::npos);
+    const auto before = all("SYSTEM");
+    ASSERT_EQ(*importTable(*session_, "SYSTEM", dir_ / "System.csv", true), 1);
+    EXPECT_EQ(all("SYSTEM").at(0).values, before.at(0).values);
+
+    // A password an earlier version kept in the clear is protected on the way out.
+    ASSERT_TRUE((*session_->useTable("SYSTEM"))->update(1, "dpassword", std::string(clear)).isOk());
+    ASSERT_EQ(*exportTable(*session_, "SYSTEM", dir_ / "System.csv"), 1);
+    exported = testing::readFile(dir_ / "System.csv");
+    EXPECT_EQ(exported.find(clear), std::string::npos) << exported;
+    const std::string prefix(platform::kProtectedPrefix);
+    const std::size_t first = exported.find(prefix);
+    ASSERT_NE(first, std::string::npos) << exported;
+    EXPECT_NE(exported.find(prefix, first + 1), std::string::npos) << exported;
+
+    // The screen's limits, at their edges; a refused file leaves the record as it was.
+    ASSERT_EQ(*importTable(*session_, "SYSTEM", dir_ / "in.csv", true), 1);
+    const auto kept = all("SYSTEM").at(0).values;
+    struct Case {
+        std::string line;
+        std::string refusal;  // empty: accepted
+    };
+    for (const Case& c : std::vector<Case>{
+             {line("", "", "-5,1"),
+              "Line 2: \"Compliance Days\" must be a whole number from 1 to 31"},
+             {line("", "", "31,1000"),
+              "Line 2: \"Alert Days\" must be a whole number from 1 to 31"},
+             {line("", "", "32,7"), "\"Compliance Days\""},
+             {line("", "", "7,0"), "\"Alert Days\""},
+             {line("", "", "7,8"), std::string(kAlertDaysMessage)},
+             {line(std::string(16, 'p'), "", "31,7"),
+              "\"Representative Password\" holds at most 15 characters"},
+             {line("", "", "1,1"), ""},
+             {line(std::string(15, 'p'), "", "31,31"), ""},
+         }) {
+        SCOPED_TRACE(c.line);
+        testing::writeFile(dir_ / "limits.csv", header + c.line);
+        auto result = importTable(*session_, "SYSTEM", dir_ / "limits.csv", true);
+        ASSERT_EQ(result.isOk(), c.refusal.empty()) << result.status().message();
+        if (c.refusal.empty()) continue;
+        EXPECT_NE(result.status().message().find(c.refusal), std::string::npos)
+            << result.status().message();
+        EXPECT_EQ(all("SYSTEM").at(0).values, kept);
+    }
 }
 
 TEST_F(ExchangeTest, AFailedExportLeavesNoFileBehindAndKeepsTheOldOne) {

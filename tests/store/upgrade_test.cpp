@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "key_folder.h"
+#include "platform/secret_box.h"
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
@@ -55,6 +57,57 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     ASSERT_TRUE(columns.isOk());
     ASSERT_TRUE(*columns->step());
     EXPECT_EQ(columns->columnInt(0), 0);  // the old field is dropped
+}
+
+TEST_F(UpgradeTest, PasswordsKeptInTheClearAreProtectedInTheBackupAndTheNewTables) {
+    // The user's key in a folder of the test's own, for this test alone.
+    norvane::testing::KeyFolder keyFolder(work() / "config");
+    auto box = platform::SecretBox::open();
+    ASSERT_TRUE(box.isOk()) << box.status().message();
+    const std::string clear = "Clear#Rep-1", sealed = box->protect("Dl#Secret-2");
+    {
+        auto s = session();
+        auto system = s->useTable("SYSTEM");
+        ASSERT_TRUE((*system)->update(1, "rpassword", clear).isOk());
+        ASSERT_TRUE((*system)->update(1, "dpassword", sealed).isOk());
+    }
+    const auto passwords = [](const fs::path& dataDir) {
+        auto s = DataSession::open(dataDir);
+        EXPECT_TRUE(s.isOk());
+        auto record = (*(*s)->useTable("SYSTEM"))->read(1);
+        EXPECT_TRUE(record.isOk() && *record);
+        return std::pair{std::get<std::string>((**record).values[3]),
+                         std::get<std::string>((**record).values[4])};
+    };
+    const auto holdsClear = [&](const fs::path& folder) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (readFile(entry.path()).find(clear) != std::string::npos) return true;
+        return false;
+    };
+
+    // A key that cannot be opened stops the upgrade: the data stays as it was, and nothing in
+    // the backup holds the password in the clear.
+    const fs::path keyFile = platform::defaultKeyFile();
+    fs::permissions(keyFile, fs::perms::group_read, fs::perm_options::add);
+    Status refused = updatedbc(work());
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_NE(refused.message().find("cannot be protected"), std::string::npos)
+        << refused.message();
+    EXPECT_EQ(passwords(data()).first, clear);
+    EXPECT_FALSE(holdsClear(work() / kBackupFolderName));
+    EXPECT_TRUE(leftovers().empty());
+    fs::permissions(keyFile, fs::perms::group_read, fs::perm_options::remove);
+
+    Status upgraded = updatedbc(work());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message();
+    for (const fs::path& folder : {data(), work() / kBackupFolderName}) {
+        SCOPED_TRACE(folder);
+        EXPECT_FALSE(holdsClear(folder));
+        auto [rpassword, dpassword] = passwords(folder);
+        EXPECT_TRUE(platform::isProtected(rpassword)) << rpassword;
+        EXPECT_EQ(*box->unprotect(rpassword), clear);
+        EXPECT_EQ(dpassword, sealed);  // already protected: kept as it is
+    }
 }
 
 TEST_F(UpgradeTest, ASecondUpgradeReplacesTheBackupFilesAndKeepsOthers) {

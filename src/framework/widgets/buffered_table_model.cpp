@@ -3,14 +3,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "framework/widgets/qt_text.h"
+
 namespace norvane::framework {
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 BufferedTableModel::BufferedTableModel(store::BufferedTable* table, std::vector<GridColumn> columns,
                                        QObject* parent)

@@ -7,15 +7,14 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_label.h"
 #include "imports/screens/import_screen_parts.h"
 
 namespace norvane::imports {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 ImportFilePicker& picker() {
     static ImportFilePicker current = platformPicker;

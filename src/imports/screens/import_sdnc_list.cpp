@@ -9,8 +9,10 @@
 #include <ctime>
 #include <system_error>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/captions.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_label.h"
 #include "imports/file_stamp.h"
 #include "imports/screens/import_screen_parts.h"
@@ -19,9 +21,7 @@
 namespace norvane::imports {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 ImportFilePicker& picker() {
     static ImportFilePicker current = platformPicker;
@@ -293,7 +293,7 @@ void import_sdnc_list::runImport() {
 }
 
 void import_sdnc_list::printStatistics() {
-    logic_.printbutton(localDateTime(std::time(nullptr)));
+    logic_.printbutton(framework::clock().now());
 }
 
 void import_sdnc_list::viewNumbers() {

@@ -7,15 +7,15 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "framework/clock.h"
+#include "framework/widgets/qt_text.h"
 #include "imports/company_list.h"
 #include "imports/screens/maintain_cdnc_list_import.h"
 
 namespace norvane::imports {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 // A button of this screen that never becomes the default button.
 class ScreenButton : public framework::ScreenButton {
@@ -175,7 +175,7 @@ void maintain_cdnc_list::search() {
 void maintain_cdnc_list::add() {
     stdcontrols1_->addClick();
     if (!table_->isAppended()) return;  // the row left could not be committed
-    (void)fillAddedEntry(*table_, today());
+    (void)fillAddedEntry(*table_, framework::today());
     binding_->refreshGrid();
     binding_->showCurrent(0);
     refresh();

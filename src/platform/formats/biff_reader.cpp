@@ -221,7 +221,8 @@ class BiffParser {
                                " is too short for its content (" +
                                std::to_string(record.body.size()) + " bytes)");
     }
-    Status put(const Record& record, std::uint32_t row, std::uint32_t col, std::string value);
+    Status put(const Record& record, std::uint32_t row, std::uint32_t col, std::string value,
+               bool isNumber = false);
     std::string number(double value, NumberKind kind) const;
     NumberKind kindOfXf(std::uint16_t xf) const;
     NumberKind kindOfFormat(std::uint16_t format) const;
@@ -510,8 +511,8 @@ Status BiffParser::readSst(const Record& record) {
 }
 
 Status BiffParser::put(const Record& record, std::uint32_t row, std::uint32_t col,
-                       std::string value) {
-    if (!sheet_.set(row, col, std::move(value))) {
+                       std::string value, bool isNumber) {
+    if (!sheet_.set(row, col, std::move(value), isNumber)) {
         return Status::invalid("record " + hex(record.type) + " at offset " + hex(record.offset) +
                                " places a cell at row " + std::to_string(row + 1) + ", column " +
                                std::to_string(col + 1) + ", outside the sheet");
@@ -538,22 +539,22 @@ Status BiffParser::cell(const Record& record) {
         case kInteger2: {
             std::uint16_t value;
             if (!address2() || !in.u16(value)) return tooShort(record);
-            return put(record, row, col, number(value, kind2()));
+            return put(record, row, col, number(value, kind2()), true);
         }
         case kNumber2: {
             double value;
             if (!address2() || !in.f64(value)) return tooShort(record);
-            return put(record, row, col, number(value, kind2()));
+            return put(record, row, col, number(value, kind2()), true);
         }
         case kNumber: {
             double value;
             if (!address() || !in.f64(value)) return tooShort(record);
-            return put(record, row, col, number(value, kindOfXf(xf)));
+            return put(record, row, col, number(value, kindOfXf(xf)), true);
         }
         case kRk: {
             std::uint32_t rk;
             if (!address() || !in.u32(rk)) return tooShort(record);
-            return put(record, row, col, number(decodeRk(rk), kindOfXf(xf)));
+            return put(record, row, col, number(decodeRk(rk), kindOfXf(xf)), true);
         }
         case kMulRk: {
             if (!in.u16(row) || !in.u16(col) || record.body.size() < 6) return tooShort(record);
@@ -562,7 +563,7 @@ Status BiffParser::cell(const Record& record) {
                 std::uint32_t rk;
                 if (!in.u16(xf) || !in.u32(rk)) return tooShort(record);
                 NORVANE_RETURN_IF_ERROR(put(record, row, static_cast<std::uint32_t>(col + i),
-                                            number(decodeRk(rk), kindOfXf(xf))));
+                                            number(decodeRk(rk), kindOfXf(xf)), true));
             }
             return Status::ok();
         }
@@ -621,7 +622,7 @@ Status BiffParser::cell(const Record& record) {
                 }
             }
             NumberKind kind = biff2 ? kind2() : kindOfXf(xf);
-            return put(record, row, col, number(loadF64(result.data()), kind));
+            return put(record, row, col, number(loadF64(result.data()), kind), true);
         }
         case kString2:
         case kString: {

@@ -214,7 +214,8 @@ Result<TableData> parseRelease2(std::string_view file) {
                 text.append(value, untilNul(in.rest()));
                 break;
         }
-        if (!sheet.set(row, col, std::move(value))) return outside(record, row, col);
+        const bool number = record.type != kLabel && record.type != kString;
+        if (!sheet.set(row, col, std::move(value), number)) return outside(record, row, col);
     }
     return sheet.finish();
 }
@@ -270,7 +271,8 @@ Result<TableData> parseRelease3(std::string_view file) {
                 value = text.decode(untilNul(in.rest()));
                 break;
         }
-        if (!sheet.set(row, col, std::move(value))) return outside(record, row, col);
+        const bool number = record.type != kLabel3 && record.type != kString3;
+        if (!sheet.set(row, col, std::move(value), number)) return outside(record, row, col);
     }
     return sheet.finish();
 }

@@ -29,7 +29,7 @@ void SheetBuilder::expectColumns(std::uint32_t columns) {
     expectedColumns_ = std::min(columns, kMaxColumns);
 }
 
-bool SheetBuilder::set(std::uint32_t row, std::uint32_t col, std::string value) {
+bool SheetBuilder::set(std::uint32_t row, std::uint32_t col, std::string value, bool number) {
     if (row >= kMaxRows || col >= kMaxColumns) return false;
     if (value.empty() && (row >= rows_.size() || col >= rows_[row].size())) return true;
     if (row >= rows_.size()) rows_.resize(row + 1);
@@ -39,6 +39,12 @@ bool SheetBuilder::set(std::uint32_t row, std::uint32_t col, std::string value) 
         cells.resize(col + 1);
     }
     cells[col] = std::move(value);
+    // Only rows that hold a number keep flags, up to their last number.
+    if (number) {
+        if (row >= numbers_.size()) numbers_.resize(row + 1);
+        if (col >= numbers_[row].size()) numbers_[row].resize(col + 1);
+    }
+    if (row < numbers_.size() && col < numbers_[row].size()) numbers_[row][col] = number;
     return true;
 }
 
@@ -70,6 +76,9 @@ TableData SheetBuilder::finish() {
     }
     table.rows = std::move(rows_);
     rows_.clear();
+    if (numbers_.size() > rowCount) numbers_.resize(rowCount);
+    table.numbers = std::move(numbers_);
+    numbers_.clear();
     return table;
 }
 

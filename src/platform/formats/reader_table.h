@@ -21,6 +21,15 @@ struct TableData {
     std::vector<Column> columns;
     // Every row holds exactly columns.size() values; an empty cell is an empty text.
     std::vector<std::vector<std::string>> rows;
+    // Worksheets: which cells hold a number (a formula's number result included), shown in its
+    // text above; every other cell holds text. Empty for tables, and a row may be shorter than
+    // its values (the cells past its end hold text).
+    std::vector<std::vector<bool>> numbers;
+
+    // True when the cell at row `row`, column `col` holds a number.
+    bool isNumber(std::size_t row, std::size_t col) const {
+        return row < numbers.size() && col < numbers[row].size() && numbers[row][col];
+    }
 };
 
 // The worksheet formats the readers know.
@@ -47,13 +56,15 @@ class SheetBuilder {
 
     // A hint from the file of how many columns its rows have, so rows are allocated once.
     void expectColumns(std::uint32_t columns);
-    // Sets one cell, replacing an earlier value. False when the cell lies beyond the limits.
-    bool set(std::uint32_t row, std::uint32_t col, std::string value);
+    // Sets one cell, replacing an earlier value; `number` tells a number's text from text. False
+    // when the cell lies beyond the limits.
+    bool set(std::uint32_t row, std::uint32_t col, std::string value, bool number = false);
     // The finished table; the builder is empty afterwards.
     TableData finish();
 
   private:
     std::vector<std::vector<std::string>> rows_;
+    std::vector<std::vector<bool>> numbers_;
     std::uint32_t expectedColumns_ = 0;
 };
 

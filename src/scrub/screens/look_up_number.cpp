@@ -90,6 +90,11 @@ void look_up_number::build() {
     QFont bold = lblCallingHours_->font();
     bold.setBold(true);
     lblCallingHours_->setFont(bold);
+    // The rule that closed the number, as norvane-cli lookup prints it.
+    lblClosedBy_ = new QLabel(this);
+    lblClosedBy_->setObjectName("lblClosedBy");
+    lblClosedBy_->setWordWrap(true);
+    lblClosedBy_->setFixedHeight(lblClosedBy_->fontMetrics().lineSpacing() * 2);
     const int wide = txtResults_->fontMetrics().horizontalAdvance(
         "Local time: Wednesday 09/30/2026 12:00 PM AKDT (America/Anchorage)");
     lblLocalTime_->setMinimumWidth(wide);
@@ -128,6 +133,7 @@ void look_up_number::build() {
     grid->addWidget(txtResults_, 1, 1);
     grid->addWidget(lblLocalTime_, 2, 0, 1, 2);
     grid->addWidget(lblCallingHours_, 3, 0, 1, 2);
+    grid->addWidget(lblClosedBy_, 4, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -166,6 +172,7 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
             txtResults_->clear();
             lblLocalTime_->clear();
             lblCallingHours_->clear();
+            lblClosedBy_->clear();
             txtResults_->setStyleSheet(colourSheet(kClearedColour));
             break;
         case LookUpAnswer::Good:
@@ -182,6 +189,7 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
 void look_up_number::showCallingHours() {
     if (!calling_) {
         lblLocalTime_->clear();
+        lblClosedBy_->clear();
         lblCallingHours_->setText(
             QString::fromStdString("Calling hours unknown: " + callingFailure_));
         return;
@@ -195,7 +203,14 @@ void look_up_number::showCallingHours() {
     lblLocalTime_->setText(QString::fromStdString(text.localTime));
     lblCallingHours_->setText(QString::fromStdString(text.verdict));
     lblCallingHours_->setToolTip(QString::fromStdString(text.reason));
-    const char* colour = text.answer == hours::Answer::Yes ? "#006400" : "#b00000";
+    lblClosedBy_->setText(text.answer == hours::Answer::No
+                              ? QString::fromStdString("Closed by " + text.reason)
+                              : QString());
+    // Open hours are green only for a number that may be called at all: beside "DO NOT CALL!"
+    // they read as leave to call.
+    const char* colour = text.answer != hours::Answer::Yes    ? "#b00000"
+                         : answer_ == LookUpAnswer::DoNotCall ? "#000000"
+                                                              : "#006400";
     lblCallingHours_->setStyleSheet(QString("QLabel { color: %1; }").arg(colour));
 }
 

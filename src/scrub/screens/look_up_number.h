@@ -59,6 +59,7 @@ class look_up_number : public framework::stdform {
     QLineEdit* txtResults_ = nullptr;
     QLabel* lblLocalTime_ = nullptr;
     QLabel* lblCallingHours_ = nullptr;
+    QLabel* lblClosedBy_ = nullptr;
     std::optional<hours::CallingHours> calling_;
     std::string callingFailure_;  // why the tables could not be read
     std::optional<hours::Instant> moment_;

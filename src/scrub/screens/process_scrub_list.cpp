@@ -21,6 +21,7 @@
 #include "framework/widgets/captions.h"
 #include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/folder_select.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_check_box.h"
@@ -34,9 +35,7 @@
 namespace norvane::scrub {
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using framework::qt;
 
 std::filesystem::path fsPath(const QString& text) {
     return std::filesystem::path(QDir::fromNativeSeparators(text).toStdString());
@@ -106,9 +105,9 @@ process_scrub_list::process_scrub_list(QWidget* parent) : stdform(parent) {
     // A plain window: no close box, minimise or maximise; its size is fixed below.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    std::filesystem::path data = dataFolder().lexically_normal();
-    if (!data.has_filename()) data = data.parent_path();
-    ScrubWizard::Folders folders{data.parent_path(), data,
+    std::filesystem::path dataDir = dataFolder().lexically_normal();
+    if (!dataDir.has_filename()) dataDir = dataDir.parent_path();
+    ScrubWizard::Folders folders{dataDir.parent_path(), dataDir,
                                  QCoreApplication::applicationFilePath().toStdString()};
     auto session = this->session();
     if (!session.isOk()) {
@@ -458,9 +457,9 @@ QWidget* process_scrub_list::buildPage3() {
                             List1_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     Stdtextbox1_->setMinimumWidth(window + 16);  // its frame, padding and cursor
 
-    auto scroll = [this](void (FixedWidthPage::*move)()) {
-        return [this, move] {
-            (wizard_->fixedWidth().*move)();
+    auto scroll = [this](void (FixedWidthPage::*step)()) {
+        return [this, step] {
+            (wizard_->fixedWidth().*step)();
             updatelistbox();
             Stdtextbox1_->setFocus();
         };
@@ -737,6 +736,41 @@ QWidget* process_scrub_list::buildPage6() {
         if (checked && !refreshing_) wizard_->setOutputOption(static_cast<OutputOption>(id));
     });
 
+    // "Add calling hours": the moment in this machine's zone (blank: now) and the state field.
+    chkCallingHours_ = new framework::stdcheckbox(body);
+    chkCallingHours_->setObjectName("chkCallingHours");
+    chkCallingHours_->setText("Add calling hours");
+    txtCallingMoment_ = new framework::stdtextbox(body);
+    txtCallingMoment_->setObjectName("txtCallingMoment");
+    txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
+    auto* stateLabel = new framework::stdlabel("State field:", body);
+    stateLabel->setObjectName("lblStateField");
+    cboStateField_ = new QComboBox(body);
+    cboStateField_->setObjectName("cboStateField");
+    // As wide as the longest field name the list offers, which arrive after the page is built.
+    cboStateField_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    stateLabel->setBuddy(cboStateField_);
+    connect(chkCallingHours_, &QCheckBox::toggled, this, [this](bool checked) {
+        if (refreshing_) return;
+        wizard_->callingHours().enabled = checked;
+        refresh();
+    });
+    connect(txtCallingMoment_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!refreshing_) wizard_->callingHours().moment = text.toStdString();
+    });
+    connect(cboStateField_, &QComboBox::activated, this, [this](int index) {
+        wizard_->callingHours().stateField =
+            index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
+    });
+    auto* hoursRow = new QHBoxLayout;
+    // Its own spacing: a row nested in the grid inherits none, and the label touched its box.
+    hoursRow->setSpacing(8);
+    hoursRow->addWidget(chkCallingHours_);
+    hoursRow->addWidget(txtCallingMoment_, 1);
+    hoursRow->addSpacing(12);
+    hoursRow->addWidget(stateLabel);
+    hoursRow->addWidget(cboStateField_);
+
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 20, 10, 0);
     grid->setHorizontalSpacing(10);
@@ -750,8 +784,9 @@ QWidget* process_scrub_list::buildPage6() {
     grid->addWidget(cboExportFormat_, 2, 1, 1, 2);
     grid->addWidget(optionsLabel, 3, 0);
     grid->addWidget(group, 3, 1, 1, 2);
+    grid->addLayout(hoursRow, 4, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
     return body;
 }
 
@@ -819,6 +854,22 @@ void process_scrub_list::refresh() {
                     outputoptions_->button(static_cast<int>(w.outputOption())))
                 option->setChecked(true);
             pageButton(6, "btnFinish")->setEnabled(w.finishEnabled());
+            const ScrubWizard::CallingHoursPage& hours = w.callingHours();
+            chkCallingHours_->setChecked(hours.enabled);
+            txtCallingMoment_->setEnabled(hours.enabled);
+            cboStateField_->setEnabled(hours.enabled);
+            if (txtCallingMoment_->text() != qt(hours.moment))
+                txtCallingMoment_->setText(qt(hours.moment));
+            QStringList fields{"(none)"};
+            for (const std::string& name : w.stateFieldChoices()) fields << qt(name);
+            QStringList shown;
+            for (int i = 0; i < cboStateField_->count(); ++i) shown << cboStateField_->itemText(i);
+            if (shown != fields) {
+                cboStateField_->clear();
+                cboStateField_->addItems(fields);
+            }
+            const int at = hours.stateField.empty() ? 0 : fields.indexOf(qt(hours.stateField));
+            cboStateField_->setCurrentIndex(at < 0 ? 0 : at);
             break;
         }
         default:

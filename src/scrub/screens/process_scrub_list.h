@@ -119,6 +119,10 @@ class process_scrub_list : public framework::stdform {
     framework::stdtextbox* txtOutputFile_ = nullptr;
     QComboBox* cboExportFormat_ = nullptr;
     QButtonGroup* outputoptions_ = nullptr;
+    // "Add calling hours", its moment and its state field.
+    framework::stdcheckbox* chkCallingHours_ = nullptr;
+    framework::stdtextbox* txtCallingMoment_ = nullptr;
+    QComboBox* cboStateField_ = nullptr;
 };
 
 }  // namespace norvane::scrub

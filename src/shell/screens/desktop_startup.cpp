@@ -4,11 +4,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "framework/clock.h"
 #include "framework/utilities.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
 #include "imports/state_list.h"
-#include "shell/clock.h"
 #include "shell/compliance_alerts.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
@@ -81,7 +81,7 @@ bool DesktopProgram::start() {
     if (Status seeded = imports::stateupdate(state_.folder.dataDir()); !seeded.isOk())
         utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
                          framework::msgtype::kSysError);
-    raiseComplianceAlerts(state_.folder.dataDir(), clock().now(), menu_->Utilities,
+    raiseComplianceAlerts(state_.folder.dataDir(), framework::clock().now(), menu_->Utilities,
                           registryAddress(framework::resourceFile("maker.ini")));
     return true;
 }

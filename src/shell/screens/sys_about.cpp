@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/xhyper_label.h"
@@ -23,9 +24,7 @@ constexpr const char* kNoVersion = "Version: NOT AVAILABLE";
 constexpr const char* kUnknownCopyright = "*** UNKNOWN COPYRIGHT ***";
 constexpr const char* kLoading = "Loading Application...Please Wait...";
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using framework::qt;
 
 // The picture; a click on it runs `clicked`.
 class PictureLabel : public QLabel {

@@ -9,14 +9,13 @@
 
 #include "framework/widgets/captions.h"
 #include "framework/widgets/file_open_dialog.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_label.h"
 
 namespace norvane::shell {
 namespace {
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using framework::qt;
 
 QString platformPicker(QWidget* parent, const QString& start) {
     return framework::openFileDialog(

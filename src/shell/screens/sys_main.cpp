@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/widgets/captions.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/xhyper_label.h"
@@ -51,9 +52,7 @@ bool& startupMenuExists() {
     return exists;
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using framework::qt;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "framework/widgets/captions.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_label.h"
 #include "framework/widgets/text_viewer.h"
 #include "shell/screens/sys_impexp.h"
@@ -17,9 +18,7 @@
 namespace norvane::shell {
 namespace {
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using framework::qt;
 
 // The working folder that holds the program's data folder.
 WorkFolder programWorkFolder() {

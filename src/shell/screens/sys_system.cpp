@@ -1,5 +1,7 @@
 #include "shell/screens/sys_system.h"
 
+#include "framework/clock.h"
+#include "framework/widgets/qt_text.h"
 #include "shell/compliance_alerts.h"
 
 #include <QDateTime>
@@ -33,17 +35,7 @@ constexpr const char* kInstructions =
 
 using framework::ScreenButton;
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-store::DateTime localNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return {{now.date().year(), now.date().month(), now.date().day()},
-            now.time().hour(),
-            now.time().minute(),
-            now.time().second()};
-}
+using framework::qt;
 
 // The date box's text without its separators when nothing was typed.
 std::string dateEntry(const QString& text) {
@@ -325,9 +317,8 @@ void sys_system::load() {
         if (!clear.isOk()) problem = clear.status().message();
     }
     if (!problem.empty())
-        Utilities.msgbox(
-            problem + "\r\rThe password is kept as it is stored unless you type a new one.",
-            framework::msgtype::kSysInfo);
+        Utilities.msgbox(problem + "\r\r" + std::string(kPasswordKeptNote),
+                         framework::msgtype::kSysInfo);
     opened_ = true;
     stdcontrols1_->navupdate();
     txtRegistered_->setFocus();
@@ -445,7 +436,8 @@ void sys_system::closeScreen() {
 }
 
 void sys_system::printStatistics() {
-    framework::ports().report->show(vyxdnc_statistics(statistics_, listComplyDays_, localNow()));
+    framework::ports().report->show(
+        vyxdnc_statistics(statistics_, listComplyDays_, framework::clock().now()));
 }
 
 void sys_system::openNoSell() {

@@ -1,11 +1,14 @@
 // Reports on paper: the page layout over several pages (captions on every page, "Page N of M",
-// A4 and Letter) read back from the PDF it writes, and the print preview with its Save as PDF.
+// A4 and Letter, every row once across the page breaks) read back from the PDF it writes, a page
+// range printed from the preview, and the print preview with its Save as PDF.
 #include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextTable>
 #include <QtTest>
+#include <map>
+#include <sstream>
 
 #include "framework/recording_ports.h"
 #include "framework/widgets/qt_report_output.h"
@@ -48,6 +51,15 @@ int pdfPages(const std::filesystem::path& file) {
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
+// How often each word of `text` starting with "AC" occurs.
+std::map<std::string, int> areaCodeWords(const std::string& text) {
+    std::map<std::string, int> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        if (word.starts_with("AC")) ++words[word];
+    return words;
+}
+
 }  // namespace
 
 class ReportOutputTest : public QObject {
@@ -55,6 +67,8 @@ class ReportOutputTest : public QObject {
   private slots:
     void pdfPagesCarryCaptionsAndPageNumbers_data();
     void pdfPagesCarryCaptionsAndPageNumbers();
+    void everyRowIsPrintedOnceAcrossThePageBreaks();
+    void aPageRangeFromPageTwoPrintsNoBlankFirstSheet();
     void previewPaintsTheReportAndSavesItAsPdf();
     void showRunsThePreviewUntilItIsClosed();
     void aTotalsCaptionRunsOverTheEmptyCellsAfterIt();
@@ -95,6 +109,81 @@ void ReportOutputTest::pdfPagesCarryCaptionsAndPageNumbers() {
     QVERIFY(last.find("AC249") != std::string::npos);
     QVERIFY(last.find("everything") != std::string::npos);
     QVERIFY(last.find("Download the area codes listed.") != std::string::npos);
+}
+
+void ReportOutputTest::everyRowIsPrintedOnceAcrossThePageBreaks() {
+    if (!testing::onPath("pdftotext") || !testing::onPath("pdfinfo"))
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    constexpr int kRows = 1200;
+    for (auto paper : {framework::Paper::Letter, framework::Paper::A4}) {
+        testing::TempDir dir;
+        const auto file = dir / "long.pdf";
+        QVERIFY(framework::writeReportPdf(longReport(kRows), file, paper).isOk());
+        const int pages = pdfPages(file);
+        QVERIFY(pages > 20);
+        std::map<std::string, int> seen;
+        for (int page = 1; page <= pages; ++page) {
+            const std::string text = pdfText(file, page);
+            // The captions once at the top of each page, nothing of the next page's top.
+            const auto captions = text.find("Area Code");
+            QVERIFY2(captions != std::string::npos &&
+                         text.find("Area Code", captions + 1) == std::string::npos,
+                     text.c_str());
+            const auto words = areaCodeWords(text);
+            // Every page but the last is filled with rows.
+            if (page < pages) QVERIFY2(words.size() > 20, qPrintable(QString::number(page)));
+            for (const auto& [word, count] : words) seen[word] += count;
+        }
+        QCOMPARE(int(seen.size()), kRows);
+        for (int i = 0; i < kRows; ++i) {
+            const std::string row = "AC" + std::to_string(100 + i);
+            QVERIFY2(seen[row] == 1,
+                     (row + " printed " + std::to_string(seen[row]) + " times").c_str());
+        }
+    }
+}
+
+// The printer dialog's range "2 to 3": the job holds pages 2 and 3 only, the first sheet is
+// page 2 (no blank sheet before it).
+void ReportOutputTest::aPageRangeFromPageTwoPrintsNoBlankFirstSheet() {
+    if (!testing::onPath("pdftotext") || !testing::onPath("pdfinfo"))
+        QSKIP("poppler-utils (pdftotext, pdfinfo) is not installed");
+    const framework::report::Document document = longReport(150);
+    testing::TempDir dir;
+    QPrinter shown(QPrinter::HighResolution);
+    shown.setPageSize(QPageSize(QPageSize::A4));
+    std::unique_ptr<QPrintPreviewDialog> preview(
+        framework::QtReportOutput::makePreview(document, shown, nullptr));
+    QVERIFY(framework::QtReportOutput::savePdf(
+                document, QString::fromStdString((dir / "all.pdf").string()), shown.pageLayout())
+                .isOk());
+    const int count = pdfPages(dir / "all.pdf");
+    QVERIFY(count >= 4);
+    const std::string total = " of " + std::to_string(count);
+
+    struct Range {
+        int from, to;
+        std::vector<int> printed;
+    };
+    for (const Range& range : {Range{2, 3, {2, 3}}, Range{2, 2, {2}}, Range{count, count, {count}},
+                               Range{1, 2, {1, 2}}}) {
+        const auto file =
+            dir / ("range" + std::to_string(range.from) + "-" + std::to_string(range.to) + ".pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(shown.pageLayout());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(range.from, range.to);
+        emit preview->paintRequested(&printer);
+        QCOMPARE(pdfPages(file), int(range.printed.size()));
+        for (std::size_t sheet = 0; sheet < range.printed.size(); ++sheet) {
+            const std::string text = pdfText(file, int(sheet) + 1);
+            const std::string number = "Page " + std::to_string(range.printed[sheet]) + total;
+            QVERIFY2(text.find(number) != std::string::npos, text.c_str());
+            QVERIFY2(!areaCodeWords(text).empty(), text.c_str());
+        }
+    }
 }
 
 void ReportOutputTest::previewPaintsTheReportAndSavesItAsPdf() {

@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "imports/company_import.h"
@@ -221,7 +222,7 @@ void MaintainCdncListTest::addGivesTodayAndSaveWritesIt() {
     QVERIFY(screen.table()->isAppended());
     QCOMPARE(screen.grid()->currentIndex().column(), 0);
     QTRY_VERIFY(screen.grid()->hasFocus());
-    QString today = QString::fromStdString(store::formatDate(imports::today()));
+    QString today = QString::fromStdString(store::formatDate(framework::today()));
     QCOMPARE(screen.grid()->currentIndex().siblingAtColumn(3).data().toString(), today);
     QVERIFY(control<QPushButton>(*bar, "savebutton")->isEnabled());
     QVERIFY(screen.grid()->model()->setData(screen.grid()->currentIndex().siblingAtColumn(2), "Zed",

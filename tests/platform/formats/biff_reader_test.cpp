@@ -214,6 +214,9 @@ TEST(BiffReader, NegativeRkNumbersKeepTheirSign) {
     auto table = parseBiff(workbook8("", sheet));
     ASSERT_TRUE(table.isOk()) << table.status().message();
     EXPECT_EQ(table->rows, (Rows{{"-5", "-1.5", "42"}, {"-7", "-2.5", ""}}));
+    for (std::size_t col : {0u, 1u, 2u}) EXPECT_TRUE(table->isNumber(0, col)) << col;
+    EXPECT_TRUE(table->isNumber(1, 1));
+    EXPECT_FALSE(table->isNumber(1, 2));  // the empty cell after the MULRK
 }
 
 TEST(BiffReader, FormulaResultsOfEveryKind) {
@@ -236,6 +239,9 @@ TEST(BiffReader, FormulaResultsOfEveryKind) {
     auto table = parseBiff(workbook8("", sheet));
     ASSERT_TRUE(table.isOk()) << table.status().message();
     EXPECT_EQ(table->rows, (Rows{{"2125551234", "text", "TRUE", "#N/A", "", "after", "abŁł€"}}));
+    // Only the number result is a number; text, logical and error results and labels are not.
+    EXPECT_TRUE(table->isNumber(0, 0));
+    for (std::size_t col = 1; col < 7; ++col) EXPECT_FALSE(table->isNumber(0, col)) << col;
 }
 
 TEST(BiffReader, OnlyTheFirstWorksheetAndNoChartInsideIt) {

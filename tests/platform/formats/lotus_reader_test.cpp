@@ -236,6 +236,11 @@ TEST(LotusReader, LabelsNumbersAndFormats) {
     EXPECT_EQ(table->rows[1][3], "1e+300");
     EXPECT_EQ(table->rows[1][4], "2125551234");
     EXPECT_EQ(table->rows[1][5], "-1");
+    // Labels are text; INTEGER and NUMBER cells are numbers, whatever their format shows.
+    for (std::size_t col = 0; col < 6; ++col) {
+        EXPECT_FALSE(table->isNumber(0, col)) << col;
+        EXPECT_TRUE(table->isNumber(1, col)) << col;
+    }
 }
 
 TEST(LotusReader, Release3NumbersAndText) {

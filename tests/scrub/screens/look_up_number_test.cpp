@@ -212,14 +212,29 @@ void LookUpNumberTest::callingHours() {
             *hours::parseMoment("2026-03-09T12:00:00Z", nullptr), hours::userZone()));
     QVERIFY2(verdict->text().startsWith(until), qPrintable(verdict->text()));
     QVERIFY(verdict->toolTip().contains("47 CFR 64.1200(c)(1)"));
+    // The rule that closed it is on the screen as well, as norvane-cli lookup prints it.
+    auto* closedBy = screen.findChild<QLabel*>("lblClosedBy");
+    QVERIFY(closedBy);
+    QCOMPARE(closedBy->text(), "Closed by " + verdict->toolTip());
+    QVERIFY(closedBy->isVisible());
 
+    const QString green = "#006400";
     screen.setCallingMoment(*hours::parseMoment("2026-03-09T00:59:59Z", nullptr));
     typed(screen, "212", "5550002");
     QVERIFY(verdict->text().isEmpty());  // typing clears it with the answer
+    QVERIFY(closedBy->text().isEmpty());
     QTest::mouseClick(screen.findChild<QPushButton*>("btnLookUp"), Qt::LeftButton);
     QCOMPARE(verdict->text(), QString("Calling allowed now"));
     QCOMPARE(local->text(),
              QString("Local time: Sunday 03/08/2026 08:59 PM EDT (America/New_York)"));
+    QVERIFY(closedBy->text().isEmpty());
+    QVERIFY(verdict->styleSheet().contains(green));
+    // Open hours beside "DO NOT CALL!" are not shown in the colour of leave to call.
+    typed(screen, "212", "5551234");
+    QTest::mouseClick(screen.findChild<QPushButton*>("btnLookUp"), Qt::LeftButton);
+    QCOMPARE(screen.findChild<QLineEdit*>("txtResults")->text(), QString("DO NOT CALL!"));
+    QCOMPARE(verdict->text(), QString("Calling allowed now"));
+    QVERIFY2(!verdict->styleSheet().contains(green), qPrintable(verdict->styleSheet()));
 }
 
 void LookUpNumberTest::openingNoticeWithoutNationalData() {

@@ -77,6 +77,7 @@ class ProcessScrubListTest : public QObject {
     void fieldPagesTickAndEnable();
     void noPhoneFieldAsksBeforePageFive();
     void wholeRunWritesWhatTheCommandLineWrites();
+    void callingHoursAsTheCommandLineAddsThem();
     void mainMenuButtonOpensTheWizard();
     void closeBoxClosesAsCancelDoes();
 
@@ -239,6 +240,11 @@ void ProcessScrubListTest::openingShowsPageOneAndTheNationalListNotice() {
     QVERIFY(!control<QPushButton>(screen, 1, "btnNext")->isEnabled());
     QCOMPARE(control<QLineEdit>(screen, 6, "txtOutputFile")->text(), QString());
     QCOMPARE(screen->wizard().outputFile(), std::string("ScrubOutput.csv"));
+    // The calling-hours controls are on page 6 alone: no loose copy lies over page 1.
+    for (const char* name : {"chkCallingHours", "txtCallingMoment", "cboStateField"}) {
+        QCOMPARE(screen->findChildren<QWidget*>(name).size(), 1);
+        QCOMPARE(screen->pageWidget(1)->findChildren<QWidget*>(name).size(), 0);
+    }
     // Cancel closes at once, without a question.
     prompter_.clear();
     click(screen, 1, "btnCancel");
@@ -311,7 +317,8 @@ void ProcessScrubListTest::pickerRemembersAnotherFolderOnly() {
 void ProcessScrubListTest::backFollowsTheLastPage_data() {
     QTest::addColumn<QString>("typecode");
     QTest::addColumn<QString>("content");
-    // N: Next, B: Back, each followed by the page it must show.
+    // N: Next, B: Back, X: Next with the phone question answered No; each followed by the page
+    // it must show.
     QTest::addColumn<QString>("route");
     const QString customers = "!CUST\tNAME\tPHONE\r\nCUST\tAnn\t(212) 555-1234\r\n";
     const QString delimited = "Name,Phone\r\nAnn,(212) 555-1234\r\n";
@@ -320,6 +327,14 @@ void ProcessScrubListTest::backFollowsTheLastPage_data() {
     QTest::newRow("1 2 4, Back to 2") << "DELIMITED" << delimited << "N2 N4 B2 B1";
     QTest::newRow("1 3 4 5, Back to 4, Back to 1") << "FIXED" << fixed << "N3 N4 N5 B4 B1";
     QTest::newRow("1 3 4, Back to 3, Next again") << "FIXED" << fixed << "N3 N4 B3 N4 N5 N6 B5";
+    // Next on page 4 makes page 4 the last page even when the user stays there.
+    const QString noPhone = "Name,City\r\nAnn,Boston\r\n";
+    QTest::newRow("1 2 4, No to the phone question, Back to 1")
+        << "DELIMITED" << noPhone << "N2 N4 X4 B1";
+    QTest::newRow("1 3 4, No to the phone question, Back to 1")
+        << "FIXED"
+        << "Ann       Boston\r\nBob       Denver\r\n"
+        << "N3 N4 X4 B1";
 }
 
 void ProcessScrubListTest::backFollowsTheLastPage() {
@@ -332,10 +347,17 @@ void ProcessScrubListTest::backFollowsTheLastPage() {
     pick(screen, file("calls.txt"));
     for (const QString& step : route.split(' ')) {
         const int from = screen->currentPage();
-        if (step[0] == 'N')
+        if (step[0] == 'X') {
+            prompter_.clear();
+            prompter_.answers() = {kNo};
             next(screen);
-        else
+            QCOMPARE(boxes().size(), std::size_t{1});
+            QVERIFY(boxes().front().starts_with("It does not appear that you have selected"));
+        } else if (step[0] == 'N') {
+            next(screen);
+        } else {
             click(screen, from, "btnBack");
+        }
         QVERIFY2(screen_, qPrintable(step));
         QCOMPARE(screen->currentPage(), step.mid(1).toInt());
         // The step caption follows the page.
@@ -683,6 +705,20 @@ void ProcessScrubListTest::fieldPagesTickAndEnable() {
     QVERIFY(model5->setData(model5->index(0, 1), int(Qt::Checked), Qt::CheckStateRole));
     QVERIFY(next5->isEnabled());
     QCOMPARE(model5->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), scrub::kTickedBack);
+
+    // Back on page 5 shows page 4 with every field again, each with its export tick.
+    click(screen, 5, "btnBack");
+    QCOMPARE(screen->currentPage(), 4);
+    QCOMPARE(model->rowCount(), 3);
+    const std::pair<const char*, Qt::CheckState> page4[] = {
+        {"NAME", Qt::Checked}, {"ADDRESS", Qt::Unchecked}, {"PHONE", Qt::Checked}};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(model->index(row, 0).data().toString(), QString(page4[row].first));
+        QCOMPARE(model->index(row, 1).data(Qt::CheckStateRole).toInt(), int(page4[row].second));
+    }
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(samples->item(0)->text(), QString(" Ann"));
+    QVERIFY(nextButton->isEnabled());
 }
 
 void ProcessScrubListTest::noPhoneFieldAsksBeforePageFive() {
@@ -763,6 +799,69 @@ void ProcessScrubListTest::wholeRunWritesWhatTheCommandLineWrites() {
     QCOMPARE(cliOutput.size(), wizardOutput.size());
     QCOMPARE(QByteArray::fromStdString(cliOutput.substr(4)),
              QByteArray::fromStdString(wizardOutput.substr(4)));
+}
+
+// "Add calling hours" on page 6, with a moment and the list's state field: the file is the one
+// norvane-cli scrub --calling-hours writes.
+void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
+    if (!QFileInfo(cliProgram()).isExecutable()) QFAIL("norvane-cli is not built");
+    norvane::testing::writeFile(file("calls.csv"),
+                                "Name,Home,Home State Postal Code\r\n"
+                                "\"Ann\",\"212-555-0100\",\"NY\"\r\n"
+                                "\"Bob\",\"212-555-0101\",\"TX\"\r\n"
+                                "\"Cy\",\"999-555-0100\",\"\"\r\n");
+    std::filesystem::create_directory(file("wizard"));
+    process_scrub_list* screen = openWizard();
+    pick(screen, file("calls.csv"));
+    click(screen, 1, "btnNext");
+    control<QCheckBox>(screen, 2, "row1names2")->setChecked(true);
+    click(screen, 2, "btnNext");
+    click(screen, 4, "btnSelectAll");
+    click(screen, 4, "btnNext");
+    click(screen, 5, "btnNext");
+    QCOMPARE(screen->currentPage(), 6);
+    folderAnswer_ = QString::fromStdString(file("wizard").string());
+    click(screen, 6, "btnLocateOutput");
+    control<QRadioButton>(screen, 6, "option3")->click();
+    auto* moment = control<QLineEdit>(screen, 6, "txtCallingMoment");
+    auto* states = control<QComboBox>(screen, 6, "cboStateField");
+    QVERIFY(!moment->isEnabled());
+    auto* hours = control<QCheckBox>(screen, 6, "chkCallingHours");
+    QCOMPARE(hours->text(), QString("Add calling hours"));
+    hours->click();
+    QVERIFY(moment->isEnabled());
+    QVERIFY(states->isEnabled());
+    QCOMPARE(states->itemText(0), QString("(none)"));
+    const int st = states->findText("HOMESTATEPOSTALCODE");
+    QVERIFY(st > 0);
+    // The box shows the longest name whole, and its label stands apart from it.
+    QTRY_VERIFY(states->width() > states->fontMetrics().horizontalAdvance(states->itemText(st)));
+    QVERIFY(control<QLabel>(screen, 6, "lblStateField")->geometry().right() + 4 <
+            states->geometry().left());
+    states->setCurrentIndex(st);
+    emit states->activated(st);
+    // A moment that is none is refused on Finish, and page 6 stays.
+    QTest::keyClicks(moment, "someday");
+    prompter_.clear();
+    click(screen, 6, "btnFinish");
+    QVERIFY(!screen_.isNull());
+    QVERIFY(!boxes().empty());
+    QVERIFY2(boxes().back().find("is no moment") != std::string::npos, boxes().back().c_str());
+    moment->clear();
+    QTest::keyClicks(moment, "2026-03-15T11:00:00-04:00");
+    click(screen, 6, "btnFinish");
+    QTRY_VERIFY(screen_.isNull());
+
+    QCOMPARE(runCli({"scrub", "--header", "--option", "3", "--out",
+                     QString::fromStdString(file("cli.csv").string()), "--calling-hours", "--at",
+                     "2026-03-15T11:00:00-04:00", "--state-field", "HomeStatePostalCode",
+                     QString::fromStdString(file("calls.csv").string())}),
+             0);
+    const std::string wizardOutput = norvane::testing::readFile(file("wizard") / "calls.csv");
+    QVERIFY(wizardOutput.find("\"HOME_OK\"") != std::string::npos);
+    QVERIFY(wizardOutput.find("\"212-555-0101\",\"EDT\",\"N\"") != std::string::npos);
+    QCOMPARE(QByteArray::fromStdString(norvane::testing::readFile(file("cli.csv"))),
+             QByteArray::fromStdString(wizardOutput));
 }
 
 void ProcessScrubListTest::mainMenuButtonOpensTheWizard() {

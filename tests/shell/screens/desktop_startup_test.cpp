@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/qt_prompter.h"
@@ -13,7 +14,6 @@
 #include "modal_watch.h"
 #include "platform/ini_file.h"
 #include "platform/version_record.h"
-#include "shell/clock.h"
 #include "shell/screens/desktop_startup.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
@@ -193,8 +193,8 @@ void DesktopStartupTest::staleAreaCodeRaisesTheNationalQuestionOverTheMenu() {
                         ->update(recno, "lastupdate", store::DateTime{{2026, 3, 4}, 14, 0, 0})
                         .isOk());
     }
-    const shell::FixedClock clock(store::DateTime{{2026, 3, 5}, 14, 0, 0});
-    shell::ScopedClock scopedClock(clock);
+    const framework::FixedClock clock(store::DateTime{{2026, 3, 5}, 14, 0, 0});
+    framework::ScopedClock scopedClock(clock);
     framework::QtPrompter boxes;
     framework::RecordingReport reports;
     ports_.reset();

@@ -1,7 +1,6 @@
 #include "framework/widgets/report/report_pages.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
@@ -10,6 +9,9 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <algorithm>
+
+#include "framework/clock.h"
+#include "store/value.h"
 
 namespace norvane::framework {
 namespace {
@@ -190,9 +192,8 @@ std::unique_ptr<QTextDocument> layOut(const report::Document& document) {
 
 ReportPages::ReportPages(const report::Document& document)
     : document_(document), body_(layOut(document)) {
-    printed_ = document.printed.empty()
-                   ? QDateTime::currentDateTime().toString("MM/dd/yyyy hh:mm:ss AP")
-                   : qt(document.printed);
+    printed_ = document.printed.empty() ? qt(store::formatDateTime(framework::clock().now()))
+                                        : qt(document.printed);
 }
 
 ReportPages::~ReportPages() = default;

@@ -1,11 +1,16 @@
 #pragma once
-// The program's clock: the present moment as local wall-clock time, to the second. Everything
-// that asks "how old" or "how many days left" (the compliance alerts, the reports' printed date)
-// reads it here, so that a test, or norvane-cli's --now, can set the moment.
+// The program's clock, a port beside the others: the present moment as local wall-clock time, to
+// the second. Everything that asks "how old", "how many days left" or "what is today" (the
+// compliance alerts, the statistics, the scrub's report, the lists' update dates, the reports'
+// printed date) reads it here, so that a test, or norvane-cli's --now, can set the moment
+// everywhere. The date arithmetic on the store's dates lives here too, once.
+
+#include <cstdint>
+#include <ctime>
 
 #include "store/value.h"
 
-namespace norvane::shell {
+namespace norvane::framework {
 
 class Clock {
   public:
@@ -46,9 +51,17 @@ class ScopedClock {
     const Clock* previous_;
 };
 
+// The clock's date.
+store::Date today();
+
+// A point in time (a file's stamp, say) as the local date and time.
+store::DateTime localDateTime(std::time_t time);
+
 // Whole days from the date `from` to the date `to` (negative when `to` is earlier).
 long long daysBetween(const store::Date& from, const store::Date& to);
 // Days, with fractions, from `from` to `to`: the difference in seconds divided by 86400.
 double daysBetween(const store::DateTime& from, const store::DateTime& to);
+// `date` moved by `days` days on the calendar (back when negative).
+store::Date addDays(const store::Date& date, std::int64_t days);
 
-}  // namespace norvane::shell
+}  // namespace norvane::framework

@@ -1,13 +1,11 @@
+#include <chrono>
 #include <filesystem>
-#include <iostream>
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "imports/import_figures.h"
 #include "imports/state_import.h"
-#include "imports/state_list.h"
 #include "platform/text.h"
-#include "store/data_session.h"
 
 namespace norvane::cli {
 namespace {
@@ -24,14 +22,13 @@ class ImportStateCommand final : public Command {
                "--clear-state: delete the state's own; the question is answered by --yes, else "
                "No) and print the state's count";
     }
-    bool declareOptions(CLI::App& app) override {
+    void declareOptions(CLI::App& app) override {
         app.add_option("CODE", code_, "the state's code, as the state list shows it")->required();
         app.add_option("FILE", file_, "the state's list file")->required();
         app.add_flag("--clear-all", clearAll_, "delete every state's numbers first (asks)");
         app.add_flag("--clear-state", clearState_, "delete the state's own numbers first (asks)");
-        return true;
     }
-    int run(CliContext& context, std::span<const std::string>) override {
+    int run(CliContext& context) override {
         const bool clearAll = clearAll_, clearState = clearState_;
         const std::vector<std::string> positional{code_, file_};
         if (clearAll && clearState)
@@ -72,39 +69,10 @@ class ImportStateCommand final : public Command {
     bool clearState_ = false;
 };
 
-// The import screen's grid as text: one line per state in name order, tab-separated, as the
-// screen shows it once it has opened (the counts recounted when they disagree with the numbers
-// stored).
-class StateStatsCommand final : public Command {
-  public:
-    std::string_view name() const override { return "state-stats"; }
-    std::string_view usage() const override {
-        return "print each state in name order: code, name, count, last update and update "
-               "before, separated by tabs";
-    }
-    bool declareOptions(CLI::App&) override { return true; }
-    int run(CliContext& context, std::span<const std::string>) override {
-        if (!imports::StateImport(context.startup.folder, context.utilities).chkcounts()) return 1;
-        auto session = store::DataSession::open(context.startup.folder.dataDir());
-        if (!session.isOk()) return context.fail(session.status().message());
-        auto rows = imports::stateRows(**session);
-        if (!rows.isOk()) return context.fail(rows.status().message());
-        for (const imports::StateRow& row : *rows)
-            context.out << row.state << '\t' << row.name << '\t' << imports::countText(row.count)
-                        << '\t' << imports::lastUpdateText(row) << '\t'
-                        << imports::nextUpdateText(row) << '\n';
-        return 0;
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<Command> makeImportStateCommand() {
     return std::make_unique<ImportStateCommand>();
-}
-
-std::unique_ptr<Command> makeStateStatsCommand() {
-    return std::make_unique<StateStatsCommand>();
 }
 
 }  // namespace norvane::cli

@@ -1,8 +1,8 @@
-#include "shell/clock.h"
+#include "framework/clock.h"
 
-#include <ctime>
+#include <chrono>
 
-namespace norvane::shell {
+namespace norvane::framework {
 namespace {
 
 const Clock*& installed() {
@@ -28,13 +28,7 @@ long long secondsOf(const store::DateTime& moment) {
 }  // namespace
 
 store::DateTime SystemClock::now() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return store::DateTime{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                           local.tm_hour,
-                           local.tm_min,
-                           local.tm_sec};
+    return localDateTime(std::time(nullptr));
 }
 
 const Clock& clock() {
@@ -54,6 +48,19 @@ ScopedClock::~ScopedClock() {
     installed() = previous_;
 }
 
+store::Date today() {
+    return clock().now().date;
+}
+
+store::DateTime localDateTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    return store::DateTime{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                           local.tm_hour,
+                           local.tm_min,
+                           local.tm_sec};
+}
+
 long long daysBetween(const store::Date& from, const store::Date& to) {
     return dayNumber(to) - dayNumber(from);
 }
@@ -62,4 +69,13 @@ double daysBetween(const store::DateTime& from, const store::DateTime& to) {
     return double(secondsOf(to) - secondsOf(from)) / 86400.0;
 }
 
-}  // namespace norvane::shell
+store::Date addDays(const store::Date& date, std::int64_t days) {
+    using namespace std::chrono;
+    const year_month_day from{year{date.year}, month{static_cast<unsigned>(date.month)},
+                              day{static_cast<unsigned>(date.day)}};
+    const year_month_day to{sys_days{from} + std::chrono::days{days}};
+    return {static_cast<int>(to.year()), static_cast<int>(static_cast<unsigned>(to.month())),
+            static_cast<int>(static_cast<unsigned>(to.day()))};
+}
+
+}  // namespace norvane::framework
