@@ -1,13 +1,17 @@
 // A scrub end to end: a generated call list against a generated national list, from the input
 // file to the written output file, and the classification alone.
 //
-//   scrub_bench [records] [national numbers] [option 1-3] [folder] [state numbers]
+//   scrub_bench [records] [national numbers] [option 1-3] [folder] [state numbers] [exemptions]
 //
 // Defaults: a 1,000,000-record CSV of 8 columns, two of them phone numbers written in the usual
 // ways (a few blank, incomplete or in area codes without national data), scrubbed against
 // 20,000,000 national numbers over 24 area codes under option 3 ("All w/Codes") into a CSV. Then
 // 10,000,000 phone values through classifyphone alone. Prints the time of each step and both
 // rates. State numbers (none by default) are stored for Texas, spread over the same area codes.
+// Exemptions (none by default) are imported in force, business relationships dated a month
+// before the run, for the call list's own numbers first (every one the list holds, so that each
+// flagged value is looked up), then for other numbers of the same area codes; compare a run with
+// and without them for what the exemptions cost.
 // Then the run (doscrub) again, twice without and twice with calling hours at Wednesday
 // 03/11/2026 11:00 EDT (the record's state from its STATE field), the best of three each: the hours
 // may cost at most 20%.
@@ -23,9 +27,12 @@
 
 #include <fmt/format.h>
 
+#include "exemptions/calendar.h"
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/resource_files.h"
+#include "imports/exemption_import.h"
+#include "platform/number_text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
 #include "scrub/field_samples.h"
@@ -183,6 +190,40 @@ int main(int argc, char** argv) {
     }
     const auto callList = folder / "calls.csv";
     writeCallList(callList, records, areaCount);
+    const long exemptTotal = argc > 6 ? std::atol(argv[6]) : 0;
+    if (exemptTotal > 0) {
+        // The call list's numbers, from its last two columns, then others.
+        std::ifstream in(callList, std::ios::binary);
+        std::vector<std::uint64_t> numbers;
+        for (std::string line; std::getline(in, line) && long(numbers.size()) < exemptTotal;) {
+            for (int field = 0; field < 2; ++field) {
+                const std::size_t end = line.rfind('"', line.size() - (field == 0 ? 2 : 0));
+                const std::size_t begin = line.rfind('"', end - 1);
+                if (begin == std::string::npos || end == std::string::npos) continue;
+                if (auto number = scrub::tenDigitNumber(line.substr(begin + 1, end - begin - 1)))
+                    numbers.push_back(*number);
+                line.erase(begin);
+            }
+        }
+        std::mt19937_64 random(20261224);
+        while (long(numbers.size()) < exemptTotal)
+            numbers.push_back(std::uint64_t(kFirstArea + int(random() % areaCount) * kAreaStep) *
+                                  10'000'000 +
+                              2'000'000 + random() % 8'000'000);
+        const store::Date monthAgo = exemptions::addMonths(framework::clock().now().date, -1);
+        std::string text;
+        for (std::uint64_t number : numbers)
+            text += fmt::format("{:03},{:07},P,{}\n", number / 10'000'000, number % 10'000'000,
+                                store::formatDate(monthAgo));
+        std::ofstream(folder / "exemptions.csv", std::ios::binary) << text;
+        auto session = std::move(*store::DataSession::open(dataDir));
+        auto importStart = Clock::now();
+        auto imported =
+            imports::importExemptionFile(*session, folder / "exemptions.csv", false, monthAgo);
+        if (!imported.isOk()) fail(imported.status());
+        std::printf("imported %lld exemptions in %.1f s\n", static_cast<long long>(imported->added),
+                    seconds(importStart));
+    }
     std::printf("prepared %ld national numbers and a %ld-record call list (%.1f MB) in %.1f s\n",
                 nationalTotal, records, double(std::filesystem::file_size(callList)) / 1e6,
                 seconds(prepare));
@@ -211,7 +252,7 @@ int main(int argc, char** argv) {
     if (!phones.isOk()) fail(phones.status());
     auto repttable = scrub::ReportTable::parse(
         "\"TOTREC\",0,1,\"\"\n\"TOTEXAM\",0,2,\"\"\n\"TOTVALID\",0,3,\"\"\n"
-        "\"TOTNDNC\",0,4,\"\"\n\"TOTINVAC\",0,5,\"\"\n");
+        "\"TOTNDNC\",0,4,\"\"\n\"TOTINVAC\",0,5,\"\"\n\"TOTEBR\",0,6,\"\"\n");
     scrub::ScrubSettings settings;
     settings.callListFile = callList;
     settings.outputPath = folder;
@@ -232,8 +273,9 @@ int main(int argc, char** argv) {
     std::printf("  total %.3f s: %.2f million records/s; %zu written (%.1f MB)\n", totalSeconds,
                 records / totalSeconds / 1e6, outcome->recordsWritten,
                 double(std::filesystem::file_size(outcome->outputFile)) / 1e6);
-    for (const char* key : {"TOTREC", "TOTEXAM", "TOTVALID", "TOTNDNC", "TOTINVAC"})
-        std::printf("  %-9s %s\n", key, scrub::groupedCount(repttable->find(key)->count).c_str());
+    for (const char* key : {"TOTREC", "TOTEXAM", "TOTVALID", "TOTNDNC", "TOTINVAC", "TOTEBR"})
+        std::printf("  %-9s %s\n", key,
+                    platform::groupedNumber(repttable->find(key)->count).c_str());
 
     // The run with calling hours against the run without, the best of three each.
     {

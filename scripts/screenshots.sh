@@ -3,7 +3,7 @@
 # each screen there is: the splash screen, the main menu, the About screen and its dedication
 # panel, the national and state import screens and the state number viewer, the scrub wizard, the compliance alert's question and its
 # report in the print preview (and a page of the report as PDF), long message boxes, a disabled
-# check box, the progress window, the look-up, the company list and its import, the settings
+# check box, the progress window, the look-up, the company list and its import, the exemptions and their import, the settings
 # screen and its no-sell zones, the repair screen and the import/export screen. The pictures are
 # for people to look at; they are not committed.
 #
@@ -328,6 +328,19 @@ shoot "$company" company_list framed
 key alt+i
 companyimport="$(window "Import Company Do Not Call List")"
 shoot "$companyimport" company_import framed
+key alt+c  # Cancel
+key alt+c  # Close
+# The exemptions with a few entries and their import screen.
+printf '%s\n' '201,5550143,P,03/14/2026,,order 1187' '212,5550101,C,11/02/2024,,signed form' \
+  '305,5550188,I,12/01/2026' >"$work/exemptions.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-exemptions "$work/exemptions.csv" >/dev/null
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+e
+exemptions="$(window "Maintain Exemptions")"
+shoot "$exemptions" exemptions framed
+key alt+i
+exemptionsimport="$(window "Import Exemptions")"
+shoot "$exemptionsimport" exemptions_import framed
 key alt+c  # Cancel
 key alt+c  # Close
 NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \

@@ -63,6 +63,17 @@ class AlertsCommand final : public Command {
             context.out << lines(shell::kStateAlert) << "\n" << framework::reportText(*report);
             fired = true;
         }
+        auto ending = shell::exemptionalert(session, now);
+        if (!ending.isOk()) return failed(context, ending.status().message());
+        if (*ending > 0) {
+            auto text = shell::exemptionAlertText(session, *ending);
+            if (!text.isOk()) return failed(context, text.status().message());
+            auto report = shell::vyxexempt_alerts(session, now);
+            if (!report.isOk()) return failed(context, report.status().message());
+            if (fired) context.out << "\n";
+            context.out << lines(*text) << "\n" << framework::reportText(*report);
+            fired = true;
+        }
         // The corrections of out-of-range settings are warnings the checks have worked around,
         // not failures of the command.
         if (context.prompter) context.prompter->resetErrorShown();

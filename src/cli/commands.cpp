@@ -26,6 +26,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeImportStateCommand());
     commands.push_back(makeStateStatsCommand());
     commands.push_back(makeCallableCommand());
+    commands.push_back(makeImportExemptionsCommand());
+    commands.push_back(makeExemptionsCommand());
     return commands;
 }
 

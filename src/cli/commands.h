@@ -28,5 +28,7 @@ std::unique_ptr<Command> makeUpgradeCommand();
 std::unique_ptr<Command> makeImportStateCommand();
 std::unique_ptr<Command> makeStateStatsCommand();
 std::unique_ptr<Command> makeCallableCommand();
+std::unique_ptr<Command> makeImportExemptionsCommand();
+std::unique_ptr<Command> makeExemptionsCommand();
 
 }  // namespace norvane::cli

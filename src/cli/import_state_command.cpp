@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "imports/import_figures.h"
 #include "imports/state_import.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::cli {
@@ -57,7 +58,7 @@ class ImportStateCommand final : public Command {
         imports::ImportButtonResult result = screen.importbutton();
         if (!result.ran) return 1;
         if (!screen.selectState(code)) return 1;
-        context.out << code << ": " << imports::withThousands(screen.selectedRow()->count)
+        context.out << code << ": " << platform::groupedNumber(screen.selectedRow()->count)
                     << " numbers\n";
         return 0;
     }

@@ -3,6 +3,7 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "framework/clock.h"
 #include "hours/calling_hours.h"
 #include "hours/hours_text.h"
 #include "hours/moment.h"
@@ -34,7 +35,8 @@ class LookUpCommand final : public Command {
     std::string_view name() const override { return "lookup"; }
     std::string_view usage() const override {
         return "look up one number: \"Good Number!\" (exit 0), \"DO NOT CALL!\" (exit 1), an "
-               "unknown area code (exit 2)";
+               "unknown area code (exit 2); a listed number with an exemption in force: \"Exempt "
+               "until MM/DD/YYYY: ...\" (exit 0)";
     }
     void declareOptions(CLI::App& app) override {
         app.add_option("AREACODE", areacode_, "up to three digits")
@@ -65,6 +67,17 @@ class LookUpCommand final : public Command {
         auto answer = scrub::lookUp(**session, scrub::entryValue(areacode_, 3),
                                     scrub::entryValue(number_, 7), context.utilities);
         if (!answer) return 2;
+        if (*answer == scrub::LookUpAnswer::DoNotCall) {
+            auto exempt = scrub::lookUpExemption(**session, scrub::entryValue(areacode_, 3),
+                                                 scrub::entryValue(number_, 7),
+                                                 framework::clock().now().date);
+            if (!exempt.isOk()) return context.fail(exempt.status().message());
+            if (!exempt->empty()) {
+                context.out << *exempt << "\n";
+                printCallingHours(context);
+                return 0;
+            }
+        }
         const bool good = *answer == scrub::LookUpAnswer::Good;
         context.out << (good ? scrub::kGoodNumber : scrub::kDoNotCall) << "\n";
         printCallingHours(context);

@@ -108,10 +108,10 @@ class ScrubCommand final : public Command {
                 },
                 ""));
         app.add_option("--state-field", stateField_,
-                       "the call list field holding each record's state (a postal code): its "
-                       "rules apply besides the area code's")
-            ->type_name("NAME")
-            ->needs(hoursFlag);
+                       "the call list field holding each record's state (a postal code or a "
+                       "state's name): its rules (calling hours, exemption limits) apply besides "
+                       "the area code's")
+            ->type_name("NAME");
         app.add_option("FILE", file_, "the call list")->required();
     }
 
@@ -157,6 +157,7 @@ class ScrubCommand final : public Command {
         settings.outputName = outFile.filename().string();
         settings.outputFormat = position;
         settings.outputOption = scrub::OutputOption(option_);
+        settings.stateField = stateField_;
         if (callingHours_) {
             auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
                                                         shell::programExecutable());

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "imports/import_figures.h"
+#include "platform/number_text.h"
 
 namespace norvane::imports {
 
@@ -11,8 +12,9 @@ std::string badLinesMessage(const std::filesystem::path& file, const BadLines& b
     if (bad.count == 0) return {};
     return fmt::format(
         "{}\r{} {} not imported: {} not hold {} written in digits.\rThe first is line {}.",
-        file.string(), withThousands(bad.count), bad.count == 1 ? "line was" : "lines were",
-        bad.count == 1 ? "it does" : "they do", what, withThousands(bad.firstLine));
+        file.string(), platform::groupedNumber(bad.count),
+        bad.count == 1 ? "line was" : "lines were", bad.count == 1 ? "it does" : "they do", what,
+        platform::groupedNumber(bad.firstLine));
 }
 
 void reportBadLines(framework::utilities& utilities, const std::filesystem::path& file,

@@ -22,6 +22,7 @@
 #include "imports/national_readers.h"
 #include "imports/reader_session.h"
 #include "imports/record_parsers.h"
+#include "platform/number_text.h"
 
 namespace norvane::imports {
 namespace {
@@ -49,7 +50,7 @@ ReadOutcome doimport_flatchg(const ReaderContext& context, const std::filesystem
         return notImported(context, file, why);
     };
     if (!stamp.isOk()) return failed(stamp.status());
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) return failed(session.status());
     ReaderSession& tables = **session;
     store::NationalTable& national = tables.national();
@@ -72,7 +73,8 @@ ReadOutcome doimport_flatchg(const ReaderContext& context, const std::filesystem
             switch (parseChangeLine(content, row)) {
                 case LineKind::Record:
                     if (rows % 1000 == 0)
-                        status.show(fmt::format("Adding Record {}K", withThousands(rows / 1000)));
+                        status.show(
+                            fmt::format("Adding Record {}K", platform::groupedNumber(rows / 1000)));
                     ++rows;
                     seen.set(static_cast<std::size_t>(row.areacode));
                     if (row.action == 'A' || row.action == 'D')

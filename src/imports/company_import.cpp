@@ -11,6 +11,7 @@
 #include "framework/ports.h"
 #include "imports/import_figures.h"
 #include "platform/formats/code_pages.h"
+#include "platform/number_text.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
 
@@ -179,12 +180,13 @@ std::string undatedMessage(const std::filesystem::path& file, const CompanyImpor
         return fmt::format(
             "1 line of {} holds a date added that is no date ({}); its Date Added is left "
             "empty.\rIt is line {}: \"{}\".",
-            name, kWhatADateIs, withThousands(figures.firstUndatedLine), figures.firstUndatedText);
+            name, kWhatADateIs, platform::groupedNumber(figures.firstUndatedLine),
+            figures.firstUndatedText);
     return fmt::format(
         "{} lines of {} hold a date added that is no date ({}); their Date Added is left "
         "empty.\rThe first is line {}: \"{}\".",
-        withThousands(figures.undated), name, kWhatADateIs, withThousands(figures.firstUndatedLine),
-        figures.firstUndatedText);
+        platform::groupedNumber(figures.undated), name, kWhatADateIs,
+        platform::groupedNumber(figures.firstUndatedLine), figures.firstUndatedText);
 }
 
 Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
@@ -203,6 +205,10 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
 
     auto table = session.useTable("COMPDATA");
     if (!table.isOk()) return table.status();
+    // The list stays shared for its screens; the import itself is a bulk operation and holds it
+    // for exclusive use, so that a second import at the same time is refused at once.
+    auto exclusive = session.holdExclusive("COMPDATA");
+    if (!exclusive.isOk()) return exclusive.status();
     NORVANE_RETURN_IF_ERROR(session.begin());
     auto fail = [&](const Status& status) -> Result<CompanyImportFigures> {
         session.rollback();

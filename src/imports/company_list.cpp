@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
@@ -16,14 +17,7 @@ Result<bool> searchCompanyList(store::BufferedTable& table, std::string_view tex
 }
 
 std::string cdncCountText(std::int64_t count) {
-    if (count <= 0) return {};
-    std::string digits = std::to_string(count);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    return count <= 0 ? std::string() : platform::groupedNumber(count);
 }
 
 Status fillAddedEntry(store::BufferedTable& table, const store::Date& date) {

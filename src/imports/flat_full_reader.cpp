@@ -37,9 +37,7 @@ using detail::notImported;
 using detail::ReaderSession;
 
 constexpr std::string_view kTitle = "Importing DNC List File...Please Wait...";
-constexpr std::string_view kWholeListWhat = "an area code from 001 to 999 and a number";
-constexpr std::string_view kReplacementWhat =
-    "an area code from 001 to 999 and a number other than 0000000";
+constexpr std::string_view kWhat = "an area code from 001 to 999 and a number";
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -155,9 +153,10 @@ struct LoadSink {
             appender->add(areacode, phone);
             return true;
         }
-        // A replacement stores no number 0, but the area code still loses its earlier numbers.
+        // A replacement stores no number 0, but the area code still loses its earlier numbers:
+        // such a line is the way to empty an area code, not a fault to report.
         areas.set(static_cast<std::size_t>(areacode));
-        return phone != 0;
+        return true;
     }
     void refresh(const Scan& scan) {
         progress->update(std::min(100.0, percentOf(scan.records, estimated)),
@@ -329,7 +328,7 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
         progress.close();
         return ReadOutcome::Failed;
     }
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) {
         progress.close();
         return notImported(context, file, session.status());
@@ -449,8 +448,7 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
 
     if (Status s = tables.finish(); !s.isOk()) return failed(s);
     progress.close();
-    reportBadLines(*context.utilities, file, scan.bad,
-                   wholeList ? kWholeListWhat : kReplacementWhat);
+    reportBadLines(*context.utilities, file, scan.bad, kWhat);
     return ReadOutcome::Imported;
 }
 

@@ -5,21 +5,9 @@
 
 #include <fmt/format.h>
 
-namespace norvane::imports {
+#include "platform/number_text.h"
 
-std::string withThousands(std::int64_t number) {
-    auto magnitude =
-        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (number < 0) out.push_back('-');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
+namespace norvane::imports {
 
 std::int64_t recordsPerSecond(std::int64_t records, double elapsedSeconds) {
     double seconds = std::max(1.0, std::floor(elapsedSeconds));
@@ -34,18 +22,18 @@ std::string minutesLeft(std::int64_t recordsLeft, std::int64_t rate) {
         std::llround(static_cast<double>(recordsLeft) / static_cast<double>(rate));
     // Two decimals of seconds / 60, rounded, without going through a binary fraction twice.
     std::int64_t hundredths = (seconds * 100 + 30) / 60;
-    return fmt::format("{}.{:02}", withThousands(hundredths / 100), hundredths % 100);
+    return fmt::format("{}.{:02}", platform::groupedNumber(hundredths / 100), hundredths % 100);
 }
 
 std::string loadingCaption(std::int64_t loaded, std::int64_t estimated, double elapsedSeconds) {
     std::int64_t rate = recordsPerSecond(loaded, elapsedSeconds);
-    return fmt::format("Loading DNC Data - Avg/Sec: {} Minutes Left: {}", withThousands(rate),
-                       minutesLeft(estimated - loaded, rate));
+    return fmt::format("Loading DNC Data - Avg/Sec: {} Minutes Left: {}",
+                       platform::groupedNumber(rate), minutesLeft(estimated - loaded, rate));
 }
 
 std::string postingCaption(std::int64_t posted, double elapsedSeconds) {
     return fmt::format("Posting DNC Data - Avg/Sec: {}",
-                       withThousands(recordsPerSecond(posted, elapsedSeconds)));
+                       platform::groupedNumber(recordsPerSecond(posted, elapsedSeconds)));
 }
 
 }  // namespace norvane::imports

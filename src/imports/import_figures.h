@@ -7,9 +7,6 @@
 
 namespace norvane::imports {
 
-// 1234567 -> "1,234,567".
-std::string withThousands(std::int64_t number);
-
 // Records per second over the whole seconds since the start, rounded; during the first second
 // the records so far (a rate over one second), so that the figure is never blank nor absurd.
 std::int64_t recordsPerSecond(std::int64_t records, double elapsedSeconds);

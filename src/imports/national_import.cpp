@@ -11,6 +11,7 @@
 #include "imports/import_figures.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "store/data_session.h"
 
@@ -21,7 +22,9 @@ bool isZipName(const std::filesystem::path& file) {
     return platform::upper(file.extension().string()) == ".ZIP";
 }
 
-Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
+// The emptying itself runs in the transaction of the first file imported (see
+// ReaderContext::emptyFirst); here the tables only have to be free for it.
+Status checkEmptying(const std::filesystem::path& dataDir) {
     auto session = store::DataSession::open(dataDir);
     if (!session.isOk()) return session.status();
     store::DataSession& tables = **session;
@@ -29,16 +32,19 @@ Status clearOrCompress(const std::filesystem::path& dataDir, bool clear) {
     if (!acstats.isOk()) return acstats.status();
     auto national = tables.useNational(store::OpenMode::Exclusive);
     if (!national.isOk()) return national.status();
+    return tables.closeAll();
+}
+
+Status compress(const std::filesystem::path& dataDir) {
+    auto session = store::DataSession::open(dataDir);
+    if (!session.isOk()) return session.status();
+    store::DataSession& tables = **session;
+    auto national = tables.useNational(store::OpenMode::Exclusive);
+    if (!national.isOk()) return national.status();
     // The message stands until the file has given its space back, after the commit.
-    std::optional<framework::StatusShown> shown;
-    if (!clear) shown.emplace("Compressing National DNC table...");
+    framework::StatusShown shown("Compressing National DNC table...");
     NORVANE_RETURN_IF_ERROR(tables.begin());
-    if (clear) {
-        NORVANE_RETURN_IF_ERROR((*acstats)->zap());
-        NORVANE_RETURN_IF_ERROR((*national)->zap());
-    } else {
-        NORVANE_RETURN_IF_ERROR((*national)->pack());
-    }
+    NORVANE_RETURN_IF_ERROR((*national)->pack());
     NORVANE_RETURN_IF_ERROR(tables.commit());
     // Compressing is done only once the file is smaller.
     NORVANE_RETURN_IF_ERROR(tables.spaceRelease());
@@ -177,6 +183,8 @@ ImportButtonResult NationalImport::importbutton() {
             "before the file.",
             framework::msgtype::kSysError);
     }
+    // A batch that imported no file leaves the list as it was.
+    emptyPending_ = false;
     framework::ports().busy->setBusy(false);
     result.closeScreen = prepared && controls_.chkAllFiles;
     return result;
@@ -185,7 +193,8 @@ ImportButtonResult NationalImport::importbutton() {
 bool NationalImport::do_compress_zap(std::string_view action) {
     const bool clear = action == "CLEAR";
     if (!clear && action != "COMPRESS") return false;
-    Status done = clearOrCompress(folder_.dataDir(), clear);
+    Status done = clear ? checkEmptying(folder_.dataDir()) : compress(folder_.dataDir());
+    if (done.isOk() && clear) emptyPending_ = true;
     if (!done.isOk()) {
         utilities_.msgbox(fmt::format("The National DNC table could not be {}:\r{}",
                                       clear ? "emptied" : "compressed", done.message()),
@@ -243,7 +252,7 @@ void NationalImport::do_batch_import(const std::filesystem::path& file) {
         double minutes =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
         utilities_.msgbox(fmt::format("Import procedure complete!\r\rTotal Process Time: {} mins",
-                                      withThousands(std::llround(minutes))),
+                                      platform::groupedNumber(std::llround(minutes))),
                           framework::msgtype::kSysInfo);
     }
     framework::ports().busy->setBusy(false);
@@ -271,7 +280,12 @@ void NationalImport::importPath(const std::filesystem::path& path, bool wholeLis
 }
 
 ReaderContext NationalImport::readerContext() const {
-    return ReaderContext{folder_.dataDir(), &utilities_, importbuffer_};
+    return ReaderContext{folder_.dataDir(), &utilities_, importbuffer_, emptyPending_};
+}
+
+ReadOutcome NationalImport::imported(ReadOutcome outcome) {
+    if (outcome == ReadOutcome::Imported) emptyPending_ = false;
+    return outcome;
 }
 
 FormatWord NationalImport::doformatident(const std::filesystem::path& file) {
@@ -279,15 +293,15 @@ FormatWord NationalImport::doformatident(const std::filesystem::path& file) {
 }
 
 ReadOutcome NationalImport::doimport_flatfull(const std::filesystem::path& file, bool wholeList) {
-    return imports::doimport_flatfull(readerContext(), file, wholeList);
+    return imported(imports::doimport_flatfull(readerContext(), file, wholeList));
 }
 
 ReadOutcome NationalImport::doimport_flatchg(const std::filesystem::path& file) {
-    return imports::doimport_flatchg(readerContext(), file);
+    return imported(imports::doimport_flatchg(readerContext(), file));
 }
 
 ReadOutcome NationalImport::doimport_xml(const std::filesystem::path& file) {
-    return imports::doimport_xml(readerContext(), file);
+    return imported(imports::doimport_xml(readerContext(), file));
 }
 
 }  // namespace norvane::imports

@@ -88,8 +88,11 @@ class NationalImport {
     // archive entry by entry (each extracted file deleted after its import), any other file as
     // it is. Ends with the completion message and the total minutes.
     void do_batch_import(const std::filesystem::path& file);
-    // "CLEAR" empties ACSTATS and DNCDATA; "COMPRESS" removes the rows of DNCDATA marked for
-    // deletion for good. False, after a message, when it could not be done.
+    // "CLEAR" empties ACSTATS and DNCDATA: it checks that both can be held for exclusive use
+    // now, and the first file that the batch import then imports empties them inside its own
+    // transaction, so that a failure or a crash during that file keeps the old list whole (and
+    // a batch that imports no file leaves it as it was). "COMPRESS" removes the rows of DNCDATA
+    // marked for deletion for good. False, after a message, when it could not be done.
     bool do_compress_zap(std::string_view action);
 
     FormatWord doformatident(const std::filesystem::path& file);
@@ -104,6 +107,8 @@ class NationalImport {
   private:
     ReaderContext readerContext() const;
     void importPath(const std::filesystem::path& path, bool wholeList);
+    // Forgets the pending emptying once a file has carried it.
+    ReadOutcome imported(ReadOutcome outcome);
 
     store::WorkFolder folder_;
     framework::utilities& utilities_;
@@ -111,6 +116,7 @@ class NationalImport {
     std::int64_t importbuffer_ = kDefaultImportBuffer;
     std::chrono::milliseconds statusPause_{500};
     bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
+    bool emptyPending_ = false;   // the next file imported empties the list first (CLEAR)
 };
 
 }  // namespace norvane::imports

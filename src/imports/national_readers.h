@@ -25,6 +25,9 @@ struct ReaderContext {
     // The full flat reader refreshes its window once per block of this many characters (at most
     // a thousand times per file); records are read the same whatever the size.
     std::int64_t importbuffer = kDefaultImportBuffer;
+    // Empties DNCDATA and ACSTATS inside the file's transaction before the file is read (a full
+    // import's first file), so that a failure or a crash part-way keeps the old list whole.
+    bool emptyFirst = false;
 };
 
 enum class ReadOutcome {

@@ -4,7 +4,8 @@
 
 namespace norvane::imports::detail {
 
-Result<std::unique_ptr<ReaderSession>> ReaderSession::open(const std::filesystem::path& dataDir) {
+Result<std::unique_ptr<ReaderSession>> ReaderSession::open(const std::filesystem::path& dataDir,
+                                                           bool emptyFirst) {
     auto session = store::DataSession::open(dataDir);
     if (!session.isOk()) return session.status();
     auto out = std::make_unique<ReaderSession>();
@@ -16,6 +17,10 @@ Result<std::unique_ptr<ReaderSession>> ReaderSession::open(const std::filesystem
     out->acstats_ = *acstats;
     out->national_ = *national;
     NORVANE_RETURN_IF_ERROR(out->session_->begin());
+    if (emptyFirst) {
+        NORVANE_RETURN_IF_ERROR(out->acstats_->zap());
+        NORVANE_RETURN_IF_ERROR(out->national_->zap());
+    }
     auto stats = AreaStats::load(*out->acstats_);
     if (!stats.isOk()) return stats.status();
     out->stats_.emplace(std::move(*stats));

@@ -15,8 +15,10 @@ namespace norvane::imports::detail {
 
 class ReaderSession {
   public:
-    // Holds ACSTATS and DNCDATA for exclusive use and begins the file's transaction.
-    static Result<std::unique_ptr<ReaderSession>> open(const std::filesystem::path& dataDir);
+    // Holds ACSTATS and DNCDATA for exclusive use and begins the file's transaction; with
+    // `emptyFirst` both tables are emptied inside it.
+    static Result<std::unique_ptr<ReaderSession>> open(const std::filesystem::path& dataDir,
+                                                       bool emptyFirst);
 
     store::NationalTable& national() { return *national_; }
     store::SqlTable& acstats() { return *acstats_; }

@@ -12,6 +12,7 @@
 #include "imports/import_folder.h"
 #include "imports/state_rules.h"
 #include "imports/state_statistics.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "store/data_session.h"
 
@@ -373,10 +374,11 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
     }
     outcome.imported = true;
     if (outcome.notNumbers > 0)
-        utilities_.msgbox(fmt::format("{} rows of {} were not stored: their area code or number "
-                                      "holds characters other than digits.",
-                                      withThousands(outcome.notNumbers), file.filename().string()),
-                          framework::msgtype::kSysInfo);
+        utilities_.msgbox(
+            fmt::format("{} rows of {} were not stored: their area code or number "
+                        "holds characters other than digits.",
+                        platform::groupedNumber(outcome.notNumbers), file.filename().string()),
+            framework::msgtype::kSysInfo);
     reload();
     // The recount leaves the list at its first row in name order.
     selected_ = rows_.empty() ? -1 : 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "imports/import_figures.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
@@ -54,7 +55,7 @@ Result<std::vector<StateRow>> stateRows(store::DataSession& session) {
 }
 
 std::string countText(std::int64_t count) {
-    return count == 0 ? std::string() : withThousands(count);
+    return count == 0 ? std::string() : platform::groupedNumber(count);
 }
 
 std::string lastUpdateText(const StateRow& row) {

@@ -2,6 +2,7 @@
 
 #include "imports/import_figures.h"
 #include "imports/state_list.h"
+#include "platform/number_text.h"
 
 namespace norvane::imports {
 
@@ -26,8 +27,9 @@ Result<framework::report::Document> vyxstate_statistics(store::DataSession& sess
                                   nextUpdateText(row)}});
         total += row.count;
     }
-    document.totals.push_back({{"", "Total", withThousands(total), "", ""}});
-    document.footer = {withThousands(static_cast<std::int64_t>(rows->size())) + " state lists"};
+    document.totals.push_back({{"", "Total", platform::groupedNumber(total), "", ""}});
+    document.footer = {platform::groupedNumber(static_cast<std::int64_t>(rows->size())) +
+                       " state lists"};
     return document;
 }
 

@@ -18,6 +18,7 @@
 #include "imports/national_readers.h"
 #include "imports/reader_session.h"
 #include "imports/record_parsers.h"
+#include "platform/number_text.h"
 
 namespace norvane::imports {
 namespace {
@@ -73,7 +74,7 @@ ReadOutcome doimport_xml(const ReaderContext& context, const std::filesystem::pa
         progress.close();
         return notImported(context, file, why);
     };
-    auto session = ReaderSession::open(context.dataDir);
+    auto session = ReaderSession::open(context.dataDir, context.emptyFirst);
     if (!session.isOk()) return failed(session.status());
     ReaderSession& tables = **session;
     store::NationalTable& national = tables.national();
@@ -101,8 +102,8 @@ ReadOutcome doimport_xml(const ReaderContext& context, const std::filesystem::pa
                 std::uint32_t phone = 0;
                 bool number = walker.next(content, bad, areacode, phone);
                 if (walker.line() == 1 || walker.line() % kLinesPerCaption == 0)
-                    progress.update(40,
-                                    "Loading DNC Import Data..." + withThousands(walker.line()));
+                    progress.update(
+                        40, "Loading DNC Import Data..." + platform::groupedNumber(walker.line()));
                 if (number) {
                     ++rows;
                     seen.set(static_cast<std::size_t>(areacode));
@@ -111,7 +112,8 @@ ReadOutcome doimport_xml(const ReaderContext& context, const std::filesystem::pa
         });
         if (!read.isOk()) return failed(read);
         if (walker.line() > 1 && walker.line() % kLinesPerCaption != 0)
-            progress.update(40, "Loading DNC Import Data..." + withThousands(walker.line()));
+            progress.update(40,
+                            "Loading DNC Import Data..." + platform::groupedNumber(walker.line()));
     }
     std::vector<int> areas;
     for (int areacode = 1; areacode < 1000; ++areacode)

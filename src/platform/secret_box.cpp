@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,8 @@ std::string toBase64(const unsigned char* bytes, std::size_t size) {
 }
 
 bool fromBase64(std::string_view text, std::vector<unsigned char>& bytes) {
-    bytes.assign(text.size(), 0);
+    // Never an empty buffer: libsodium takes its address, which must not be null.
+    bytes.assign(std::max<std::size_t>(text.size(), 1), 0);
     std::size_t size = 0;
     if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &size,
                           nullptr, kVariant) != 0)

@@ -20,6 +20,7 @@ struct Entry {
     int fd = -1;
     int shared = 0;
     int exclusive = 0;
+    std::map<const void*, int> heldBy;  // the holds of each named holder
 };
 
 std::mutex gMutex;
@@ -43,10 +44,24 @@ Status inUse(const std::string& tableName, LockMode mode) {
         fmt::format("Table {} is opened for exclusive use by another user.", tableName));
 }
 
+// True when a named holder other than `holder` holds the entry.
+bool heldByAnother(const Entry& entry, const void* holder) {
+    for (const auto& [other, count] : entry.heldBy)
+        if (other != holder && count > 0) return true;
+    return false;
+}
+
+void count(Entry& entry, LockMode mode, const void* holder, int step) {
+    (mode == LockMode::Exclusive ? entry.exclusive : entry.shared) += step;
+    if (holder == nullptr) return;
+    if ((entry.heldBy[holder] += step) <= 0) entry.heldBy.erase(holder);
+}
+
 }  // namespace
 
 Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
-                                     const std::string& tableName, LockMode mode) {
+                                     const std::string& tableName, LockMode mode,
+                                     const void* holder) {
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(file, ec);
     const std::filesystem::path path = ec ? file : canonical;
@@ -71,20 +86,26 @@ Result<TableLock> TableLock::acquire(const std::filesystem::path& file,
         }
         Entry entry;
         entry.fd = fd;
-        (mode == LockMode::Exclusive ? entry.exclusive : entry.shared) = 1;
-        gEntries.emplace(key, entry);
-        return TableLock(key, mode);
+        count(entry, mode, holder, 1);
+        gEntries.emplace(key, std::move(entry));
+        return TableLock(key, mode, holder);
     }
     ::close(fd);  // this process holds the file already, through the entry's descriptor
     Entry& entry = it->second;
+    if (mode == LockMode::Exclusive && heldByAnother(entry, holder))
+        return Status::busy(fmt::format(
+            "Table {} is in use by another screen of the program and cannot be opened for "
+            "exclusive use.",
+            tableName));
     if (mode == LockMode::Exclusive && entry.exclusive == 0) {
         if (!setLock(entry.fd, F_WRLCK)) return inUse(tableName, mode);
     }
-    (mode == LockMode::Exclusive ? entry.exclusive : entry.shared) += 1;
-    return TableLock(key, mode);
+    count(entry, mode, holder, 1);
+    return TableLock(key, mode, holder);
 }
 
-TableLock::TableLock(TableLock&& other) noexcept : key_(std::move(other.key_)), mode_(other.mode_) {
+TableLock::TableLock(TableLock&& other) noexcept
+    : key_(std::move(other.key_)), mode_(other.mode_), holder_(other.holder_) {
     other.key_.clear();
 }
 
@@ -93,6 +114,7 @@ TableLock& TableLock::operator=(TableLock&& other) noexcept {
         release();
         key_ = std::move(other.key_);
         mode_ = other.mode_;
+        holder_ = other.holder_;
         other.key_.clear();
     }
     return *this;
@@ -108,7 +130,7 @@ void TableLock::release() {
     auto it = gEntries.find(key_);
     if (it != gEntries.end()) {
         Entry& entry = it->second;
-        (mode_ == LockMode::Exclusive ? entry.exclusive : entry.shared) -= 1;
+        count(entry, mode_, holder_, -1);
         if (entry.exclusive == 0 && entry.shared == 0) {
             ::close(entry.fd);
             gEntries.erase(it);

@@ -177,6 +177,12 @@ void settleAfterNational(const ValueForm& form, bool national, PhoneResult& resu
 
 }  // namespace
 
+std::optional<std::uint64_t> tenDigitNumber(std::string_view value) {
+    const ValueForm form = formOf(value);
+    if (!form.number) return std::nullopt;
+    return form.full;
+}
+
 PhoneResult classifyphone(std::string_view value, ClassificationLists& lists) {
     const ValueForm form = formOf(value);
     PhoneResult result = form.result;

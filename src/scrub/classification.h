@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -20,7 +21,8 @@
 
 namespace norvane::scrub {
 
-// Result codes; every code that flags a number begins with an asterisk.
+// Result codes; every code that flags a number begins with an asterisk, and so do the two of an
+// exemption, which do not flag it.
 namespace code {
 inline constexpr std::string_view kIncomplete = "*INC  ";
 inline constexpr std::string_view kInvalidArea = "*INVAC";
@@ -30,7 +32,17 @@ inline constexpr std::string_view kState = "*SDNC ";
 inline constexpr std::string_view kCompany = "*CDNC ";
 inline constexpr std::string_view kUnknown = "*UNK  ";
 inline constexpr std::string_view kCallable = "      ";
+// May be called although the national or a state list holds it: an exemption is in force.
+inline constexpr std::string_view kBusinessRelationship = "*EBR  ";
+inline constexpr std::string_view kConsent = "*CONS ";
 }  // namespace code
+
+// True for a code that keeps a number from being called (every code with an asterisk but the
+// exemptions').
+inline bool isFlagging(std::string_view code) {
+    return !code.empty() && code[0] == '*' && code != code::kBusinessRelationship &&
+           code != code::kConsent;
+}
 
 struct PhoneResult {
     std::string_view code = code::kCallable;  // six characters; blanks: callable or no code
@@ -85,6 +97,9 @@ class ClassificationLists {
 };
 
 PhoneResult classifyphone(std::string_view value, ClassificationLists& lists);
+// The ten digits of a value as classifyphone reads them (after a country code 1), as a number
+// (area code * 10,000,000 + phone); nullopt when the value is no ten-digit number.
+std::optional<std::uint64_t> tenDigitNumber(std::string_view value);
 // classifyphone of every value into `results` (as long as `values`), the same results and probes;
 // the national probes of neighbouring values are made together, which overlaps their memory reads.
 void classifyphones(std::span<const std::string_view> values, std::span<PhoneResult> results,

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "scrub/exemption_check.h"
 #include "store/record_helpers.h"
 
 namespace norvane::scrub {
@@ -50,6 +51,25 @@ Result<bool> isgoodnumber(store::DataSession& session, std::string_view areacode
     auto company = heldBy(session, {{"COMPDATA", "areaphone"}}, key, true);
     if (!company.isOk()) return company.status();
     return !*listed && !*company;
+}
+
+Result<std::string> lookUpExemption(store::DataSession& session, std::string_view areacode,
+                                    std::string_view number, const store::Date& today) {
+    const auto full = store::stateNumber(areacode.substr(0, 3), number.substr(0, 7));
+    if (!full) return std::string();
+    std::string key = std::string(areacode.substr(0, 3)) + std::string(number.substr(0, 7));
+    auto company = heldBy(session, {{"COMPDATA", "areaphone"}}, key, true);
+    if (!company.isOk()) return company.status();
+    if (*company) return std::string();
+    const bool wasOpen[] = {session.isOpen("EXEMPTS"), session.isOpen("STATEDNC"),
+                            session.isOpen("STATELIST")};
+    auto check = ExemptionCheck::open(session, session.dataDir().parent_path(), today);
+    int at = 0;
+    for (const char* table : {"EXEMPTS", "STATEDNC", "STATELIST"})
+        if (!wasOpen[at++] && session.isOpen(table)) (void)session.close(table);
+    if (!check.isOk()) return check.status();
+    auto found = (*check)->find(*full);
+    return found ? exemptions::exemptText(*found) : std::string();
 }
 
 std::string entryValue(std::string_view text, std::size_t width) {

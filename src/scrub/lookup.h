@@ -31,7 +31,7 @@ Result<bool> isgoodac(store::DataSession& session, std::string_view areacode);
 Result<bool> isgoodnumber(store::DataSession& session, std::string_view areacode,
                           std::string_view number);
 
-enum class LookUpAnswer { Cleared, Good, DoNotCall };
+enum class LookUpAnswer { Cleared, Good, DoNotCall, Exempt };
 
 // An entry box's value as the look-up takes it: the dash of the number's display removed and the
 // positions not typed as blanks, `width` characters in all.
@@ -42,6 +42,14 @@ std::string entryValue(std::string_view text, std::size_t width);
 // gives no answer either.
 std::optional<LookUpAnswer> lookUp(store::DataSession& session, std::string_view areacode,
                                    std::string_view number, framework::utilities& utilities);
+
+// For a number a list holds: when the company list does not hold it and an exemption of EXEMPTS
+// is in force on `today` (under the federal limits and those of its area code's and its state
+// lists' states), the text "Exempt until MM/DD/YYYY: established business relationship" (see
+// exemptions::exemptText); empty when none is. The limits are found from the data folder's
+// working folder as the shipped files are.
+Result<std::string> lookUpExemption(store::DataSession& session, std::string_view areacode,
+                                    std::string_view number, const store::Date& today);
 
 // The opening notice: when the national list holds no number, tells (as SYSINFO) that every
 // number checked will be invalid. True when the notice was shown.

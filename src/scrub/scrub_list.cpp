@@ -11,12 +11,21 @@ namespace norvane::scrub {
 namespace {
 
 constexpr std::uint8_t kBlankMark = 0x80;
-constexpr std::uint8_t kCodeMask = 0x07;
+constexpr std::uint8_t kCodeMask = 0x0F;
+// The numbers of the exemptions' codes, which do not flag a number.
+constexpr std::uint8_t kFirstExemption = 8;
 
 // The codes by their number in a result byte; 0 is no code.
-constexpr std::string_view kCodes[] = {
-    {},           code::kIncomplete, code::kInvalidArea, code::kNoSellZone, code::kNational,
-    code::kState, code::kCompany,    code::kUnknown};
+constexpr std::string_view kCodes[] = {{},
+                                       code::kIncomplete,
+                                       code::kInvalidArea,
+                                       code::kNoSellZone,
+                                       code::kNational,
+                                       code::kState,
+                                       code::kCompany,
+                                       code::kUnknown,
+                                       code::kBusinessRelationship,
+                                       code::kConsent};
 
 std::uint8_t codeNumber(std::string_view code) {
     if (code.size() < 4 || code[0] != '*') return 0;
@@ -28,7 +37,9 @@ std::uint8_t codeNumber(std::string_view code) {
         case 'S':
             return 5;
         case 'C':
-            return 6;
+            return code[2] == 'O' ? 9 : 6;  // *CONS, *CDNC
+        case 'E':
+            return 8;
         case 'U':
             return 7;
     }
@@ -134,7 +145,8 @@ std::string_view ScrubList::code(std::size_t row, std::size_t scrubbed) const {
 }
 
 bool ScrubList::flagged(std::size_t row, std::size_t scrubbed) const {
-    return (results_[row * scrubbedSources_.size() + scrubbed] & kCodeMask) != 0;
+    const std::uint8_t number = results_[row * scrubbedSources_.size() + scrubbed] & kCodeMask;
+    return number != 0 && number < kFirstExemption;
 }
 
 void ScrubList::setResult(std::size_t row, std::size_t scrubbed, const PhoneResult& result) {

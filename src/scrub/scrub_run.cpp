@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 #include "scrub/classification.h"
+#include "scrub/exemption_check.h"
 #include "scrub/scrub_statistics.h"
 
 namespace norvane::scrub {
@@ -164,6 +165,16 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     // Step 4: the lists, opened once for the run and closed with it.
     auto lists = ClassificationLists::open(session);
     if (!lists.isOk()) return failed(lists.status());
+    auto exempt = ExemptionCheck::open(session, session.dataDir().parent_path(), now.date);
+    if (!exempt.isOk()) return failed(exempt.status());
+    int stateColumn = -1;
+    if (!platform::trim(settings.stateField).empty()) {
+        stateColumn = importfile.columnIndex(platform::trim(settings.stateField));
+        if (stateColumn < 0)
+            return failed(Status::invalid("The state field " +
+                                          std::string(platform::trim(settings.stateField)) +
+                                          " is not in the loaded list " + importfile.name() + "."));
+    }
 
     // Step 5: the work table.
     auto fields = readFieldChoices(session);
@@ -195,15 +206,21 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
     constexpr std::size_t kRun = 1024;
     std::vector<std::string_view> values(kRun * scrubbed);
     std::vector<PhoneResult> results(values.size());
+    std::vector<std::string_view> states(stateColumn >= 0 ? values.size() : 0);
     for (std::size_t begin = 0; begin < total; begin += kRun) {
         const std::size_t end = std::min(total, begin + kRun);
         std::size_t count = 0;
         for (std::size_t row = begin; row < end; ++row) {
             progress.at(row);
-            for (std::size_t field = 0; field < scrubbed; ++field)
+            for (std::size_t field = 0; field < scrubbed; ++field) {
+                if (stateColumn >= 0)
+                    states[count] = importfile.value(scrubList.sourceRow(row), stateColumn);
                 values[count++] = scrubList.scrubbedValue(row, field);
+            }
         }
         classifyphones(std::span(values).first(count), std::span(results).first(count), **lists);
+        (*exempt)->apply(std::span(values).first(count), std::span(results).first(count),
+                         std::span(states).first(stateColumn >= 0 ? count : 0), **lists);
         count = 0;
         for (std::size_t row = begin; row < end; ++row)
             for (std::size_t field = 0; field < scrubbed; ++field)

@@ -12,6 +12,8 @@
 // whole output before the file is touched (see platform/formats/writer_output.h): names that do
 // not fit are made to fit and said so, and output the format cannot hold is refused with a
 // message, so no file is ever cut short. The user's call list file is never opened.
+// The classification pass ends with the exemptions of EXEMPTS (scrub/exemption_check.h), judged
+// on the date of `now`.
 
 #include <cstddef>
 #include <filesystem>
@@ -61,6 +63,9 @@ struct ScrubSettings {
     // "Add calling hours": the calling-hours columns and report rows; none when unset, and the
     // output is then exactly what it is without them.
     std::optional<CallingHoursChoice> callingHours;
+    // The call list field that holds each record's state, for the exemptions' state limits;
+    // empty when none is named.
+    std::string stateField;
 };
 
 // The output file: the output path followed by the trimmed file name.

@@ -64,6 +64,10 @@ void ScrubStatistics::countValue(std::string_view value, std::string_view code) 
         ++counts_.noSell;
     } else if (startsWith(code, "*SDNC")) {
         ++counts_.state;
+    } else if (startsWith(code, "*EBR")) {
+        ++counts_.business;
+    } else if (startsWith(code, "*CONS")) {
+        ++counts_.consent;
     } else if (startsWith(code, "*CDNC")) {
         ++counts_.company;
     } else if (startsWith(code, "*INC")) {
@@ -92,6 +96,8 @@ void ScrubStatistics::addTo(ReportTable& table) const {
         {rectype::kTotalIncomplete, counts_.incomplete},
         {rectype::kTotalUnknown, counts_.unknown},
         {rectype::kTotalInvalidArea, counts_.invalidArea},
+        {rectype::kTotalBusiness, counts_.business},
+        {rectype::kTotalConsent, counts_.consent},
     };
     for (const auto& [key, count] : counters)
         if (ReportRow* row = table.find(key)) row->count += count;

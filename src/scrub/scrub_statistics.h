@@ -29,6 +29,8 @@ struct StatisticsCounts {
     std::int64_t noSell = 0;    // TOTNSZN
     std::int64_t state = 0;     // TOTSDNC
     std::int64_t company = 0;   // TOTCDNC
+    std::int64_t business = 0;  // TOTEBR: exempt by a business relationship
+    std::int64_t consent = 0;   // TOTCONS: exempt by written consent
     std::int64_t incomplete = 0;
     std::int64_t unknown = 0;
     std::int64_t invalidArea = 0;

@@ -479,6 +479,8 @@ WizardMove ScrubWizard::finish() {
             return WizardMove{};
         }
         settings.callingHours = std::move(*choice);
+        // The record's own state counts for the exemptions' limits as well.
+        settings.stateField = callingHours_.stateField;
     }
     const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::scrub {
@@ -14,8 +15,8 @@ constexpr std::string_view kCounted[] = {
     rectype::kTotalRecords, rectype::kTotalBlank,       rectype::kTotalExamined,
     rectype::kTotalValid,   rectype::kTotalNational,    rectype::kTotalNoSell,
     rectype::kTotalState,   rectype::kTotalCompany,     rectype::kTotalIncomplete,
-    rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kHoursOutside,
-    rectype::kHoursUnknown,
+    rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kTotalBusiness,
+    rectype::kTotalConsent, rectype::kHoursOutside,     rectype::kHoursUnknown,
 };
 
 bool isCounted(const ReportRow& row) {
@@ -92,18 +93,6 @@ Result<ReportLayout> readReportLayout(const std::filesystem::path& file) {
     return parseReportLayout(text);
 }
 
-std::string groupedCount(std::int64_t count) {
-    const bool negative = count < 0;
-    const auto magnitude = static_cast<std::uint64_t>(count);
-    const std::string digits = std::to_string(negative ? 0 - magnitude : magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
-
 ReportDocument statistics_report(const ReportTable& repttable, const ReportLayout& layout,
                                  const store::DateTime& when) {
     const std::string date = store::formatDate(when.date);
@@ -132,7 +121,8 @@ framework::report::Document statisticsDocument(const ReportDocument& report) {
     document.columns = {{report.textCaption, rep::Align::Left, 4},
                         {report.countCaption, rep::Align::Right, 1}};
     for (const ReportLine& line : report.lines)
-        document.rows.push_back({{line.text, line.counted ? groupedCount(line.count) : ""}});
+        document.rows.push_back(
+            {{line.text, line.counted ? platform::groupedNumber(line.count) : ""}});
     document.footer = report.footer;
     return document;
 }

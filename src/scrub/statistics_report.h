@@ -65,7 +65,4 @@ ReportDocument statistics_report(const ReportTable& repttable, const ReportLayou
 // column; rows without a count leave the count cell blank.
 framework::report::Document statisticsDocument(const ReportDocument& report);
 
-// "1,234,567".
-std::string groupedCount(std::int64_t count);
-
 }  // namespace norvane::scrub

@@ -1,5 +1,7 @@
 #include "shell/compliance_alerts.h"
 
+#include "exemptions/exemption_set.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "platform/ini_file.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "shell/status_messages.h"
 #include "store/record_helpers.h"
@@ -77,18 +80,6 @@ store::DateTime stampOf(const store::TableDef& def, const store::Record& record)
     return stamp ? *stamp : store::DateTime{};
 }
 
-std::string grouped(std::int64_t count) {
-    const bool negative = count < 0;
-    const auto magnitude = static_cast<std::uint64_t>(count);
-    const std::string digits = std::to_string(negative ? 0 - magnitude : magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
-
 std::string daysText(std::int64_t days) {
     return fmt::format("{} day{}", days, days == 1 || days == -1 ? "" : "s");
 }
@@ -138,7 +129,7 @@ void alertTotals(rep::Document& document, std::size_t columns, std::size_t count
     total.cells.assign(columns, "");
     const std::size_t listed = document.rows.size();
     total.cells[0] = "Total";
-    total.cells[countColumn] = grouped(numbers);
+    total.cells[countColumn] = platform::groupedNumber(numbers);
     total.cells[countColumn + 1] = fmt::format("{} {}{}", listed, what, listed == 1 ? "" : "s");
     total.cells[columns - 1] = fmt::format("{} out of compliance", outCount);
     document.totals.push_back(std::move(total));
@@ -255,7 +246,7 @@ Result<rep::Document> vyxdnc_alerts(store::DataSession& session, const store::Da
             const std::int64_t count = numberOf(def, row, "count");
             numbers += count;
             outCount += cells.out ? 1 : 0;
-            document.rows.push_back({{textOf(def, row, "areacode"), grouped(count),
+            document.rows.push_back({{textOf(def, row, "areacode"), platform::groupedNumber(count),
                                       cells.lastUpdate, cells.daysOld, cells.status}});
             return true;
         }));
@@ -289,11 +280,71 @@ Result<rep::Document> vyxstate_alerts(store::DataSession& session, const store::
             numbers += count;
             outCount += cells.out ? 1 : 0;
             document.rows.push_back(
-                {{textOf(def, row, "state"), textOf(def, row, "name"), grouped(count),
-                  cells.lastUpdate, cells.daysOld, cells.status}});
+                {{textOf(def, row, "state"), textOf(def, row, "name"),
+                  platform::groupedNumber(count), cells.lastUpdate, cells.daysOld, cells.status}});
             return true;
         }));
     alertTotals(document, document.columns.size(), 2, "state list", numbers, outCount);
+    return document;
+}
+
+namespace {
+
+Result<std::vector<exemptions::ListedExemption>> endingExemptions(store::DataSession& session,
+                                                                  const store::DateTime& now) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    auto limits = exemptions::readLimits(session.dataDir().parent_path(), {});
+    if (!limits.isOk()) return limits.status();
+    const bool wasOpen = session.isOpen("EXEMPTS");
+    auto list = exemptions::listExemptions(session, *limits, now.date,
+                                           int(std::max<std::int64_t>(0, *alertDays)));
+    if (!wasOpen && session.isOpen("EXEMPTS")) (void)session.close("EXEMPTS");
+    if (!list.isOk()) return list.status();
+    std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
+        return a.reach.lastDay() < b.reach.lastDay();
+    });
+    return list;
+}
+
+}  // namespace
+
+Result<std::size_t> exemptionalert(store::DataSession& session, const store::DateTime& now) {
+    auto list = endingExemptions(session, now);
+    if (!list.isOk()) return list.status();
+    return list->size();
+}
+
+Result<std::string> exemptionAlertText(store::DataSession& session, std::size_t count) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    return fmt::format("{} exemptions end within {} days.", count, *alertDays);
+}
+
+Result<rep::Document> vyxexempt_alerts(store::DataSession& session, const store::DateTime& now) {
+    auto alertDays = systemNumber(session, "notifydays");
+    if (!alertDays.isOk()) return alertDays.status();
+    auto list = endingExemptions(session, now);
+    if (!list.isOk()) return list.status();
+    rep::Document document;
+    document.name = "vyxexempt_alerts";
+    document.title = "Exemptions Ending Soon";
+    document.heading = {fmt::format("Exemptions in force on {} that end within {} days",
+                                    store::formatDate(now.date), *alertDays)};
+    document.printed = store::formatDateTime(now);
+    document.columns = {{"Number", rep::Align::Left, 3},
+                        {"Kind", rep::Align::Left, 5},
+                        {"Date", rep::Align::Left, 2},
+                        {"Last Day", rep::Align::Left, 2},
+                        {"Note", rep::Align::Left, 5}};
+    for (const exemptions::ListedExemption& item : *list)
+        document.rows.push_back(
+            {{item.areacode + "-" + item.phone, std::string(exemptions::kindWords(item.kind)),
+              store::formatDate(item.date), store::formatDate(item.reach.lastDay()), item.note}});
+    document.emptyText = "No exemption ends soon.";
+    document.footer = {
+        "Renew the relationship or the consent on record, or stop calling the "
+        "numbers after their last day."};
     return document;
 }
 
@@ -339,6 +390,18 @@ void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::Da
         failed("state lists", state.status());
     else if (*state)
         offerReport(kStateAlert, kStateQuestion, [&] { return vyxstate_alerts(**session, now); });
+
+    auto ending = exemptionalert(**session, now);
+    if (!ending.isOk()) {
+        failed("exemptions", ending.status());
+    } else if (*ending > 0) {
+        auto text = exemptionAlertText(**session, *ending);
+        if (!text.isOk())
+            failed("exemptions", text.status());
+        else
+            offerReport(*text, kExemptionQuestion,
+                        [&] { return vyxexempt_alerts(**session, now); });
+    }
 }
 
 }  // namespace norvane::shell

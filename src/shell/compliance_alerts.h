@@ -62,6 +62,18 @@ Result<std::int64_t> subscriptionalert(store::DataSession& session, const store:
 // left out) is at least C - A days old, C being 90 when it is 0. No other correction is made.
 Result<bool> statealert(store::DataSession& session, const store::DateTime& now);
 
+// `exemptionalert`: the exemptions of EXEMPTS in force on the day of `now` whose last day in
+// force (under the federal limits and those of the area code's state) comes within A days; the
+// limits are found from the data folder's working folder as the shipped files are.
+Result<std::size_t> exemptionalert(store::DataSession& session, const store::DateTime& now);
+// "N exemptions end within X days." (X being A).
+Result<std::string> exemptionAlertText(store::DataSession& session, std::size_t count);
+inline constexpr std::string_view kExemptionQuestion =
+    "Do you wish to print a list of the exemptions that end soon?";
+// The report of those exemptions, the soonest to end first.
+Result<framework::report::Document> vyxexempt_alerts(store::DataSession& session,
+                                                     const store::DateTime& now);
+
 // The subscription message for N days left, ending with the registry's address.
 std::string subscriptionMessage(std::int64_t days, const std::string& address);
 
@@ -73,9 +85,9 @@ Result<framework::report::Document> vyxstate_alerts(store::DataSession& session,
                                                     const store::DateTime& now);
 
 // The alerts step of the start-up: the national check, then the subscription check, then the
-// state check, each with its question or message through `utilities`; a Yes shows the list
-// check's report through framework::ports().report. A check that cannot run shows why
-// (SYSERROR) and the next one runs.
+// state check, then the exemptions check, each with its question or message through `utilities`; a
+// Yes shows the list check's report through framework::ports().report. A check that cannot run
+// shows why (SYSERROR) and the next one runs.
 void raiseComplianceAlerts(const std::filesystem::path& dataDir, const store::DateTime& now,
                            framework::utilities& utilities, const std::string& registryAddress);
 

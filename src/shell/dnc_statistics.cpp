@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "framework/clock.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "shell/system_settings.h"
 #include "store/schema.h"
@@ -30,20 +31,6 @@ std::string shownDate(const store::Date& date) {
 }
 
 }  // namespace
-
-std::string groupedNumber(std::int64_t number) {
-    const bool negative = number < 0;
-    // Unsigned, so that the smallest number has a magnitude.
-    std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
 
 Result<NdncStatistics> readNdncStatistics(store::DataSession& session, std::int64_t complyDays) {
     auto table = session.useTable("ACSTATS");
@@ -80,11 +67,11 @@ std::vector<std::string> ndncStatisticsLines(const NdncStatistics& statistics) {
         std::string code = area.areacode;
         code.resize(3, ' ');
         lines.push_back(code + (area.exclude ? "*" : " ") + "    " + shownStamp(area.lastupdate) +
-                        "   " + rightAligned(groupedNumber(area.count), 11) + "   " +
+                        "   " + rightAligned(platform::groupedNumber(area.count), 11) + "   " +
                         shownDate(area.updateBefore));
     }
     lines.push_back("    TOTAL NDNC NUMBERS:      " +
-                    rightAligned(groupedNumber(statistics.total), 15));
+                    rightAligned(platform::groupedNumber(statistics.total), 15));
     return lines;
 }
 
@@ -104,10 +91,10 @@ framework::report::Document vyxdnc_statistics(const NdncStatistics& statistics,
     for (const NdncAreaStatistics& area : statistics.areas)
         doc.rows.push_back(
             {{area.areacode, area.exclude ? "*" : "", store::formatDateTime(area.lastupdate),
-              groupedNumber(area.count), store::formatDate(area.updateBefore)}});
+              platform::groupedNumber(area.count), store::formatDate(area.updateBefore)}});
     if (!statistics.areas.empty())
         doc.totals.push_back(
-            {{"TOTAL NDNC NUMBERS:", "", "", groupedNumber(statistics.total), ""}});
+            {{"TOTAL NDNC NUMBERS:", "", "", platform::groupedNumber(statistics.total), ""}});
     doc.printed = store::formatDateTime(now);
     doc.emptyText = std::string(kNoNdncData);
     return doc;

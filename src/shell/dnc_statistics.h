@@ -34,9 +34,6 @@ struct NdncStatistics {
 // the update-before date `complyDays` days after each last update (90 days when it is 0).
 Result<NdncStatistics> readNdncStatistics(store::DataSession& session, std::int64_t complyDays);
 
-// "1,234,567" (a minus sign before the digits of a negative count).
-std::string groupedNumber(std::int64_t number);
-
 // The statistics list's lines: one per area code, then the total line; the single line
 // "<No NDNC Data Available>" when there are no rows. An area code's line is its three digits,
 // "*" for a no-sell zone (else a blank), four blanks, the last update as MM/DD/YYYY hh:mm:ss AM,

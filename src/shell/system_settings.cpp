@@ -252,11 +252,23 @@ Result<std::string> setPassword(store::DataSession& session, std::string_view fi
     const std::string_view other = setting->name == "rpassword" ? "dpassword" : "rpassword";
     const std::string problem = unreadablePassword(std::get<std::string>(record.get(other)));
     if (problem.empty()) return std::string();
-    std::string note;
-    if (keyMissing && std::filesystem::exists(keyFile, ec))
-        note = "There was no key file " + keyFile.string() +
-               ": a new key was made, and the password set now is protected under it.\r\r";
-    return note + problem + "\r\r" + std::string(kPasswordKeptNote);
+    const std::string others[] = {std::get<std::string>(record.get(other))};
+    if (std::string notice = newKeyNotice(keyFile, keyMissing, others); !notice.empty())
+        return notice;
+    return problem + "\r\r" + std::string(kPasswordKeptNote);
+}
+
+std::string newKeyNotice(const std::filesystem::path& keyFile, bool keyWasMissing,
+                         std::span<const std::string> stored) {
+    std::error_code ec;
+    if (!keyWasMissing || keyFile.empty() || !std::filesystem::exists(keyFile, ec)) return {};
+    std::string problem;
+    for (const std::string& held : stored)
+        if (problem.empty()) problem = unreadablePassword(held);
+    if (problem.empty()) return {};
+    return "There was no key file " + keyFile.string() +
+           ": a new key was made, and the password set now is protected under it.\r\r" + problem +
+           "\r\r" + std::string(kPasswordKeptNote);
 }
 
 Result<std::vector<std::string>> describeSystemRecord(store::DataSession& session) {

@@ -4,6 +4,7 @@
 // kept in SYSTEM only in their protected form (platform/secret_box.h).
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,6 +107,13 @@ Status saveSystemRecord(store::DataSession& session, SystemRecord& record);
 // shows may be set, each entry checked as the screen checks it and the day counts by
 // checkAlertDays after all are applied. Nothing is written unless every setting passes.
 Status applySettings(store::DataSession& session, std::span<const std::string> assignments);
+
+// What the user is told after a password was protected under a key made just then, when
+// `keyFile` was missing before: the key file was made, and a password protected under the old
+// key (the other of `stored`) stays unreadable. Empty when no key was made or every stored
+// password opens.
+std::string newKeyNotice(const std::filesystem::path& keyFile, bool keyWasMissing,
+                         std::span<const std::string> stored);
 
 // Sets one password ("rpassword" or "dpassword") to `clear` (at most 15 characters), stored
 // protected; an empty value clears it. Returns what the user is to be told, empty when nothing:

@@ -316,11 +316,15 @@ Status BufferedTable::commitRecord(std::int64_t recno) {
     } else {
         auto written = table_.updateIfUnchanged(pending.asRead, pending.edited);
         if (!written.isOk()) return failed(written.status());
-        if (!*written)
+        if (!*written) {
+            // What this screen read of the record is out of date: it is read afresh once the
+            // changes are reverted.
+            pages_.clear();
             return refuse(kErrorUpdateConflict,
                           fmt::format("Update conflict: another user changed record {} of table "
                                       "{} after it was read.",
                                       recno, def().name));
+        }
         if (!order_.empty()) {
             std::string_view key = def().index(order_)->keyExpression;
             for (std::size_t i = 0; i < pending.changed.size(); ++i)
@@ -360,9 +364,11 @@ void BufferedTable::revert() {
     std::size_t at = *current_;
     bool appended = pending->appended;
     pending_.erase(view_[at]);
+    // The record is shown, and edited next, as the table holds it now, not as it was read: after
+    // a refused commit another user's change is what the table holds.
+    pages_.clear();
     if (!appended) return;
     view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
-    pages_.clear();
     ++viewVersion_;
     if (view_.empty())
         current_.reset();
@@ -384,6 +390,7 @@ void BufferedTable::revertAll() {
     bool any = false;
     for (const auto& [recno, pending] : pending_) any = any || pending.appended;
     pending_.clear();
+    pages_.clear();
     if (!any) return;
     std::erase_if(view_, [](std::int64_t recno) { return recno < 0; });
     pages_.clear();

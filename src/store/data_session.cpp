@@ -60,7 +60,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     if (auto it = tables_.find(def->name); it != tables_.end()) {
         OpenTable& open = it->second;
         if (mode == OpenMode::Exclusive && open.lock.mode() != platform::LockMode::Exclusive) {
-            auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode);
+            auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
             if (!lock.isOk()) return lock.status();
             open.lock = std::move(*lock);
         }
@@ -70,7 +70,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     if (!std::filesystem::is_regular_file(file, ec))
         return Status::notFound(fmt::format("The table {} is missing from the data folder {}.",
                                             def->name, dataDir_.string()));
-    auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode);
+    auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
     if (!lock.isOk()) return lock.status();
     Status attached = connection_->attach(file, def->name);
     if (!attached.isOk())
@@ -143,6 +143,14 @@ BufferedTable* DataSession::bufferedTable(std::string_view table) const {
     if (!def) return nullptr;
     auto it = tables_.find(def->name);
     return it == tables_.end() ? nullptr : it->second.buffered.get();
+}
+
+Result<platform::TableLock> DataSession::holdExclusive(std::string_view table) {
+    auto open = openTable(table, OpenMode::Shared);
+    if (!open.isOk()) return open.status();
+    const std::string name((*open)->def->name);
+    return platform::TableLock::acquire(tableFile(dataDir_, name), name,
+                                        platform::LockMode::Exclusive, this);
 }
 
 bool DataSession::isOpen(std::string_view table) const {

@@ -54,6 +54,10 @@ class DataSession {
     Result<NationalTable*> useNational(OpenMode mode = OpenMode::Shared);
     Result<StateTable*> useStates(OpenMode mode = OpenMode::Shared);
     bool isOpen(std::string_view table) const;
+    // Exclusive use of a table of this session (opened shared when not yet open) for one bulk
+    // operation on a table that its screens keep shared: held until the returned lock ends, when
+    // the table goes back to shared use. Fails as use(table, Exclusive) does, naming the table.
+    Result<platform::TableLock> holdExclusive(std::string_view table);
     // The table buffered for editing (opened shared when not yet open), kept by the session until
     // the table closes, so that the screens of one session share it under the table's name. The
     // buffering is set when the table is first buffered; table buffering needs the session's

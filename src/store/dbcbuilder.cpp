@@ -12,6 +12,7 @@
 #include "store/data_session.h"
 #include "store/schema.h"
 #include "store/table_makers.h"
+#include "store/upgrade.h"
 #include "store/value.h"
 
 namespace norvane::store {
@@ -29,24 +30,16 @@ Status dbcbuilder(std::string_view name, std::string_view container,
     (void)container;  // the container's name is fixed: the database is always `norvane`
     report.step("Re-Creating Database Files...");
     if (upper(name) == kCreateAll) {
-        // Hold every existing table for exclusive use first, so that nothing is replaced when
-        // another process still uses any of them.
-        std::vector<platform::TableLock> held;
-        for (const TableDef* table : allTables()) {
-            auto file = tableFile(folder, table->name);
-            std::error_code ec;
-            if (!std::filesystem::exists(file, ec)) continue;
-            auto lock = platform::TableLock::acquire(file, std::string(table->name),
-                                                     platform::LockMode::Exclusive);
-            if (!lock.isOk()) return lock.status();
-            held.push_back(std::move(*lock));
-        }
-        report.step("Creating database...");
-        NORVANE_RETURN_IF_ERROR(createContainer(folder));
-        for (const TableDef* table : allTables()) {
-            report.step(fmt::format("Creating table {}...", table->name));
-            NORVANE_RETURN_IF_ERROR(makeTable(folder, table->name));
-        }
+        // A database that is there is replaced whole, built aside and swapped in, so that a
+        // failure or a crash never leaves some tables new and others old.
+        std::error_code ec;
+        bool existing = std::filesystem::exists(containerFile(folder), ec);
+        for (const TableDef* table : allTables())
+            existing = existing || std::filesystem::exists(tableFile(folder, table->name), ec);
+        UpgradeOptions options;
+        options.report = report;
+        NORVANE_RETURN_IF_ERROR(existing ? recreateDatabase(folder, options)
+                                         : createDatabase(folder, report));
     } else {
         std::string kindWord = upper(kind.empty() ? "TABLE" : kind);
         report.step(fmt::format("Re-Creating {} - {}...", kindWord, name));

@@ -231,6 +231,31 @@ Status SqlTable::scan(const ScanOptions& options, const std::function<bool(const
     return Status::ok();
 }
 
+Status SqlTable::scanStoredText(
+    std::span<const std::string_view> fields,
+    const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit) {
+    std::string columns;
+    for (std::string_view field : fields) {
+        const int index = def_.fieldIndex(field);
+        if (index < 0)
+            return Status::invalid(fmt::format("Table {} has no field {}.", def_.name, field));
+        columns += fmt::format(", \"{}\"", def_.fields[std::size_t(index)].name);
+    }
+    auto stmt = connection_.prepare(fmt::format(
+        "SELECT _recno{} FROM {} WHERE _deleted = 0 ORDER BY _recno", columns, qualified()));
+    if (!stmt.isOk()) return stmt.status();
+    std::vector<std::string_view> values(fields.size());
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = stmt->columnText(static_cast<int>(i) + 1);
+        if (!visit(stmt->columnInt(0), values)) break;
+    }
+    return Status::ok();
+}
+
 Result<std::optional<Record>> SqlTable::read(std::int64_t recno) {
     std::optional<Record> found;
     auto stmt = connection_.prepare(fmt::format(

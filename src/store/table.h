@@ -78,6 +78,14 @@ class SqlTable final : public TableAccess {
     Status endBulkAppend() override;
     static constexpr std::int64_t kBulkRecords = 100'000;
 
+    // For a reader of a few fields of many records: calls `visit` with the record number and the
+    // stored text of `fields` (in that order; dates as YYYY-MM-DD, see storageDate) of every
+    // record not marked deleted, in record-number order, until it returns false. The texts last
+    // until `visit` returns. A name that is no field of the table is an error.
+    Status scanStoredText(
+        std::span<const std::string_view> fields,
+        const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit);
+
     // The record number of the appended record.
     Result<std::int64_t> appendRecord(const std::vector<Value>& values);
     Result<std::optional<Record>> read(std::int64_t recno);

@@ -113,6 +113,16 @@ Status makeTable(const std::filesystem::path& folder, std::string_view name) {
     return makeTableFile(folder, *def);
 }
 
+Status createDatabase(const std::filesystem::path& folder, const StatusReport& report) {
+    report.step("Creating database...");
+    NORVANE_RETURN_IF_ERROR(createContainer(folder));
+    for (const TableDef* table : allTables()) {
+        report.step(fmt::format("Creating table {}...", table->name));
+        NORVANE_RETURN_IF_ERROR(makeTable(folder, table->name));
+    }
+    return Status::ok();
+}
+
 Status createContainer(const std::filesystem::path& folder) {
     std::error_code ec;
     NORVANE_RETURN_IF_ERROR(platform::createPrivateFolder(folder));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "store/status_report.h"
 
 namespace norvane::store {
 
@@ -23,6 +24,10 @@ Status MakeTable_EXEMPTS(const std::filesystem::path& folder);
 
 // Runs the maker of a table by its name (upper-cased, blanks turned into underscores).
 Status makeTable(const std::filesystem::path& folder, std::string_view name);
+
+// Creates the container and the seven tables in `folder`, in their order, each step shown
+// through `report`; replaces what is there in place (for a folder that holds no database yet).
+Status createDatabase(const std::filesystem::path& folder, const StatusReport& report = {});
 
 // Creates the container of a folder anew, empty, replacing an existing one.
 Status createContainer(const std::filesystem::path& folder);

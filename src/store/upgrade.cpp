@@ -1,6 +1,7 @@
 #include "store/upgrade.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ namespace norvane::store {
 namespace {
 
 constexpr std::string_view kUpgradePrefix = "data-upgrade-";
+constexpr std::string_view kRecreatePrefix = "data-recreate-";
 constexpr std::string_view kCarrySchema = "carried";
 
 namespace fs = std::filesystem;
@@ -53,6 +55,66 @@ Status sync(const fs::path& path, bool folder) {
         return Status::io(
             fmt::format("{} cannot be written to disk: {}", path.string(), std::strerror(error)));
     return Status::ok();
+}
+
+// The permission bits of a folder.
+Result<mode_t> folderMode(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return Status::io(
+            fmt::format("{} cannot be read: {}", folder.string(), std::strerror(errno)));
+    return static_cast<mode_t>(info.st_mode & 07777);
+}
+
+// Gives a folder the permission bits `mode`, whatever the process's umask, so that a folder that
+// holds the data is no more open than the data folder.
+Status giveMode(const fs::path& folder, mode_t mode) {
+    if (::chmod(folder.c_str(), mode) != 0)
+        return Status::io(fmt::format("The permissions of {} cannot be set: {}", folder.string(),
+                                      std::strerror(errno)));
+    return Status::ok();
+}
+
+// Copies a file's bytes and permissions into `to` (created or emptied). The error names the
+// cause that the failing call gave (a full disk, a file size limit), taken at that call.
+Status copyFile(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Status::io(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        return Status::io(std::strerror(error));
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return Status::io(std::strerror(error));
+    }
+    int error = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0)
+                error = errno;
+            else if (put == 0)
+                error = ENOSPC;
+            else
+                done += put;
+        }
+        if (error != 0) break;
+    }
+    if (error == 0 && ::fchmod(out, info.st_mode & 07777) != 0) error = errno;
+    ::close(in);
+    if (::close(out) != 0 && error == 0) error = errno;
+    return error == 0 ? Status::ok() : Status::io(std::strerror(error));
 }
 
 // The password fields of SYSTEM, kept only in their protected form (platform/secret_box.h).
@@ -120,11 +182,15 @@ Status sealSystemPasswords(sqlite::Connection& connection, std::string_view sche
 
 Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeOptions& options,
               std::optional<platform::SecretBox>& box) {
+    auto mode = folderMode(dataDir);
+    if (!mode.isOk()) return mode.status();
     std::error_code ec;
     fs::create_directories(backupDir, ec);
     if (ec)
         return Status::io(fmt::format("The backup folder {} cannot be created: {}",
                                       backupDir.string(), ec.message()));
+    // A full copy of the data is kept as privately as the data itself.
+    NORVANE_RETURN_IF_ERROR(giveMode(backupDir, *mode));
     options.report.step("Backing Up Data Prior to Conversion...");
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dataDir, ec))
@@ -139,11 +205,10 @@ Status backup(const fs::path& dataDir, const fs::path& backupDir, const UpgradeO
         fs::path target = backupDir / file.filename();
         fs::path copying = target;
         copying += ".copying";
-        fs::copy_file(file, copying, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        if (Status copied = copyFile(file, copying); !copied.isOk()) {
             fs::remove(copying, ec);
             return Status::io(fmt::format("{} cannot be copied into {}: {}", file.string(),
-                                          backupDir.string(), ec.message()));
+                                          backupDir.string(), copied.message()));
         }
         // The backup holds the passwords protected, as the new tables do.
         if (file.filename() == tableFile(dataDir, "SYSTEM").filename()) {
@@ -325,16 +390,12 @@ std::string uniqueId() {
                        static_cast<unsigned>(::getpid()), device());
 }
 
-fs::path upgradeFolder(const fs::path& workDir, const std::string& id, std::string_view kind) {
-    return workDir / fmt::format("{}{}.{}", kUpgradePrefix, id, kind);
-}
-
 bool exchange(const fs::path& a, const fs::path& b) {
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// The version file held for exclusive use while an upgrade runs or a recovery looks at its
-// leftovers, so that a program starting beside a running upgrade leaves its folders alone.
+// The version file held for exclusive use while an upgrade or a re-creation runs or a recovery
+// looks at their leftovers, so that a program starting beside them leaves their folders alone.
 Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
     fs::path file = workDir / kVersionFileName;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -343,6 +404,111 @@ Result<platform::TableLock> holdUpgrade(const fs::path& workDir) {
     if (!lock.isOk() && lock.status().code() == Status::Code::Busy)
         return Status::busy("Another user is updating the data structures right now.");
     return lock;
+}
+
+// The temporary folders of one replacement of the data folder (an upgrade or a re-creation),
+// beside it in the working folder.
+class Replacement {
+  public:
+    Replacement(const fs::path& workDir, std::string_view prefix) {
+        const std::string id = uniqueId();
+        auto folder = [&](std::string_view kind) {
+            return workDir / fmt::format("{}{}.{}", prefix, id, kind);
+        };
+        workDir_ = workDir;
+        building_ = folder("new");
+        ready_ = folder("ready");
+        aside_ = folder("old");
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    // Until the new folder is in place, a failure takes the temporary folders away.
+    ~Replacement() {
+        if (placed_) return;
+        std::error_code ignored;
+        fs::remove_all(building_, ignored);
+        fs::remove_all(ready_, ignored);
+    }
+
+    const fs::path& building() const { return building_; }
+
+    // Creates the empty folder in which the new data folder is built, with the data folder's
+    // permissions.
+    Status create(const fs::path& dataDir) {
+        std::error_code ec;
+        fs::create_directory(building_, ec);
+        if (ec)
+            return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
+                                          building_.string(), ec.message()));
+        auto mode = folderMode(dataDir);
+        if (!mode.isOk()) return mode.status();
+        return giveMode(building_, *mode);
+    }
+
+    // Puts the finished folder in place of the data folder (steps 4 to 6 of the design in
+    // upgrade.h); `held` is let go once the new folder is in place.
+    Status place(const fs::path& dataDir, const UpgradeOptions& options, DatabaseHold& held) {
+        std::error_code ec;
+        fs::rename(building_, ready_, ec);
+        if (ec) return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+        NORVANE_RETURN_IF_ERROR(sync(workDir_, true));
+        step(options, UpgradeStep::Ready);
+
+        if (options.exchangeRename && exchange(dataDir, ready_)) {
+            placed_ = true;
+            (void)sync(workDir_, true);
+            step(options, UpgradeStep::Swapped);
+            fs::rename(ready_, aside_, ec);  // the name `ready` now holds the old folder
+            (void)sync(workDir_, true);
+        } else {
+            fs::rename(dataDir, aside_, ec);
+            if (ec) return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            (void)sync(workDir_, true);
+            step(options, UpgradeStep::Swapped);
+            fs::rename(ready_, dataDir, ec);
+            if (ec) {
+                std::error_code undo;
+                fs::rename(aside_, dataDir, undo);
+                // Without the old folder back in place the new one stays for the next start.
+                placed_ = static_cast<bool>(undo);
+                return Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
+            }
+            placed_ = true;
+            (void)sync(workDir_, true);
+        }
+        step(options, UpgradeStep::Placed);
+        held.release();
+        fs::remove_all(aside_, ec);
+        fs::remove_all(ready_, ec);
+        step(options, UpgradeStep::Done);
+        return Status::ok();
+    }
+
+  private:
+    fs::path workDir_, building_, ready_, aside_;
+    bool placed_ = false;
+};
+
+// Every file of a folder, and the folder's entries, durable.
+Status syncFolder(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec)) NORVANE_RETURN_IF_ERROR(sync(entry.path(), false));
+    if (ec)
+        return Status::io(
+            fmt::format("The folder {} cannot be read: {}", folder.string(), ec.message()));
+    return sync(folder, true);
+}
+
+// True for the files of the database in a data folder: the container, the table files and
+// what the engine and the table makers keep beside them.
+bool isDatabaseFile(const fs::path& dataDir, const fs::path& file) {
+    std::vector<fs::path> owned{containerFile(dataDir)};
+    for (const TableDef* def : allTables()) owned.push_back(tableFile(dataDir, def->name));
+    for (const fs::path& base : owned)
+        for (std::string_view suffix : {"", "-journal", "-wal", "-shm", ".new"})
+            if (file == fs::path(base.string() + std::string(suffix))) return true;
+    return false;
 }
 
 }  // namespace
@@ -367,59 +533,49 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
     NORVANE_RETURN_IF_ERROR(backup(dataDir, workDir / kBackupFolderName, options, box));
     step(options, UpgradeStep::BackedUp);
 
-    const std::string id = uniqueId();
-    const fs::path building = upgradeFolder(workDir, id, "new");
-    const fs::path ready = upgradeFolder(workDir, id, "ready");
-    const fs::path aside = upgradeFolder(workDir, id, "old");
-    auto fail = [&](const Status& why) {
-        std::error_code ignored;
-        fs::remove_all(building, ignored);
-        fs::remove_all(ready, ignored);
-        return why;
-    };
-    fs::create_directory(building, ec);
-    if (ec)
-        return Status::io(fmt::format("The temporary folder {} cannot be created: {}",
-                                      building.string(), ec.message()));
-    if (Status s = dbcbuilder(kCreateAll, kContainerName, building, "TABLE", options.report);
-        !s.isOk())
-        return fail(s);
+    Replacement replacement(workDir, kUpgradePrefix);
+    NORVANE_RETURN_IF_ERROR(replacement.create(dataDir));
+    NORVANE_RETURN_IF_ERROR(
+        dbcbuilder(kCreateAll, kContainerName, replacement.building(), "TABLE", options.report));
     step(options, UpgradeStep::Built);
-    if (Status s = carryAll(dataDir, building, options, box); !s.isOk()) return fail(s);
+    NORVANE_RETURN_IF_ERROR(carryAll(dataDir, replacement.building(), options, box));
     step(options, UpgradeStep::Carried);
     options.report.step("Finished.");
+    return replacement.place(dataDir, options, *held);
+}
 
-    fs::rename(building, ready, ec);
-    if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
-    if (Status s = sync(workDir, true); !s.isOk()) return fail(s);
-    step(options, UpgradeStep::Ready);
-
-    if (options.exchangeRename && exchange(dataDir, ready)) {
-        (void)sync(workDir, true);
-        step(options, UpgradeStep::Swapped);
-        fs::rename(ready, aside, ec);  // the name `ready` now holds the old folder
-        (void)sync(workDir, true);
-    } else {
-        fs::rename(dataDir, aside, ec);
-        if (ec) return fail(Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message()));
-        (void)sync(workDir, true);
-        step(options, UpgradeStep::Swapped);
-        fs::rename(ready, dataDir, ec);
-        if (ec) {
-            std::error_code undo;
-            fs::rename(aside, dataDir, undo);
-            Status why = Status::io("ERROR RENAMING TEMPORARY FOLDER!\r" + ec.message());
-            // Without the old folder back in place the new one stays for the next start.
-            return undo ? why : fail(why);
-        }
-        (void)sync(workDir, true);
+Status recreateDatabase(const fs::path& dataDir, const UpgradeOptions& options) {
+    std::error_code ec;
+    const fs::path folder = fs::absolute(dataDir, ec).lexically_normal();
+    const fs::path workDir = folder.parent_path();
+    // Only a working folder has a version file, and only its start-up looks for leftovers.
+    platform::TableLock upgrading;
+    if (fs::exists(workDir / kVersionFileName, ec)) {
+        auto hold = holdUpgrade(workDir);
+        if (!hold.isOk()) return hold.status();
+        upgrading = std::move(*hold);
     }
-    step(options, UpgradeStep::Placed);
-    held->release();
-    fs::remove_all(aside, ec);
-    fs::remove_all(ready, ec);
-    step(options, UpgradeStep::Done);
-    return Status::ok();
+    auto held = DatabaseHold::acquire(folder);
+    if (!held.isOk()) return held.status();
+    step(options, UpgradeStep::Held);
+
+    Replacement replacement(workDir, kRecreatePrefix);
+    NORVANE_RETURN_IF_ERROR(replacement.create(folder));
+    NORVANE_RETURN_IF_ERROR(createDatabase(replacement.building(), options.report));
+    // What else the data folder holds stays in it.
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || isDatabaseFile(folder, entry.path())) continue;
+        const fs::path target = replacement.building() / entry.path().filename();
+        if (Status copied = copyFile(entry.path(), target); !copied.isOk())
+            return Status::io(
+                fmt::format("{} cannot be kept: {}", entry.path().string(), copied.message()));
+    }
+    if (ec)
+        return Status::io(
+            fmt::format("The data folder {} cannot be read: {}", folder.string(), ec.message()));
+    NORVANE_RETURN_IF_ERROR(syncFolder(replacement.building()));
+    step(options, UpgradeStep::Built);
+    return replacement.place(folder, options, *held);
 }
 
 Result<std::string> recoverUpgrade(const fs::path& workDir) {
@@ -427,7 +583,8 @@ Result<std::string> recoverUpgrade(const fs::path& workDir) {
     std::vector<fs::path> leftovers;
     for (const auto& entry : fs::directory_iterator(workDir, ec)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind(kUpgradePrefix, 0) == 0 && entry.is_directory(ec))
+        if ((name.rfind(kUpgradePrefix, 0) == 0 || name.rfind(kRecreatePrefix, 0) == 0) &&
+            entry.is_directory(ec))
             leftovers.push_back(entry.path());
     }
     if (leftovers.empty()) return std::string();
@@ -446,16 +603,21 @@ Result<std::string> recoverUpgrade(const fs::path& workDir) {
             return nullptr;
         };
         const fs::path* chosen = pick("ready");
-        const char* what =
-            "The upgrade that was cut short has been finished: the new data "
-            "folder is in place.";
-        if (!chosen) {
-            chosen = pick("old");
-            what =
-                "The upgrade that was cut short has been undone: the data folder from before "
-                "it is back in place.";
-        }
+        const bool finished = chosen != nullptr;
+        if (!chosen) chosen = pick("old");
         if (chosen) {
+            const bool recreation = chosen->filename().string().rfind(kRecreatePrefix, 0) == 0;
+            const char* what =
+                recreation ? (finished ? "The re-creation of the database that was cut short "
+                                         "has been finished: the new, empty data folder is in "
+                                         "place."
+                                       : "The re-creation of the database that was cut short "
+                                         "has been undone: the data folder from before it is "
+                                         "back in place.")
+                : finished ? "The upgrade that was cut short has been finished: the new data "
+                             "folder is in place."
+                           : "The upgrade that was cut short has been undone: the data folder "
+                             "from before it is back in place.";
             fs::rename(*chosen, dataDir, ec);
             if (ec)
                 return Status::io(fmt::format("The data folder {} cannot be put back in place: {}",

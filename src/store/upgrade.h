@@ -61,8 +61,16 @@ struct UpgradeOptions {
 // through `options.report`. A failure leaves the data folder as it was and says what went wrong.
 Status updatedbc(const std::filesystem::path& workDir, const UpgradeOptions& options = {});
 
+// Replaces the whole database of the data folder `dataDir` by a new, empty one (the container and
+// the seven tables) the way the upgrade replaces it: built in `data-recreate-<id>.new` beside it,
+// synced, and put in place by steps 4 to 6 of the design above, every table held for exclusive
+// use meanwhile. Other files of the data folder are kept. A failure or a crash leaves either the
+// old database whole or the new one, never a mix.
+Status recreateDatabase(const std::filesystem::path& dataDir, const UpgradeOptions& options = {});
+
 // Puts a data folder back in place when a crash left none, and removes the temporary folders of
-// an upgrade that did not finish. Returns a note of what it put in place, empty when nothing.
+// an upgrade or a re-creation that did not finish. Returns a note of what it put in place, empty
+// when nothing.
 Result<std::string> recoverUpgrade(const std::filesystem::path& workDir);
 
 // Writes the version file of a working folder anew: the version and a line end.

@@ -65,6 +65,18 @@ TEST_F(ImportNationalCliTest, CompressingNeedsYes) {
     EXPECT_EQ(recordCount(), 6);
 }
 
+TEST_F(ImportNationalCliTest, AReplacementThatEmptiesAnAreaCodeEndsWell) {
+    seedNumbers({"212/5551234", "212/5551235"});
+    auto path = file("empty212.txt",
+                     "305,5551234\n305,5551235\n305,5551236\n305,5551237\n305,5551238\n"
+                     "212,0000000\n");
+    CliRun run = cli({"import-national", path.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"305/5551234", "305/5551235", "305/5551236",
+                                                   "305/5551237", "305/5551238"}));
+}
+
 TEST_F(ImportNationalCliTest, ErrorsEndWithAFailingStatus) {
     file("notes.txt", "hello\n");
     struct Case {

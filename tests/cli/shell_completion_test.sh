@@ -28,7 +28,7 @@ complete_as() {
 }
 
 complete_as "sc" "scrub"                                         # a command
-complete_as "im" "import-company import-national import-state import-table"
+complete_as "im" "import-company import-exemptions import-national import-state import-table"
 complete_as "--wo" "--workdir"                                   # the program's own option
 complete_as "--workdir" "f" "folder"                             # a folder for DIR
 complete_as "--workdir" "folder" "sc" "scrub"                    # a value is no command

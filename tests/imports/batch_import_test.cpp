@@ -407,5 +407,43 @@ TEST_F(BatchTest, AnImportCutShortByACrashLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(recordCount(), 2);
 }
 
+TEST_F(BatchTest, AFullImportCutShortAfterTheEmptyingKeepsTheWholeOldList) {
+    seedNumbers({"212/5551234", "305/5551234"});
+    seedStats({"NDNC|212|1|T|2025-01-01 00:00:00", "NDNC|305|1|F|2025-01-01 00:00:00"});
+    const std::vector<std::string> numbersBefore = numbers();
+    const std::vector<std::string> statsBefore = acstats();
+    file("full.txt", "415,5551234\n415,5551235\n415,5551236\n415,5551237\n415,5551238\n");
+    pick("full.txt");
+    screen_->fullimportClick(true);
+    // The process dies while the file's records are being loaded.
+    pid_t child = fork();
+    if (child == 0) {
+        CrashAt crash("Loading DNC Data");
+        framework::ScopedPorts ports(framework::Ports{&prompter_, &crash, &status_, nullptr});
+        screen_->importbutton();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 3) << "the import did not reach the point of the crash";
+    EXPECT_EQ(numbers(), numbersBefore);
+    EXPECT_EQ(acstats(), statsBefore);
+
+    // A full import whose only file cannot be imported leaves the list as it was, too.
+    file("notes.txt", "hello\n");
+    pick("notes.txt");
+    EXPECT_TRUE(screen_->importbutton().ran);
+    EXPECT_EQ(numbers(), numbersBefore);
+    EXPECT_EQ(acstats(), statsBefore);
+
+    // And the next whole file replaces the list.
+    pick("full.txt");
+    EXPECT_TRUE(screen_->importbutton().ran);
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"415/5551234", "415/5551235", "415/5551236",
+                                                   "415/5551237", "415/5551238"}));
+    EXPECT_EQ(acstats(), std::vector<std::string>{"NDNC|415|5|F|2026-03-04 05:06:07"});
+}
+
 }  // namespace
 }  // namespace norvane::imports

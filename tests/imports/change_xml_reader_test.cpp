@@ -152,9 +152,10 @@ TEST_F(ImportTest, NoReaderStoresAreaCode000AndEachReportsEveryLineItDoesNotStor
          "2 lines were not imported:|The first is line 2."},
         {"replacement",
          Reader::Replacement,
+         // Number 0 is what empties an area code in a replacement: skipped, not reported.
          "000,5550002\n212,5550001\n212,0000000\n",
          {"212/5550001"},
-         "2 lines were not imported:|The first is line 1."},
+         "1 line was not imported:|The first is line 1."},
         {"change",
          Reader::Change,
          "2125550001,d,A\n0005550002,d,A\n",

@@ -1,6 +1,9 @@
 // The company list: its import file's lines, the import in one transaction, the import button's
 // checks and questions, the list's search and count rules.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -11,6 +14,7 @@
 #include "import_fixture.h"
 #include "imports/company_import.h"
 #include "imports/company_list.h"
+#include "process_holder.h"
 #include "session_sql.h"
 #include "store/data_session.h"
 
@@ -179,6 +183,45 @@ TEST_F(CompanyImportTest, AFailurePartWayLeavesTheListAsItWas) {
             EXPECT_TRUE(table->setOrder(column.order).isOk());
         EXPECT_TRUE(*(*s->useTable("COMPDATA"))->hasKey("name", "Kept", false));
     }
+}
+
+TEST_F(CompanyImportTest, AnImportWhileAnotherIsUnderWayIsRefusedWithTheProgramsMessage) {
+    ASSERT_TRUE(importCompanyFile(*session(), write("a.csv", "201,5551234,Kept\n"), false).isOk());
+    // Another process is part-way through writing the list (forked while this process holds no
+    // table, so that its locks are its own).
+    std::unique_ptr<store::DataSession> other;
+    norvane::testing::ProcessHolder importing([&] {
+        other = std::move(*store::DataSession::open(dataDir()));
+        auto table = other->useTable("COMPDATA");
+        return table.isOk() && other->begin().isOk() &&
+               (*table)->append({std::string("305"), std::string("5550000")}).isOk();
+    });
+    ASSERT_TRUE(importing.holding());
+    auto s = session();
+    auto refused = importCompanyFile(*s, write("b.csv", "305,1,A\n"), false);
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(refused.status().message(),
+              "Table COMPDATA is in use by another user and cannot be opened for exclusive use.");
+    importing.release();
+    EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
+    // Once it has ended the import goes ahead, and the list is left shared for other users.
+    ASSERT_TRUE(importCompanyFile(*s, write("b.csv", "305,1,A\n"), false).isOk());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Kept|", "305|1|A|"}));
+    // The session keeps the list shared, as its screen does: another process may open it. The
+    // child opens the file afresh and takes the byte the table locks use (platform/table_lock).
+    pid_t child = fork();
+    if (child == 0) {
+        int fd = ::open(store::tableFile(dataDir(), "COMPDATA").c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x7fff0000;
+        lock.l_len = 1;
+        _exit(fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {

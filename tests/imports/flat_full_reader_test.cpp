@@ -63,11 +63,17 @@ TEST_F(ImportTest, ReplacementRemovesEveryEarlierNumberOfItsAreaCodesOnly) {
                "NDNC|415|0|F|2025-02-02 00:00:00"});
     auto path = file("ac212.txt",
                      "212,0000002\n212,0000009\n212,0000009\n212,0000000\n"
-                     "000,1234567\n");
+                     "000,1234567\n212,55512\n");
     EXPECT_EQ(doimport_flatfull(context(), path, false), ReadOutcome::Imported);
     // Number 0 and area code 000 are skipped; the duplicate is stored twice.
     EXPECT_EQ(numbers(), (std::vector<std::string>{"212/0000002", "212/0000009", "212/0000009",
                                                    "305/0000007"}));
+    // Area code 000 and the damaged line are reported; number 0 is not, as it is what empties an
+    // area code.
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "Processing Error!: " + path.string() +
+                           "\r2 lines were not imported: they do not hold an area code from 001 "
+                           "to 999 and a number written in digits.\rThe first is line 5."}));
     // The replaced records stay marked deleted until the table is compressed.
     EXPECT_EQ(recordCount(), 7);
     EXPECT_EQ(acstats(), (std::vector<std::string>{"NDNC|212|3|T|2026-03-04 05:06:07",
@@ -87,6 +93,7 @@ TEST_F(ImportTest, AnAreaCodeWhoseReplacementHoldsOnlyZerosLosesItsRowAndItsNoSe
     EXPECT_EQ(doimport_flatfull(context(), path, false), ReadOutcome::Imported);
     EXPECT_EQ(numbers(), std::vector<std::string>{});
     EXPECT_EQ(acstats(), std::vector<std::string>{});
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(ImportTest, AnyBlockSizeAndEitherLineEndLoadTheSameRecords) {

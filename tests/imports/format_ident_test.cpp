@@ -8,6 +8,7 @@
 #include "imports/format_ident.h"
 #include "imports/import_figures.h"
 #include "imports/record_parsers.h"
+#include "platform/number_text.h"
 
 namespace norvane::imports {
 namespace {
@@ -166,11 +167,11 @@ TEST(RecordParsers, XmlLinesGiveAreaCodesAndNumbersAfterTheirMarkers) {
 }
 
 TEST(ImportFigures, CaptionsShowRatesWithSeparatorsAndMinutesWithTwoDecimals) {
-    EXPECT_EQ(withThousands(0), "0");
-    EXPECT_EQ(withThousands(999), "999");
-    EXPECT_EQ(withThousands(1000), "1,000");
-    EXPECT_EQ(withThousands(250000000), "250,000,000");
-    EXPECT_EQ(withThousands(-1234), "-1,234");
+    EXPECT_EQ(platform::groupedNumber(0), "0");
+    EXPECT_EQ(platform::groupedNumber(999), "999");
+    EXPECT_EQ(platform::groupedNumber(1000), "1,000");
+    EXPECT_EQ(platform::groupedNumber(250000000), "250,000,000");
+    EXPECT_EQ(platform::groupedNumber(-1234), "-1,234");
     // 1,000,000 records in 2.7 s: the whole seconds are 2.
     EXPECT_EQ(loadingCaption(1'000'000, 4'000'000, 2.7),
               "Loading DNC Data - Avg/Sec: 500,000 Minutes Left: 0.10");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/report_text.h"
+#include "platform/number_text.h"
 #include "scrub/statistics_report.h"
 #include "temp_dir.h"
 
@@ -25,7 +26,8 @@ TEST(StatisticsReport, ShipsALayoutAndATableWithARowForEveryKeyTheRunKnows) {
           rectype::kTotalValid, rectype::kTotalNational, rectype::kTotalNoSell,
           rectype::kTotalState, rectype::kTotalCompany, rectype::kTotalIncomplete,
           rectype::kTotalUnknown, rectype::kTotalInvalidArea, rectype::kListDates,
-          rectype::kImportFile, rectype::kOutputFile}) {
+          rectype::kImportFile, rectype::kOutputFile, rectype::kTotalBusiness,
+          rectype::kTotalConsent}) {
         const ReportRow* row = table->find(key);
         ASSERT_NE(row, nullptr) << key;
         EXPECT_EQ(row->count, 0) << key;
@@ -75,7 +77,7 @@ TEST(StatisticsReport, CountedRowsShowTheirCountsInReportOrder) {
 TEST(StatisticsReport, GroupedCounts) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234, "-1,234"}, {20000000, "20,000,000"}};
-    for (const auto& [n, text] : cases) EXPECT_EQ(groupedCount(n), text);
+    for (const auto& [n, text] : cases) EXPECT_EQ(platform::groupedNumber(n), text);
 }
 
 TEST(StatisticsReport, MalformedLayoutsAreNamed) {

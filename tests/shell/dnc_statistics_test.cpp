@@ -4,6 +4,7 @@
 
 #include "framework/clock.h"
 #include "framework/recording_ports.h"
+#include "platform/number_text.h"
 #include "settings_fixture.h"
 #include "shell/system_settings.h"
 
@@ -37,7 +38,7 @@ TEST(GroupedNumber, DigitsAreGroupedInThrees) {
              {1234567, "1,234,567"},
              {-1234, "-1,234"},
              {INT64_MIN, "-9,223,372,036,854,775,808"}})
-        EXPECT_EQ(groupedNumber(n), text);
+        EXPECT_EQ(platform::groupedNumber(n), text);
 }
 
 TEST_F(SettingsTest, TheListHasOneLinePerNationalAreaCodeInOrderThenTheTotal) {

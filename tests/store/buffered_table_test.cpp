@@ -209,6 +209,15 @@ TEST_F(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
         table_->revert();
         EXPECT_FALSE(table_->anyPending());
     }
+    // The record shows what the table holds now, and an edit made after that saves.
+    ASSERT_TRUE(table_->go(*table_->rowOf(2)).isOk());
+    EXPECT_EQ(std::get<std::string>(table_->row(*table_->currentRow())->values[1]), "5559999");
+    ASSERT_TRUE(table_->setValue("name", std::string("Mine")).isOk());
+    Status saved = table_->commit();
+    ASSERT_TRUE(saved.isOk()) << saved.message();
+    auto stored = *(*(*session_->useTable("COMPDATA"))->read(2));
+    EXPECT_EQ(std::get<std::string>(stored.values[1]), "5559999");
+    EXPECT_EQ(std::get<std::string>(stored.values[2]), "Mine");
 }
 
 TEST_F(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "process_holder.h"
+#include "store/repair.h"
 #include "store_fixture.h"
 
 namespace norvane::store {
@@ -47,7 +48,38 @@ TEST_F(StoreTest, HandlesOfOneProcessShareATableHeldExclusively) {
     ASSERT_TRUE(first->use("SYSTEM", OpenMode::Exclusive).isOk());
     auto second = session();
     EXPECT_TRUE(second->use("SYSTEM", OpenMode::Shared).isOk());
+    // Exclusive use is the first session's alone while it holds the table.
+    EXPECT_FALSE(second->use("SYSTEM", OpenMode::Exclusive).isOk());
+    first.reset();
     EXPECT_TRUE(second->use("SYSTEM", OpenMode::Exclusive).isOk());
+}
+
+TEST_F(StoreTest, ATableThatAnotherSessionOfThisProcessHoldsIsRefusedForExclusiveUse) {
+    {
+        // The scrub wizard holds FIELDLIST for exclusive use while it is open.
+        auto wizard = session();
+        ASSERT_TRUE(wizard->use("FIELDLIST", OpenMode::Exclusive).isOk());
+        EXPECT_FALSE(DatabaseHold::acquire(dataDir_).isOk());
+        EXPECT_FALSE(session()->use("FIELDLIST", OpenMode::Exclusive).isOk());
+    }
+    auto screen = session();  // another screen of the program, with FIELDLIST open
+    ASSERT_TRUE(screen->use("FIELDLIST").isOk());
+    auto repair = session();
+    auto refused = repair->use("FIELDLIST", OpenMode::Exclusive);
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(refused.status().code(), Status::Code::Busy);
+    EXPECT_NE(refused.status().message().find("FIELDLIST"), std::string::npos);
+    EXPECT_FALSE(DatabaseHold::acquire(dataDir_).isOk());
+    // Shared use beside it stays open, and the screen's own session may take it exclusively.
+    EXPECT_TRUE(repair->use("FIELDLIST").isOk());
+    EXPECT_FALSE(repair->use("FIELDLIST", OpenMode::Exclusive).isOk());
+    ASSERT_TRUE(repair->close("FIELDLIST").isOk());
+    EXPECT_TRUE(screen->use("FIELDLIST", OpenMode::Exclusive).isOk());
+    ASSERT_TRUE(screen->close("FIELDLIST").isOk());
+    // Once the screen has closed the table, nothing of its hold is left.
+    EXPECT_TRUE(repair->use("FIELDLIST", OpenMode::Exclusive).isOk());
+    ASSERT_TRUE(repair->close("FIELDLIST").isOk());
+    EXPECT_TRUE(DatabaseHold::acquire(dataDir_).isOk());
 }
 
 TEST_F(StoreTest, ACrashDuringABulkOperationLeavesTheTablesAsBefore) {

@@ -2,6 +2,9 @@
 // to the description, re-indexing goes on past a table it cannot do, re-creation of one item.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include <fmt/format.h>
@@ -12,13 +15,16 @@
 #include "store/data_session.h"
 #include "store/repair.h"
 #include "store/structure_update.h"
+#include "store/upgrade.h"
 #include "store_fixture.h"
 
 namespace norvane::store {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
 using testing::StoreTest;
+using testing::writeFile;
 
 class RepairTest : public StoreTest {
   protected:
@@ -291,6 +297,98 @@ TEST_F(RepairTest, TheObjectListAndReCreatingOneItem) {
     ASSERT_TRUE(recreateObject("<<< Create All >>>", dataDir_).isOk());
     EXPECT_EQ(count("DNCDATA"), 0);
     EXPECT_FALSE(recreateObject("FILE - ", dataDir_).isOk());
+}
+
+// Re-creating the whole database in a child process that dies while the tables are being made:
+// the data folder holds the old database, whole.
+TEST_F(RepairTest, ACrashWhileTheTablesAreMadeLeavesTheOldDatabaseWhole) {
+    for (const char* at :
+         {"Creating database...", "Creating table STATEDNC...", "Creating table ACSTATS..."}) {
+        SCOPED_TRACE(at);
+        testing::TempDir work;
+        const fs::path data = work.path() / "data";
+        fs::copy(dataDir_, data, fs::copy_options::recursive);
+        pid_t child = fork();
+        if (child == 0) {
+            StatusReport report{[&](const std::string& text) {
+                                    if (text == at) _exit(3);
+                                },
+                                [] {}};
+            (void)recreateObject("<<< Create All >>>", data, report);
+            _exit(4);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 3);
+        ASSERT_TRUE(recoverUpgrade(work.path()).isOk());
+        auto found = validateDatabase(data);
+        ASSERT_TRUE(found.isOk()) << found.status().message();
+        EXPECT_EQ(found->problems, 0) << found->report;
+        auto s = DataSession::open(data);
+        ASSERT_TRUE(s.isOk()) << s.status().message();
+        EXPECT_EQ(*(*(*s)->useNational())->recordCount(), 6);
+        EXPECT_EQ(*(*(*s)->useTable("ACSTATS"))->recordCount(), 2);
+        EXPECT_EQ(*(*(*s)->useTable("COMPDATA"))->recordCount(), 1);
+    }
+}
+
+// The child process re-creates the whole database and dies at one step; the start-up's recovery
+// then finds the old database whole before the new one is in place, and the new one from then on.
+TEST_F(RepairTest, ACrashWhileTheWholeDatabaseIsReCreatedLeavesTheOldOrTheNew) {
+    writeFile(dataDir_ / "notes.txt", "kept");
+    struct Case {
+        UpgradeStep step;
+        bool newInPlace;
+    };
+    const Case cases[] = {
+        {UpgradeStep::Held, false},   {UpgradeStep::Built, false}, {UpgradeStep::Ready, false},
+        {UpgradeStep::Swapped, true}, {UpgradeStep::Placed, true}, {UpgradeStep::Done, true},
+    };
+    for (bool exchange : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "step " << static_cast<int>(c.step)
+                                              << (exchange ? " by exchange" : " by two renames"));
+            testing::TempDir work;
+            const fs::path data = work.path() / "data";
+            fs::copy(dataDir_, data, fs::copy_options::recursive);
+            ASSERT_TRUE(writeVersionFile(work.path(), "1.0.0").isOk());
+            pid_t child = fork();
+            if (child == 0) {
+                UpgradeOptions options;
+                options.exchangeRename = exchange;
+                options.onStep = [&](UpgradeStep at) {
+                    if (at == c.step) _exit(3);
+                };
+                (void)recreateDatabase(data, options);
+                _exit(4);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+
+            auto note = recoverUpgrade(work.path());
+            ASSERT_TRUE(note.isOk()) << note.status().message();
+            if (!exchange && c.step == UpgradeStep::Swapped)
+                EXPECT_EQ(*note,
+                          "The re-creation of the database that was cut short has been finished: "
+                          "the new, empty data folder is in place.");
+            else
+                EXPECT_EQ(*note, "");
+            for (const auto& entry : fs::directory_iterator(work.path()))
+                EXPECT_EQ(entry.path().filename().string().rfind("data-", 0), std::string::npos)
+                    << entry.path();
+            auto found = validateDatabase(data);
+            ASSERT_TRUE(found.isOk()) << found.status().message();
+            EXPECT_EQ(found->problems, 0) << found->report;
+            auto s = DataSession::open(data);
+            ASSERT_TRUE(s.isOk()) << s.status().message();
+            const std::int64_t old = c.newInPlace ? 0 : 1;
+            EXPECT_EQ(*(*(*s)->useNational())->recordCount(), 6 * old);
+            EXPECT_EQ(*(*(*s)->useTable("ACSTATS"))->recordCount(), 2 * old);
+            EXPECT_EQ(*(*(*s)->useTable("COMPDATA"))->recordCount(), old);
+            EXPECT_EQ(readFile(data / "notes.txt"), "kept");
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The upgrade with its backup, a crash at each step of it, and pack and re-index.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 
 #include "key_folder.h"
@@ -15,6 +18,7 @@
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/table_makers.h"
 #include "store/upgrade.h"
 #include "temp_dir.h"
 #include "upgrade_fixture.h"
@@ -57,6 +61,26 @@ TEST_F(UpgradeTest, RecordsAreCarriedByFieldName) {
     ASSERT_TRUE(columns.isOk());
     ASSERT_TRUE(*columns->step());
     EXPECT_EQ(columns->columnInt(0), 0);  // the old field is dropped
+}
+
+TEST_F(UpgradeTest, AFolderOfAVersionWithoutExemptionsGainsTheirTableEmpty) {
+    // The data of the version before EXEMPTS: no file, and the container does not register it.
+    ASSERT_TRUE(fs::remove(tableFile(data(), "EXEMPTS")));
+    {
+        auto container = sqlite::Connection::open(containerFile(data()).string(), false);
+        ASSERT_TRUE(container.isOk());
+        ASSERT_TRUE(container->exec("DELETE FROM tables WHERE name = 'EXEMPTS'").isOk());
+    }
+    Status upgraded = updatedbc(work());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message();
+    auto names = containerTables(data());
+    ASSERT_TRUE(names.isOk());
+    EXPECT_EQ(names->back(), "EXEMPTS");
+    auto s = session();
+    auto exempts = s->useTable("EXEMPTS");
+    ASSERT_TRUE(exempts.isOk()) << exempts.status().message();
+    EXPECT_EQ(*(*exempts)->recordCount(), 0);
+    EXPECT_EQ(*(*s->useTable("COMPDATA"))->recordCount(), 2);  // the rest carried as before
 }
 
 TEST_F(UpgradeTest, PasswordsKeptInTheClearAreProtectedInTheBackupAndTheNewTables) {
@@ -126,6 +150,61 @@ TEST_F(UpgradeTest, ASecondUpgradeReplacesTheBackupFilesAndKeepsOthers) {
     EXPECT_EQ(*(*(*old)->useTable("COMPDATA"))->recordCount(), 3);  // 2 carried + 1 added
     for (const auto& entry : fs::directory_iterator(work() / kBackupFolderName))
         EXPECT_NE(entry.path().extension(), ".copying");
+}
+
+TEST_F(UpgradeTest, TheNewDataFolderAndTheBackupKeepTheDataFoldersPermissions) {
+    struct Case {
+        fs::perms data;
+        bool backupExists;  // an older backup, open to everyone
+    };
+    const Case cases[] = {
+        {fs::perms::owner_all, false},
+        {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.data));
+        if (c.backupExists) {
+            fs::create_directories(work() / kBackupFolderName);
+            fs::permissions(work() / kBackupFolderName, fs::perms::all);
+        }
+        fs::permissions(data(), c.data);
+        Status upgraded = updatedbc(work());
+        ASSERT_TRUE(upgraded.isOk()) << upgraded.message();
+        auto mode = [](const fs::path& folder) {
+            return static_cast<int>(fs::status(folder).permissions());
+        };
+        EXPECT_EQ(mode(data()), static_cast<int>(c.data));
+        EXPECT_EQ(mode(work() / kBackupFolderName), static_cast<int>(c.data));
+    }
+}
+
+TEST_F(UpgradeTest, ABackupThatCannotBeWrittenSaysWhy) {
+    // The child may write no file past 16 KiB, as on a disk that fills: the copy into bkup fails.
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16 * 1024, 16 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string message = updatedbc(work()).message();
+        (void)!write(result[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(result[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = read(result[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
+    close(result[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_NE(message.find("cannot be copied into"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_TRUE(leftovers().empty());
+    for (const auto& entry : fs::directory_iterator(work() / kBackupFolderName))
+        EXPECT_NE(entry.path().extension(), ".copying");
+    EXPECT_EQ(count("COMPDATA"), 3);
 }
 
 TEST_F(UpgradeTest, AnotherUserOfTheProgramStopsTheUpgradeBeforeAnythingChanges) {

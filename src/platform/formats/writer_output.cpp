@@ -11,6 +11,7 @@
 #include "platform/formats/wk1_writer.h"
 #include "platform/formats/xls_writer.h"
 #include "platform/formats/xlsx_writer.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 
 namespace norvane::formats {
@@ -120,7 +121,7 @@ class Storer {
         const bool unicode =
             rules_.text == Text::Unicode ||
             (rules_.text == Text::Encoding && options_.textEncoding == TextEncoding::Utf8);
-        const std::string count = groupedNumber(replacedValues_);
+        const std::string count = platform::groupedNumber(replacedValues_);
         const std::string texts = replacedValues_ == 1 ? " text holds " : " texts hold ";
         if (unicode) {
             return count + texts + "NUL characters or bytes that are not text; they are " +
@@ -253,7 +254,7 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
                 rules.dbf ? "a dBASE field name is at most 10 letters, digits or underscores, "
                             "begins with a letter and is unique."
                           : std::string(rules.valueHolder) + " " +
-                                groupedNumber(rules.maxValueChars) + " characters.";
+                                platform::groupedNumber(rules.maxValueChars) + " characters.";
             why[0] = platform::lower(why[0]);
             plan.changes.push_back("Column " + inQuotes(columns[i].name) + " is written as " +
                                    inQuotes(names[i]) + ": " + why);
@@ -301,7 +302,7 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
     }
     if (storer.replacedValues() > 0) plan.changes.push_back(storer.replacedText());
     if (storer.lineBreakValues() > 0) {
-        plan.changes.push_back(groupedNumber(storer.lineBreakValues()) +
+        plan.changes.push_back(platform::groupedNumber(storer.lineBreakValues()) +
                                (storer.lineBreakValues() == 1 ? " value holds" : " values hold") +
                                " line breaks; fixed-width text writes each as a blank.");
     }
@@ -310,9 +311,9 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
 
 Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, RowSource& rows) {
     if (rows.rowCount() != plan.rowCount) {
-        return Status::error(
-            "The rows to write changed since they were checked: " + groupedNumber(plan.rowCount) +
-            " records then, " + groupedNumber(rows.rowCount()) + " now.");
+        return Status::error("The rows to write changed since they were checked: " +
+                             platform::groupedNumber(plan.rowCount) + " records then, " +
+                             platform::groupedNumber(rows.rowCount()) + " now.");
     }
     switch (plan.format) {
         case OutputFormat::Csv:

@@ -1,5 +1,7 @@
 #include "platform/formats/writer_table.h"
 
+#include "platform/number_text.h"
+
 namespace norvane::formats {
 
 Status MemoryRows::rewind() {
@@ -41,34 +43,23 @@ Result<bool> RowReader::counted(Result<bool> more, std::size_t values) {
     if (!more.isOk()) return more.status();
     if (!*more) {
         if (number_ != source_.rowCount()) {
-            return Status::error("The rows to write ended after " + groupedNumber(number_) +
-                                 " records; " + groupedNumber(source_.rowCount()) +
-                                 " were announced.");
+            return Status::error("The rows to write ended after " +
+                                 platform::groupedNumber(number_) + " records; " +
+                                 platform::groupedNumber(source_.rowCount()) + " were announced.");
         }
         return false;
     }
     ++number_;
     if (number_ > source_.rowCount()) {
         return Status::error("The rows to write hold more records than the " +
-                             groupedNumber(source_.rowCount()) + " announced.");
+                             platform::groupedNumber(source_.rowCount()) + " announced.");
     }
     if (values != columnCount_) {
-        return Status::invalid("Record " + groupedNumber(number_) + " has " +
-                               groupedNumber(values) + " values for " +
-                               groupedNumber(columnCount_) + " columns.");
+        return Status::invalid("Record " + platform::groupedNumber(number_) + " has " +
+                               platform::groupedNumber(values) + " values for " +
+                               platform::groupedNumber(columnCount_) + " columns.");
     }
     return true;
-}
-
-std::string groupedNumber(std::size_t n) {
-    std::string digits = std::to_string(n);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 Status noColumnsError() {
@@ -81,30 +72,34 @@ Status negativeWidthError(const OutputColumn& column) {
 }
 
 Status tooManyColumnsError(std::string_view format, std::size_t limit, std::size_t columns) {
-    return Status::invalid(std::string(format) + " holds at most " + groupedNumber(limit) +
-                           " columns. This output has " + groupedNumber(columns) + ".");
+    return Status::invalid(std::string(format) + " holds at most " +
+                           platform::groupedNumber(limit) + " columns. This output has " +
+                           platform::groupedNumber(columns) + ".");
 }
 
 Status tooManyRecordsError(std::string_view format, std::size_t limitRows, std::size_t records) {
-    return Status::invalid(std::string(format) + " holds at most " + groupedNumber(limitRows) +
-                           " rows: the column names and " + groupedNumber(limitRows - 1) +
-                           " records. This output has " + groupedNumber(records) + " records.");
+    return Status::invalid(std::string(format) + " holds at most " +
+                           platform::groupedNumber(limitRows) + " rows: the column names and " +
+                           platform::groupedNumber(limitRows - 1) + " records. This output has " +
+                           platform::groupedNumber(records) + " records.");
 }
 
 Status valueTooLongError(std::string_view holder, std::size_t limit, const OutputColumn& column,
                          std::size_t record, std::size_t length) {
-    std::string where = record == 0 ? std::string("its name") : "record " + groupedNumber(record);
-    return Status::invalid(std::string(holder) + " " + groupedNumber(limit) +
+    std::string where =
+        record == 0 ? std::string("its name") : "record " + platform::groupedNumber(record);
+    return Status::invalid(std::string(holder) + " " + platform::groupedNumber(limit) +
                            " characters. Column \"" + column.name + "\" holds " +
-                           groupedNumber(length) + " in " + where + ".");
+                           platform::groupedNumber(length) + " in " + where + ".");
 }
 
 Status valueWiderThanColumnError(const OutputColumn& column, std::size_t record,
                                  std::size_t length) {
     return Status::invalid("Column \"" + column.name + "\" is " +
-                           groupedNumber(static_cast<std::size_t>(column.width)) +
-                           " characters wide; record " + groupedNumber(record) +
-                           " holds a value of " + groupedNumber(length) + " characters there.");
+                           platform::groupedNumber(static_cast<std::size_t>(column.width)) +
+                           " characters wide; record " + platform::groupedNumber(record) +
+                           " holds a value of " + platform::groupedNumber(length) +
+                           " characters there.");
 }
 
 Status checkColumns(const std::vector<OutputColumn>& columns, std::string_view format,

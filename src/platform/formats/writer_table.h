@@ -122,9 +122,6 @@ Status writeLabelCells(const std::vector<OutputColumn>& columns, RowSource& rows
     });
 }
 
-// "1,234,567": counts in messages.
-std::string groupedNumber(std::size_t n);
-
 // The failures of a format's limits, worded once so that planOutput and the writers say the same.
 // `format` names the format as a sentence begins: "An Excel 5.0 worksheet".
 Status noColumnsError();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "framework/clock.h"
 #include "framework/resource_files.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_label.h"
@@ -78,7 +79,12 @@ void look_up_number::build() {
     txtResults_->setReadOnly(true);
     txtResults_->setFocusPolicy(Qt::NoFocus);
     txtResults_->setAlignment(Qt::AlignCenter);
-    txtResults_->setMinimumWidth(txtResults_->fontMetrics().horizontalAdvance("DO NOT CALL!") * 2);
+    // Wide enough for an exemption's answer as well.
+    txtResults_->setMinimumWidth(
+        std::max(txtResults_->fontMetrics().horizontalAdvance("DO NOT CALL!") * 2,
+                 txtResults_->fontMetrics().horizontalAdvance(
+                     "Exempt until 00/00/0000: established business relationship") +
+                     12));
     resultsLabel->setBuddy(txtResults_);
 
     lblLocalTime_ = new QLabel(this);
@@ -159,14 +165,28 @@ void look_up_number::lookUp() {
     } else if (auto answer =
                    scrub::lookUp(**session, entryValue(txtAreaCode_->text().toStdString(), 3),
                                  entryValue(txtPhoneNumber_->text().toStdString(), 7), Utilities)) {
-        showAnswer(*answer);
+        std::string exemptText;
+        if (*answer == LookUpAnswer::DoNotCall) {
+            // A listed number may still be called under an exemption in force today.
+            auto exempt =
+                lookUpExemption(**session, entryValue(txtAreaCode_->text().toStdString(), 3),
+                                entryValue(txtPhoneNumber_->text().toStdString(), 7),
+                                framework::clock().now().date);
+            if (!exempt.isOk())
+                Utilities.msgbox(exempt.status().message(), framework::msgtype::kSysError);
+            else if (!exempt->empty())
+                exemptText = *exempt;
+        }
+        showAnswer(exemptText.empty() ? *answer : LookUpAnswer::Exempt, exemptText);
         showCallingHours();
     }
     txtAreaCode_->setFocus();
 }
 
-void look_up_number::showAnswer(LookUpAnswer answer) {
+void look_up_number::showAnswer(LookUpAnswer answer, const std::string& exemptText) {
     answer_ = answer;
+    exemptText_ = answer == LookUpAnswer::Exempt ? exemptText : std::string();
+    txtResults_->setToolTip(QString::fromStdString(exemptText_));
     switch (answer) {
         case LookUpAnswer::Cleared:
             txtResults_->clear();
@@ -177,6 +197,11 @@ void look_up_number::showAnswer(LookUpAnswer answer) {
             break;
         case LookUpAnswer::Good:
             txtResults_->setText(QString::fromUtf8(kGoodNumber.data(), kGoodNumber.size()));
+            txtResults_->setStyleSheet(colourSheet(kGoodColour));
+            break;
+        case LookUpAnswer::Exempt:
+            txtResults_->setText(QString::fromStdString(exemptText_));
+            txtResults_->setCursorPosition(0);
             txtResults_->setStyleSheet(colourSheet(kGoodColour));
             break;
         case LookUpAnswer::DoNotCall:

@@ -38,8 +38,8 @@ class look_up_number : public framework::stdform {
 
     // The Look Up button.
     void lookUp();
-    // The answer box in one of its three states.
-    void showAnswer(LookUpAnswer answer);
+    // The answer box in one of its four states; Exempt shows `exemptText`.
+    void showAnswer(LookUpAnswer answer, const std::string& exemptText = {});
     LookUpAnswer answer() const { return answer_; }
     // The moment the calling hours are worked out for; unset: the moment of each Look Up.
     void setCallingMoment(std::optional<hours::Instant> moment) { moment_ = moment; }
@@ -66,6 +66,7 @@ class look_up_number : public framework::stdform {
     framework::_stdbtn* btnLookUp_ = nullptr;
     framework::_stdbtn* btnClose_ = nullptr;
     LookUpAnswer answer_ = LookUpAnswer::Cleared;
+    std::string exemptText_;
     bool closing_ = false;
 };
 

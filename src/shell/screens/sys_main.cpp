@@ -16,6 +16,7 @@
 #include "imports/screens/import_ndnc_list.h"
 #include "imports/screens/import_sdnc_list.h"
 #include "imports/screens/maintain_cdnc_list.h"
+#include "imports/screens/maintain_exemptions.h"
 #include "scrub/screens/look_up_number.h"
 #include "scrub/screens/process_scrub_list.h"
 #include "shell/screens/maker_info.h"
@@ -42,6 +43,7 @@ constexpr ButtonDef kButtons[sys_main::kButtonCount] = {
     {"Maintain \\<Company DNC List", "btnCompanyList", "icon_company.svg"},
     {"Look Up Sin\\<gle Numbers", "btnLookUp", "icon_lookup.svg"},
     {"Import \\<State DNC Lists", "btnImportState", "icon_state.svg"},
+    {"Maintain \\<Exemptions", "btnExemptions", "icon_company.svg"},
 };
 
 constexpr const char* kNotCompiledProduct = "* NOT A COMPILED APP *";
@@ -141,8 +143,11 @@ void sys_main::build() {
         auto which = static_cast<Button>(i);
         connect(button, &QPushButton::clicked, this, [this, which] { press(which); });
         buttons_[static_cast<std::size_t>(i)] = button;
-        // Buttons 1 to 4 stand in the left column, 5 to 8 in the right one.
-        grid->addWidget(button, i % 4, i / 4);
+        // Buttons 1 to 4 stand in the left column, 5 to 8 in the right one, 9 below them.
+        if (i < 8)
+            grid->addWidget(button, i % 4, i / 4);
+        else
+            grid->addWidget(button, 4, 1);
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -215,6 +220,11 @@ void sys_main::press(Button which) {
         }
         case Button::CompanyList: {
             imports::maintain_cdnc_list screen(this);
+            screen.exec();
+            break;
+        }
+        case Button::Exemptions: {
+            imports::maintain_exemptions screen(this);
             screen.exec();
             break;
         }

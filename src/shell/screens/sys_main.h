@@ -32,8 +32,9 @@ class sys_main : public QWidget {
         CompanyList,
         LookUp,
         ImportState,
+        Exemptions,
     };
-    static constexpr int kButtonCount = 8;
+    static constexpr int kButtonCount = 9;
 
     explicit sys_main(bool openedByStartup, QWidget* parent = nullptr);
     ~sys_main() override;

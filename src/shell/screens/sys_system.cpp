@@ -307,15 +307,12 @@ void sys_system::load() {
         lstStatistics_->addItem(qt(line));
 
     refresh();
-    // A password sealed under another user's key (or damaged) cannot be shown.
+    // A password sealed under another user's key (or damaged, or under a key file that is
+    // gone) cannot be shown. Looking makes no key: a missing key file is named as such.
     std::string problem;
-    for (std::string_view field : {"rpassword", "dpassword"}) {
-        const auto& held = std::get<std::string>(current->values[at(field)]);
-        if (!platform::isProtected(held) || !problem.empty()) continue;
-        auto box = platform::SecretBox::open();
-        auto clear = box.isOk() ? box->unprotect(held) : Result<std::string>(box.status());
-        if (!clear.isOk()) problem = clear.status().message();
-    }
+    for (std::string_view field : {"rpassword", "dpassword"})
+        if (problem.empty())
+            problem = unreadablePassword(std::get<std::string>(current->values[at(field)]));
     if (!problem.empty())
         Utilities.msgbox(problem + "\r\r" + std::string(kPasswordKeptNote),
                          framework::msgtype::kSysInfo);
@@ -357,7 +354,9 @@ void sys_system::refresh() {
         if (platform::isProtected(held)) {
             shown.clear();
             if (!box) {
-                if (auto opened = platform::SecretBox::open(); opened.isOk())
+                if (auto opened = platform::SecretBox::open(platform::defaultKeyFile(),
+                                                            platform::MissingKey::Refuse);
+                    opened.isOk())
                     box.emplace(std::move(*opened));
             }
             // A value the user's key cannot open shows empty and stays as stored.
@@ -420,12 +419,25 @@ bool sys_system::protectPasswords() {
 }
 
 void sys_system::save() {
+    const std::filesystem::path keyFile = platform::defaultKeyFile();
+    std::error_code ec;
+    const bool keyMissing = !keyFile.empty() && !std::filesystem::exists(keyFile, ec);
     if (!daysPass() || !datePasses() || !protectPasswords()) return;
     stdcontrols1_->saveClick();
     // A refused save leaves Save enabled: the record is read again, so the screen shows what
     // the table holds now (another user's change) and the next save goes over that.
     if (stdcontrols1_->savebutton()->isEnabled() && system_) (void)system_->requery();
     refresh();
+    // A password typed now made a new key: one stored under the lost key stays unreadable.
+    if (!system_ || !system_->currentRow()) return;
+    auto record = system_->row(*system_->currentRow());
+    if (!record.isOk()) return;
+    std::vector<std::string> stored;
+    for (std::string_view field : {"rpassword", "dpassword"})
+        stored.push_back(std::get<std::string>(
+            record->values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]));
+    if (const std::string notice = newKeyNotice(keyFile, keyMissing, stored); !notice.empty())
+        Utilities.msgbox(notice, framework::msgtype::kSysInfo);
 }
 
 void sys_system::closeScreen() {

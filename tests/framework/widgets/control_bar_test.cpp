@@ -278,10 +278,20 @@ void ControlBarTest::aRefusedSaveReportsTheStoreErrorAndUndoes() {
         "undone and the data restored.\r\rDouble check your input and retry."));
     QCOMPARE(prompter_->last().title, std::string("Data Entry Error!"));
     QVERIFY(!form.table->anyPending());
-    // Save and Undo stay as they were; the other process's value stands.
+    // Save and Undo stay as they were; the other process's value stands, and the record shows
+    // it without being read again.
     QVERIFY(form.bar->savebutton()->isEnabled());
-    QVERIFY(form.table->requery().isOk());
+    QCOMPARE(form.table->currentRecno(), std::int64_t{1});
     QCOMPARE(form.nameAt(*form.table->rowOf(1)), std::string("Theirs"));
+    // An edit made after that saves.
+    form.edit("Mine again");
+    prompter_->clear();
+    form.bar->savebutton()->click();
+    QCOMPARE(prompter_->requests().size(), std::size_t{1});
+    QVERIFY2(prompter_->last().text.find("Data has been saved.") != std::string::npos,
+             prompter_->last().text.c_str());
+    QVERIFY(form.table->requery().isOk());
+    QCOMPARE(form.nameAt(*form.table->rowOf(1)), std::string("Mine again"));
 }
 
 void ControlBarTest::aRefusedSaveFromExitStillCloses_data() {

@@ -93,6 +93,8 @@ void SysMainTest::buttonsCaptionsAndOrder_data() {
                        << "Look Up Sin&gle Numbers";
     QTest::newRow("8") << int(Button::ImportState) << "btnImportState"
                        << "Import &State DNC Lists";
+    QTest::newRow("9") << int(Button::Exemptions) << "btnExemptions"
+                       << "Maintain &Exemptions";
 }
 
 void SysMainTest::buttonsCaptionsAndOrder() {

@@ -113,6 +113,7 @@ class SysRepairTest : public QObject {
     void validateShowsTheFindingsAndRemovesTheReport_data();
     void validateShowsTheFindingsAndRemovesTheReport();
     void anotherUserKeepsTheToolsFromRunning();
+    void anotherScreenOfTheProgramKeepsTheToolsFromRunning();
     void rebuildIndexesShowsItsNotes();
     void updateStructureReportsItsCounts();
     void recreateAfterTheQuestion_data();
@@ -249,6 +250,41 @@ void SysRepairTest::anotherUserKeepsTheToolsFromRunning() {
         QVERIFY(!screen.isVisible());
     }
     QCOMPARE(count("COMPDATA"), std::int64_t(2));
+}
+
+void SysRepairTest::anotherScreenOfTheProgramKeepsTheToolsFromRunning() {
+    // The scrub wizard's session holds FIELDLIST while its field pages are shown.
+    auto wizard = std::move(*store::DataSession::open(data()));
+    auto* fields = *wizard->useTable("FIELDLIST", store::OpenMode::Exclusive);
+    QVERIFY(fields->append({std::int64_t{1}, std::string("PHONE")}).isOk());
+    struct Tool {
+        const char* option;
+        const char* item;
+    };
+    for (const Tool& tool :
+         {Tool{"optValidate", nullptr}, Tool{"optRebuild", nullptr}, Tool{"optUpdate", nullptr},
+          Tool{"optRecreate", "FILE - Fieldlist"}, Tool{"optRecreate", "<<< Create All >>>"}}) {
+        prompter_.clear();
+        prompter_.answers() = {framework::box::kAnswerYes};
+        sys_repair screen;
+        screen.show();
+        choose(screen, tool.option);
+        if (tool.item) pickItem(screen, tool.item);
+        // A tool that ran anyway would show its results.
+        ModalWatch<framework::textviewer> ran([](framework::textviewer* viewer) {
+            viewer->findChild<QPushButton*>("btnExit")->click();
+        });
+        start(screen);
+        QVERIFY2(!ran.seen(), tool.option);
+        QVERIFY(!prompter_.requests().empty());
+        QCOMPARE(prompter_.last().text,
+                 std::string("Unable to open database exclusively.\r\rPlease ask all users to "
+                             "exit the program and try again."));
+    }
+    QCOMPARE(*fields->recordCount(), std::int64_t(1));
+    QCOMPARE(count("COMPDATA"), std::int64_t(2));
+    wizard.reset();
+    QCOMPARE(count("FIELDLIST"), std::int64_t(1));
 }
 
 void SysRepairTest::rebuildIndexesShowsItsNotes() {

@@ -60,6 +60,7 @@ class SysSystemTest : public QObject {
     void aPasswordSavedByCloseIsStoredProtected();
     void aChangeByAnotherUserIsNotOverwritten();
     void aPasswordSealedByAnotherUserIsKeptAsStored();
+    void aMissingKeyFileIsNamedAndOnlyASaveMakesANewOne();
     void anExpiryThatIsNoDateIsRefused();
     void closeAsksAboutUnsavedChanges();
     void printShowsTheReport();
@@ -356,6 +357,43 @@ void SysSystemTest::aPasswordSealedByAnotherUserIsKeptAsStored() {
     QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
     QCOMPARE(systemText(dataDir(), "organization"), std::string("ORG"));
     QCOMPARE(systemText(dataDir(), "dpassword"), sealed);
+}
+
+// The user's key file is gone: opening the screen names it and makes no key; a password typed
+// and saved makes one, and the screen says that the older password stays as stored.
+void SysSystemTest::aMissingKeyFileIsNamedAndOnlyASaveMakesANewOne() {
+    const std::filesystem::path keyFile = platform::defaultKeyFile();
+    std::string sealed;
+    {
+        auto mine = platform::SecretBox::open(keyFile);
+        QVERIFY(mine.isOk());
+        sealed = mine->protect("Old-Pw");
+    }
+    setSystemField(dataDir(), "dpassword", sealed);
+    std::filesystem::remove(keyFile);
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    const std::string opening = prompter_.last().text;
+    QVERIFY2(opening.find(keyFile.string() + " does not exist") != std::string::npos,
+             opening.c_str());
+    QVERIFY2(opening.find("another user") == std::string::npos, opening.c_str());
+    QVERIFY(!std::filesystem::exists(keyFile));
+    QCOMPARE(box(screen, "txtDpassword")->text(), QString());
+
+    prompter_.clear();
+    type(screen, "txtRpassword", "New-Pw");
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(keyFile));
+    QCOMPARE(prompter_.requests().size(), std::size_t(2));
+    QCOMPARE(prompter_.requests()[0].text, std::string("Data has been saved."));
+    const std::string notice = prompter_.last().text;
+    QVERIFY2(notice.find("There was no key file " + keyFile.string() + ": a new key was made") !=
+                 std::string::npos,
+             notice.c_str());
+    QCOMPARE(systemText(dataDir(), "dpassword"), sealed);
+    QCOMPARE(box(screen, "txtRpassword")->text(), QString("New-Pw"));
 }
 
 void SysSystemTest::anExpiryThatIsNoDateIsRefused() {

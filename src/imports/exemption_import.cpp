@@ -1,0 +1,250 @@
+#include "imports/exemption_import.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "exemptions/exemption_rules.h"
+#include "framework/ports.h"
+#include "platform/formats/code_pages.h"
+#include "platform/text.h"
+
+namespace norvane::imports {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The fields of a line; a field in double quotes is taken without them.
+std::vector<std::string> splitFields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+        std::string field;
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            while (i < line.size()) {
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            const std::size_t comma = line.find(',', i);
+            i = comma;
+        } else {
+            const std::size_t comma = line.find(',', i);
+            field = std::string(
+                platform::trim(line.substr(i, comma == line.npos ? line.npos : comma - i)));
+            i = comma;
+        }
+        fields.push_back(std::move(field));
+        if (i == std::string_view::npos) break;
+        ++i;
+    }
+    return fields;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::size_t characters(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// MM/DD/YYYY, one or two digits for the month and the day.
+std::optional<store::Date> parseDate(std::string_view text) {
+    int parts[3] = {0, 0, 0};
+    const std::size_t most[3] = {2, 2, 4};
+    std::size_t pos = 0;
+    for (int part = 0; part < 3; ++part) {
+        std::size_t digits = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < most[part]) {
+            parts[part] = parts[part] * 10 + (text[pos++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || (part == 2 && digits != 4)) return std::nullopt;
+        if (part < 2 && (pos >= text.size() || text[pos++] != '/')) return std::nullopt;
+    }
+    const store::Date date{parts[2], parts[0], parts[1]};
+    if (pos != text.size() || !store::isValidDate(date)) return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
+std::variant<ExemptionEntry, std::string> parseExemptionLine(std::string_view line) {
+    const std::vector<std::string> fields = splitFields(line);
+    if (fields.size() < 4)
+        return std::string("a line holds at least area code, phone, kind and date");
+    if (fields.size() > 6) return std::string("a line holds at most six fields");
+    ExemptionEntry entry;
+    entry.areacode = fields[0];
+    if (entry.areacode.size() != 3 || !allDigits(entry.areacode))
+        return fmt::format("the area code \"{}\" is not three digits", fields[0]);
+    entry.phone = fields[1];
+    if (entry.phone.size() == 8 && entry.phone[3] == '-') entry.phone.erase(3, 1);
+    if (entry.phone.size() != 7 || !allDigits(entry.phone))
+        return fmt::format("the phone \"{}\" is not seven digits", fields[1]);
+    if (fields[2].size() != 1 || !exemptions::isKind(platform::upper(fields[2][0])))
+        return fmt::format("the kind \"{}\" is not P, I or C", fields[2]);
+    entry.kind = platform::upper(fields[2][0]);
+    auto date = parseDate(fields[3]);
+    if (!date) return fmt::format("the date \"{}\" is no date MM/DD/YYYY", fields[3]);
+    entry.date = *date;
+    if (fields.size() > 4 && !fields[4].empty()) {
+        auto end = parseDate(fields[4]);
+        if (!end) return fmt::format("the end date \"{}\" is no date MM/DD/YYYY", fields[4]);
+        if (*end <= entry.date)
+            return fmt::format("the end date {} is not after the date {}", fields[4], fields[3]);
+        entry.end = *end;
+    }
+    if (fields.size() > 5) {
+        entry.note = fields[5];
+        if (characters(entry.note) > 60)
+            return std::string("the note is longer than 60 characters");
+    }
+    return entry;
+}
+
+Result<ExemptionImportOutcome> importExemptionFile(store::DataSession& session,
+                                                   const std::filesystem::path& file, bool clear,
+                                                   const store::Date& today,
+                                                   std::int64_t rebuildFrom) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Status::io("The file " + file.string() + " cannot be read.");
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    if (in.bad()) return Status::io("The file " + file.string() + " cannot be read.");
+    std::string text = whole.str();
+    if (std::string_view(text).starts_with(kBom)) {
+        text.erase(0, kBom.size());
+    } else if (!formats::isValidUtf8(text)) {
+        std::string converted;
+        formats::appendWindows1252AsUtf8(converted, text);
+        text = std::move(converted);
+    }
+
+    auto table = session.useTable("EXEMPTS", store::OpenMode::Exclusive);
+    if (!table.isOk()) return table.status();
+    NORVANE_RETURN_IF_ERROR(session.begin());
+    auto fail = [&](const Status& status) -> Result<ExemptionImportOutcome> {
+        session.rollback();
+        return status;
+    };
+    if (clear) {
+        Status cleared = (*table)->markAllDeleted();
+        if (!cleared.isOk()) return fail(cleared);
+    }
+    auto held = (*table)->recordCount();
+    if (!held.isOk()) return fail(held.status());
+    const auto lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+    const bool rebuild = lines >= rebuildFrom && lines > *held;
+    if (rebuild) {
+        Status dropped = (*table)->dropIndexes();
+        if (!dropped.isOk()) return fail(dropped);
+    }
+    ExemptionImportOutcome outcome;
+    std::string_view rest = text;
+    std::vector<store::Value> values(7);
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        if (end == std::string_view::npos)
+            rest = {};
+        else
+            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
+        if (platform::trim(line).empty()) continue;
+        auto parsed = parseExemptionLine(line);
+        if (auto* reason = std::get_if<std::string>(&parsed)) {
+            outcome.refused.push_back({number, std::string(line), std::move(*reason)});
+            continue;
+        }
+        auto& entry = std::get<ExemptionEntry>(parsed);
+        values[0] = std::move(entry.areacode);
+        values[1] = std::move(entry.phone);
+        values[2] = std::string(1, entry.kind);
+        values[3] = entry.date;
+        values[4] = entry.end;
+        values[5] = std::move(entry.note);
+        values[6] = today;
+        Status appended = (*table)->append(values);
+        if (!appended.isOk()) return fail(appended);
+        ++outcome.added;
+    }
+    if (rebuild) {
+        Status indexed = (*table)->createIndexes();
+        if (!indexed.isOk()) return fail(indexed);
+    }
+    NORVANE_RETURN_IF_ERROR(session.commit());
+    return outcome;
+}
+
+framework::report::Document refusedLinesReport(const std::filesystem::path& file,
+                                               const ExemptionImportOutcome& outcome) {
+    namespace rep = framework::report;
+    rep::Document document;
+    document.name = "exemption_import";
+    document.title = "Exemptions Not Imported";
+    document.heading = {"File: " + file.string(),
+                        fmt::format("{} exemptions stored, {} lines not stored.", outcome.added,
+                                    outcome.refused.size())};
+    document.columns = {{"Line", rep::Align::Right, 1},
+                        {"Text", rep::Align::Left, 5},
+                        {"Why it was not stored", rep::Align::Left, 5}};
+    for (const RefusedLine& refused : outcome.refused)
+        document.rows.push_back({{std::to_string(refused.line), refused.text, refused.reason}});
+    document.emptyText = "Every line was stored.";
+    return document;
+}
+
+bool ExemptionImport::importbutton(const std::string& fileName, bool clear,
+                                   const store::Date& today) {
+    outcome_ = {};
+    const std::string name(platform::trim(fileName));
+    if (name.empty()) {
+        utilities_.msgbox("You must select a file before the import process can begin!",
+                          framework::msgtype::kDataError);
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) {
+        utilities_.msgbox(name + " does not exist!\r\rPlease select another file...",
+                          framework::msgtype::kDataError);
+        return false;
+    }
+    if (clear &&
+        utilities_.msgbox("You have indicated that you want to clear the exemptions table before "
+                          "importing the selected file.\rIf you proceed, every exemption will be "
+                          "deleted!\r\rAre you sure you want to continue?",
+                          framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
+        return false;
+    framework::ports().busy->setBusy(true);
+    framework::ports().status->show("Importing data...Please wait...");
+    auto outcome = importExemptionFile(session_, name, clear, today);
+    framework::ports().status->clear();
+    framework::ports().busy->setBusy(false);
+    if (!outcome.isOk()) {
+        utilities_.msgbox("The exemptions were not imported; the table is as it was before.\r\r" +
+                              outcome.status().message(),
+                          framework::msgtype::kSysError);
+        return false;
+    }
+    outcome_ = std::move(*outcome);
+    if (!outcome_.refused.empty())
+        framework::ports().report->show(refusedLinesReport(name, outcome_));
+    return true;
+}
+
+}  // namespace norvane::imports
