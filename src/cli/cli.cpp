@@ -138,8 +138,10 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
         ~Presence() { shell::releasePresence(); }
     } presence;
     if (command->checksStructure() && !shell::runStructureCheck(*startup, utilities)) {
-        err << "norvane-cli: the data structures were not updated (answer with --yes to update "
-               "them); "
+        // Only a declined update is helped by --yes; a version file that cannot be read or
+        // written is not.
+        err << "norvane-cli: the data structures were not updated"
+            << (startup->upgradeDeclined ? " (answer with --yes to update them)" : "") << "; "
             << command->name() << " did not run.\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "imports/company_import.h"
+#include "platform/text.h"
 
 namespace norvane::cli {
 namespace {
@@ -25,7 +26,8 @@ class ImportCompanyCommand final : public Command {
         imports::CompanyImport import(**session, context.utilities);
         import.setStatusPause(std::chrono::milliseconds(0));
         if (!import.importbutton(file_, clear_)) return 1;
-        context.out << import.added() << " entries added to the company list.\n";
+        context.out << import.added() << " " << platform::plural(import.added(), "entry", "entries")
+                    << " added to the company list.\n";
         return 0;
     }
 

@@ -58,8 +58,9 @@ class ImportStateCommand final : public Command {
         imports::ImportButtonResult result = screen.importbutton();
         if (!result.ran) return 1;
         if (!screen.selectState(code)) return 1;
-        context.out << code << ": " << platform::groupedNumber(screen.selectedRow()->count)
-                    << " numbers\n";
+        const auto count = screen.selectedRow()->count;
+        context.out << code << ": " << platform::groupedNumber(count) << " "
+                    << platform::plural(count, "number", "numbers") << "\n";
         return 0;
     }
 

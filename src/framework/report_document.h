@@ -27,6 +27,9 @@ struct Row {
 struct Document {
     std::string name;  // the report's own name ("vyxdnc_alerts"); the PDF's title
     std::string title;
+    // Where a copy saved from the preview goes by default (the scrub's output folder); empty:
+    // the working folder.
+    std::string folder;
     std::vector<std::string> heading;  // lines under the title (the filter, the run's moment)
     std::vector<Column> columns;
     std::vector<Row> rows;

@@ -374,11 +374,14 @@ StateImportOutcome StateImport::doprocess(std::string_view code,
     }
     outcome.imported = true;
     if (outcome.notNumbers > 0)
-        utilities_.msgbox(
-            fmt::format("{} rows of {} were not stored: their area code or number "
-                        "holds characters other than digits.",
-                        platform::groupedNumber(outcome.notNumbers), file.filename().string()),
-            framework::msgtype::kSysInfo);
+        utilities_.msgbox(fmt::format("{} {} of {} {} not stored: {} area code or number "
+                                      "holds characters other than digits.",
+                                      platform::groupedNumber(outcome.notNumbers),
+                                      platform::plural(outcome.notNumbers, "row", "rows"),
+                                      file.filename().string(),
+                                      platform::plural(outcome.notNumbers, "was", "were"),
+                                      platform::plural(outcome.notNumbers, "its", "their")),
+                          framework::msgtype::kSysInfo);
     reload();
     // The recount leaves the list at its first row in name order.
     selected_ = rows_.empty() ? -1 : 0;

@@ -50,6 +50,10 @@ bool equalsNoCase(std::string_view left, std::string_view right) {
                       [](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string_view plural(long long count, std::string_view one, std::string_view many) {
+    return count == 1 || count == -1 ? one : many;
+}
+
 std::size_t charCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -35,6 +35,10 @@ std::string capitalized(std::string_view text);
 // True when the two texts are equal once their ASCII letters are folded to one case.
 bool equalsNoCase(std::string_view left, std::string_view right);
 
+// The word for `count` things: `one` for exactly 1 (and -1), `many` for any other count
+// ("1 row", "0 rows", "2 rows").
+std::string_view plural(long long count, std::string_view one, std::string_view many);
+
 // The characters of a UTF-8 text (its code points: the bytes that do not continue a character).
 // A field's width and every limit shown to a user count these, never bytes.
 std::size_t charCount(std::string_view text);

@@ -298,6 +298,11 @@ void ScrubWizard::reloadFields(bool exportOnly) {
     }
     for (FieldRow& row : *rows)
         if (!exportOnly || row.exportflag) shown_.push_back(std::move(row));
+    // Fields that come ticked (a fixed-width list's defined fields) are offered for clearing: a
+    // "Select All" over a list that is all ticked would do nothing.
+    if (!exportOnly && !shown_.empty() &&
+        std::all_of(shown_.begin(), shown_.end(), [](const FieldRow& r) { return r.exportflag; }))
+        selectAllCaption_ = std::string(kUnselectAll);
 }
 
 void ScrubWizard::writeFlags(FieldRow& row) {
@@ -485,8 +490,10 @@ WizardMove ScrubWizard::finish() {
     const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
     if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
-    framework::ports().report->show(
-        statisticsDocument(statistics_report(*repttable, layout_, now)));
+    framework::report::Document report =
+        statisticsDocument(statistics_report(*repttable, layout_, now));
+    report.folder = outcome->outputFile.parent_path().string();  // a saved copy goes beside it
+    framework::ports().report->show(report);
     return WizardMove{0, true};
 }
 

@@ -262,9 +262,10 @@ Result<rep::Document> vyxstate_alerts(store::DataSession& session, const store::
     const std::int64_t limit = *complyDays == 0 ? kStateDefaultDays : *complyDays;
     rep::Document document = alertFrame("vyxstate_alerts", "State DNC List Compliance Alert",
                                         "State lists", *alertDays, limit, now);
-    document.columns = {{"State", rep::Align::Left, 1},     {"Name", rep::Align::Left, 4},
-                        {"Numbers", rep::Align::Right, 2},  {"Last Update", rep::Align::Left, 4},
-                        {"Days Old", rep::Align::Right, 2}, {"Status", rep::Align::Left, 4}};
+    // Each caption on one line, the state code's too.
+    document.columns = {{"State", rep::Align::Left, 3},     {"Name", rep::Align::Left, 7},
+                        {"Numbers", rep::Align::Right, 4},  {"Last Update", rep::Align::Left, 8},
+                        {"Days Old", rep::Align::Right, 4}, {"Status", rep::Align::Left, 7}};
     document.emptyText =
         fmt::format("No state list was last updated {} or more ago.", daysText(*alertDays));
     document.footer = {"Import a fresh copy of each state list shown from the state's own office."};

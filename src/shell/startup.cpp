@@ -65,6 +65,8 @@ bool runStructureCheck(StartupState& state, framework::utilities& utilities,
     settings.programVersion = programFileVersion();
     settings.supportPhone = supportPhone(state.folder.root);
     settings.upgrade = options;
+    state.upgradeDeclined = false;
+    settings.declined = &state.upgradeDeclined;
     bool usable = dbc_convert(settings, utilities);
     // An upgrade put a new container in place: hold that one.
     if (usable) (void)holdPresence(state.folder.dataDir());

@@ -29,6 +29,7 @@ struct StartupState {
     store::MemoryLimits limits;
     bool systemRecordExisted = false;
     store::Environment environment;
+    bool upgradeDeclined = false;  // the structure check's update was answered No
 };
 
 // The program's hold on its data folder: the container held shared for the program's life, so

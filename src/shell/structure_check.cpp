@@ -48,6 +48,7 @@ bool dbc_convert(const ConvertSettings& settings, framework::utilities& utilitie
         "Application version change detected...\r\rNorvane needs to update data "
         "structures...\r\rProceed with update?",
         "Version Mis-Match!", framework::box::kYesNo, framework::box::kIconQuestion);
+    if (settings.declined) *settings.declined = answer != framework::box::kAnswerYes;
     if (answer != framework::box::kAnswerYes) return false;
 
     store::UpgradeOptions upgrade = settings.upgrade;

@@ -15,6 +15,7 @@ struct ConvertSettings {
     std::string programVersion;  // the program's file version
     std::string supportPhone;    // shown in the version file messages
     store::UpgradeOptions upgrade;
+    bool* declined = nullptr;  // when given, set to whether the person answered No to the update
 };
 
 // The structure check (`dbc_convert`): true when the data may be used, because the version file

@@ -22,10 +22,19 @@ std::string fullPath(const fs::path& file) {
     return (ec ? file : absolute.lexically_normal()).string();
 }
 
+std::string& lastFolder() {
+    static std::string folder;
+    return folder;
+}
+
 }  // namespace
 
 TableTransfer::TableTransfer(fs::path dataDir, framework::utilities& utilities)
-    : dataDir_(std::move(dataDir)), utilities_(utilities) {}
+    : path(lastFolder()), dataDir_(std::move(dataDir)), utilities_(utilities) {}
+
+void TableTransfer::rememberFolder(std::string folder) {
+    lastFolder() = std::move(folder);
+}
 
 bool TableTransfer::open() {
     auto names = store::containerTables(dataDir_);
@@ -77,6 +86,7 @@ TableTransfer::Refusal TableTransfer::process() {
         utilities_.msgbox(refusal.message, framework::msgtype::kDataError);
         return refusal;
     }
+    lastFolder() = std::string(platform::trim(path));
     if (mode == Mode::Export)
         runExport();
     else

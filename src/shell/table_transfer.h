@@ -23,7 +23,11 @@ class TableTransfer {
         Focus focus = Focus::None;
     };
 
+    // The path box starts at the folder of the last export or import the program ran, so an
+    // import after an export finds its files where they went.
     TableTransfer(std::filesystem::path dataDir, framework::utilities& utilities);
+    // Sets that remembered folder (empty: none; tests).
+    static void rememberFolder(std::string folder);
 
     // "System Files": every table of the container in proper case, sorted.
     const std::vector<std::string>& items() const { return items_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -175,20 +176,23 @@ void checkStates(sqlite::Connection& connection, const fs::path& dataDir, Findin
 }
 
 // DNCDATA's numbers against its own counts; returns the count per area code its numbers give.
-std::map<int, std::int64_t> checkNational(Connection& connection, Findings& findings) {
+// The numbers of each area code, counted from the blocks; nullopt when the table cannot be read
+// (a block that does not decode is a finding, its area code's count left as far as it goes).
+std::optional<std::map<int, std::int64_t>> checkNational(Connection& connection,
+                                                         Findings& findings) {
     std::map<int, std::int64_t> counted;
     NationalTable national(connection);
     auto check = national.check();
     if (!check.isOk()) {
         findings.problem(check.status().message());
-        return counted;
+        return std::nullopt;
     }
     for (const std::string& damage : check->damage) findings.problem(damage);
     for (const auto& area : check->areas) {
         if (area.recorded != area.counted)
-            findings.problem(
-                fmt::format("area code {:03}: the table counts {} records, its numbers make {}",
-                            area.areacode, area.recorded, area.counted));
+            findings.problem(fmt::format(
+                "area code {:03}: the table counts {} {}, its numbers make {}", area.areacode,
+                area.recorded, platform::plural(area.recorded, "record", "records"), area.counted));
         if (area.counted > 0) counted[area.areacode] = area.counted;
     }
     return counted;
@@ -217,13 +221,12 @@ void checkAcstats(sqlite::Connection& connection, const std::map<int, std::int64
         auto it = stats.find(fmt::format("{:03}", areacode));
         if (it == stats.end())
             findings.problem(
-                fmt::format("area code {:03}: DNCDATA holds {} numbers, ACSTATS has no row for it",
-                            areacode, held));
+                fmt::format("area code {:03}: DNCDATA holds {} {}, ACSTATS has no row for it",
+                            areacode, held, platform::plural(held, "number", "numbers")));
         else if (it->second.first != held)
             findings.problem(
-                fmt::format("area code {:03}: DNCDATA holds {} numbers, ACSTATS "
-                            "counts {}",
-                            areacode, held, it->second.first));
+                fmt::format("area code {:03}: DNCDATA holds {} {}, ACSTATS counts {}", areacode,
+                            held, platform::plural(held, "number", "numbers"), it->second.first));
     }
     for (const auto& [areacode, row] : stats) {
         if (row.second > 1)
@@ -233,9 +236,9 @@ void checkAcstats(sqlite::Connection& connection, const std::map<int, std::int64
         if (areacode.size() == 3 && std::all_of(areacode.begin(), areacode.end(), ::isdigit))
             code = std::stoi(areacode);
         if (row.first != 0 && !national.count(code))
-            findings.problem(
-                fmt::format("area code {}: ACSTATS counts {} numbers, DNCDATA holds none", areacode,
-                            row.first));
+            findings.problem(fmt::format("area code {}: ACSTATS counts {} {}, DNCDATA holds none",
+                                         areacode, row.first,
+                                         platform::plural(row.first, "number", "numbers")));
     }
 }
 
@@ -314,14 +317,18 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
             findings.problem("it cannot be read: " + damage.status().message());
         } else {
             for (const auto& line : *damage) findings.problem(line);
+            // Readable: whole pages whose rows can be counted, whatever else is wrong with them
+            // (a missing index, a count that disagrees).
+            const bool whole = damage->empty();
             if (def == &dncdataTable()) {
-                national = checkNational(*connection, findings);
-                nationalReadable = findings.problems() == before;
+                auto counted = checkNational(*connection, findings);
+                nationalReadable = whole && counted.has_value();
+                if (counted) national = std::move(*counted);
             } else if (def == &statedncTable()) {
                 checkStates(*connection, dataDir, findings);
             } else {
                 checkSqlTable(*connection, *def, findings);
-                if (def == &acstatsTable()) acstatsReadable = findings.problems() == before;
+                if (def == &acstatsTable()) acstatsReadable = whole;
             }
         }
         if (findings.problems() == before) findings.fine("OK");

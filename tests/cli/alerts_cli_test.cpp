@@ -112,7 +112,7 @@ TEST_F(AlertsCliTest, ExitStatusTellsWhetherACheckFired) {
          statesFresh("TX"),
          1,
          {"At least one state in your State Do Not Call List\n",
-          "\nTX     Texas               0  Never                      Out of compliance\n"},
+          "\nTX      Texas           0  Never                         Out of compliance\n"},
          ""},
         {"corrected settings, nothing stale",
          "0,7",

@@ -20,7 +20,7 @@ TEST_F(CompanyImportTest, CliImportsAndClearsOnlyWithYes) {
     auto undated = norvane::testing::runCliIn(
         dir_.path(), {"import-company", write("u.csv", "201,5551236,Cy,02/30/2026\n").string()});
     EXPECT_EQ(undated.status, 0) << undated.err;
-    EXPECT_EQ(undated.out, "1 entries added to the company list.\n");
+    EXPECT_EQ(undated.out, "1 entry added to the company list.\n");
     EXPECT_NE(undated.err.find("1 line of u.csv holds a date added that is no date"),
               std::string::npos)
         << undated.err;

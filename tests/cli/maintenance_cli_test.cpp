@@ -74,11 +74,29 @@ TEST_F(MaintenanceCliTest, TheStructureCheckRunsBeforeACommandAndYesAnswersIt) {
         EXPECT_EQ(std::filesystem::exists(dir_ / "Compdata.csv"), c.status == 0);
         if (c.status != 0) {
             EXPECT_NE(run.err.find("export-tables did not run"), std::string::npos);
+            EXPECT_NE(run.err.find("(answer with --yes to update them)"), std::string::npos);
             EXPECT_EQ(versionFile(), c.versionFile.value_or(""));
         } else {
             EXPECT_EQ(versionFile(), version + "\n");
         }
         EXPECT_EQ(compdata(), c.upgraded ? 1 : 2);  // the upgrade drops the deleted record
+    }
+}
+
+// A version file that cannot be opened is no question --yes could answer.
+TEST_F(MaintenanceCliTest, AnUnreadableVersionFileNamesNoAnswer) {
+    std::filesystem::remove(dir_ / store::kVersionFileName);
+    std::filesystem::create_directory(dir_ / store::kVersionFileName);
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "--yes" : "no --yes");
+        std::vector<std::string> args;
+        if (yes) args.push_back("--yes");
+        args.insert(args.end(), {"export-tables", dir_.path().string(), "COMPDATA"});
+        CliRun run = cli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Unable to open Version File!"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("export-tables did not run"), std::string::npos);
+        EXPECT_EQ(run.err.find("--yes"), std::string::npos) << run.err;
     }
 }
 

@@ -50,5 +50,13 @@ TEST(TextHelpers, EqualsNoCaseFoldsAsciiOnly) {
     EXPECT_FALSE(equalsNoCase("\xC3\xA9", "\xC3\x89"));  // é and É differ beyond ASCII
 }
 
+TEST(TextHelpers, PluralTakesTheOneWordForOneOnly) {
+    struct Case {
+        long long count;
+        const char* expected;
+    } cases[] = {{0, "rows"}, {1, "row"}, {2, "rows"}, {-1, "row"}, {11, "rows"}, {21, "rows"}};
+    for (const Case& c : cases) EXPECT_EQ(plural(c.count, "row", "rows"), c.expected) << c.count;
+}
+
 }  // namespace
 }  // namespace norvane::platform

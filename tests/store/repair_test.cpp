@@ -126,7 +126,21 @@ TEST_F(RepairTest, ValidationFindsWhatIsWrong) {
          "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
         {"an area code without its ACSTATS row",
          [&] { sql("ACSTATS", "DELETE FROM ACSTATS WHERE areacode = '305'"); },
-         "area code 305: DNCDATA holds 1 numbers, ACSTATS has no row for it"},
+         "area code 305: DNCDATA holds 1 number, ACSTATS has no row for it"},
+        // ACSTATS and DNCDATA are read whatever else is wrong with them: their counts are
+        // compared all the same.
+        {"ACSTATS without its index, counting another number",
+         [&] {
+             sql("ACSTATS",
+                 "DROP INDEX typeac; UPDATE ACSTATS SET count = 4 WHERE areacode = '212'");
+         },
+         "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
+        {"DNCDATA counting another number, ACSTATS another still",
+         [&] {
+             sql("DNCDATA", "UPDATE areas SET live = 6 WHERE areacode = 212");
+             sql("ACSTATS", "UPDATE ACSTATS SET count = 4 WHERE areacode = '212'");
+         },
+         "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
         {"ACSTATS counting numbers DNCDATA lacks",
          [&] {
              sql("ACSTATS",

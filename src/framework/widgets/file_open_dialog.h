@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace norvane::framework {
@@ -15,7 +16,12 @@ struct FileOpenTexts {
     QString confirm;  // the accept button
 };
 
-// The file chosen, starting in `start`; empty when the person cancels.
+// The file chosen, starting in `start`; empty when the person cancels. The dialog is wide enough
+// for its columns and its filter, and its confirm button keeps its caption whatever is typed.
 QString openFileDialog(QWidget* parent, const FileOpenTexts& texts, const QString& start);
+
+// Sizes a picker (not yet shown) for its columns and filter within the screen, and stands it
+// above an always-on-top owner.
+void fitFileDialog(QFileDialog& dialog);
 
 }  // namespace norvane::framework

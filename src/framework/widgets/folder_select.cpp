@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "framework/widgets/control_bar.h"
+#include "framework/widgets/file_open_dialog.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
 
@@ -11,7 +12,14 @@ namespace norvane::framework {
 namespace {
 
 QString platformPicker(QWidget* parent, const QString& prompt, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, prompt, start);
+    QFileDialog dialog(parent, prompt, start);
+    dialog.setObjectName("folderDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 FolderPicker& picker() {

@@ -1,14 +1,13 @@
 #include "framework/widgets/qt_busy_pointer.h"
 
-#include <QApplication>
+#include "framework/widgets/dialog_owner.h"
 
 namespace norvane::framework {
 
 void QtBusyPointer::setBusy(bool busy) {
     if (busy) {
         if (depth_++ > 0) return;
-        form_ = QApplication::activeModalWidget();
-        if (!form_) form_ = QApplication::activeWindow();
+        form_ = dialogOwner();
         cursors_ = std::make_unique<FormUtilities>(form_);
         cursors_->setmouse("WAIT");
     } else if (depth_ > 0 && --depth_ == 0) {

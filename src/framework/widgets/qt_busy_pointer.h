@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's hourglass: the wait cursor on every control of the screen in front (the active
-// modal screen, else the active window) while long work runs, and each control's own cursor back
+// The desktop's hourglass: the wait cursor on every control of the screen in front
+// (dialogOwner()) while long work runs, and each control's own cursor back
 // afterwards, as setmouse("WAIT") and setmouse("NORMAL") do. Nested requests keep it until the
 // outermost one ends.
 

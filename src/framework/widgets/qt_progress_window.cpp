@@ -1,5 +1,7 @@
 #include "framework/widgets/qt_progress_window.h"
 
+#include "framework/widgets/dialog_owner.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -74,11 +76,14 @@ QDialog* QtProgressWindow::window() const {
 }
 
 void QtProgressWindow::open(const std::string& title) {
+    // Each opening belongs to the screen that asks for it, not to the one that opened it first.
+    QWidget* owner = dialogOwner();
+    if (window_ && !window_->isVisible() && window_->parentWidget() != owner)
+        window_->setParent(owner, window_->windowFlags());
     if (!window_) {
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner) owner = QApplication::activeWindow();
         window_ = new ProgressDialog(owner);
         window_->setObjectName("progresswindow");
+        setNeverOwner(*window_);
         window_->setWindowModality(Qt::ApplicationModal);
         title_ = new QLabel(window_);
         title_->setObjectName("lblTitle");
@@ -100,6 +105,7 @@ void QtProgressWindow::open(const std::string& title) {
         // Wide enough for the longest caption the imports show (rate and time left).
         window_->setMinimumWidth(600);
     }
+    if (!window_->isVisible()) standAboveOwner(*window_);
     QString shown = QString::fromStdString(title);
     window_->setWindowTitle(shown);
     title_->setText(shown);

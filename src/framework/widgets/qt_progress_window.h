@@ -2,7 +2,8 @@
 // The desktop's progress window: a small window with the title, a percentage bar and a caption
 // line. Long operations run on the interface's only thread, so the window draws itself when it
 // changes, at most every 50 ms within a step; the first update of a new step and complete() are
-// always drawn (framework/progress_pace.h).
+// always drawn (framework/progress_pace.h). Each opening stands over, and above, the screen the
+// person works in at that moment (dialogOwner()), however often the window is used again.
 
 #include <QPointer>
 #include <functional>

@@ -1,10 +1,13 @@
 #include "framework/widgets/qt_prompter.h"
 
+#include "framework/widgets/dialog_owner.h"
 #include "framework/widgets/resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -92,6 +95,35 @@ QString breakableWords(const QString& text) {
     return out;
 }
 
+// What the window manager's title bar takes beside the title: the window's icon and its buttons.
+constexpr int kTitleBarAllowance = 150;
+// The box's own frame beside its text: margins, the icon and the space after it.
+constexpr int kBesideText = 110;
+
+// Widens the box's text to its longest line, so that the lines the message breaks itself are not
+// wrapped again into lines of a word or two, and the box to its title as the window manager draws
+// it (bold, beside its icon and buttons); both up to three quarters of the screen.
+void fitBox(QMessageBox& box, const QString& title) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (!label) return;
+    QScreen* screen =
+        box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const int screenWidth = screen->availableGeometry().width();
+    // The box wraps anywhere beyond its own hard limit; stay within it.
+    const int hardLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int widest = std::min(screenWidth * 3 / 4, hardLimit) - kBesideText;
+    const QFontMetrics text(label->font());
+    int longest = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        longest = std::max(longest, text.horizontalAdvance(line) + 2);
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int forTitle =
+        QFontMetrics(bold).horizontalAdvance(title) + kTitleBarAllowance - kBesideText;
+    label->setMinimumWidth(std::min(std::max(longest, forTitle), widest));
+}
+
 }  // namespace
 
 QMessageBox::Icon QtPrompter::iconOf(int icon) {
@@ -117,14 +149,13 @@ QString QtPrompter::boxText(const std::string& text) {
 }
 
 int QtPrompter::show(const MessageBoxRequest& request) {
-    QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = QApplication::activeWindow();
-    QMessageBox box(owner);
+    QMessageBox box(dialogOwner());
     box.setObjectName("msgbox");
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(QString::fromStdString(request.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(boxText(request.text));
+    fitBox(box, box.windowTitle());
     box.setIcon(iconOf(request.icon));
     box.setProperty(kBoxIconProperty, request.icon);
     // The program's own drawings of the four icons, where the resources hold them.
@@ -132,9 +163,9 @@ int QtPrompter::show(const MessageBoxRequest& request) {
         QPixmap pixmap = resourcePicture(picture, QSize(40, 40), box.devicePixelRatio());
         if (!pixmap.isNull()) box.setIconPixmap(pixmap);
     }
-    // Whatever stays on top of the others (the splash screen) must not hide the question.
-    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Whatever stays on top of the others (the splash screen, the import/export screen) must
+    // not hide the question.
+    standAboveOwner(box);
 
     std::vector<BoxButton> buttons = buttonsOf(request.buttons);
     std::vector<std::pair<QPushButton*, int>> answers;

@@ -15,7 +15,8 @@ inline constexpr const char* kBoxIconProperty = "boxIcon";
 
 class QtPrompter : public Prompter {
   public:
-    // Shows the box over the active window, application-modal, and waits for the answer. The
+    // Shows the box over the screen the person works in (dialogOwner()), application-modal and
+    // above it, and waits for the answer. The
     // text is plain text; its carriage returns break lines. Closing a box without answering
     // gives Cancel where it has one, else No where it has one, else its only button's answer.
     int show(const MessageBoxRequest& request) override;

@@ -45,10 +45,13 @@ void QtStatusMessage::place() {
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     QRect desk = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     QRect area = owner ? owner->frameGeometry() : desk;
-    QRect at(
-        QPoint(area.center().x() - window_->width() / 2, area.bottom() - window_->height() - 24),
-        window_->size());
     constexpr int kGap = 12;
+    // Beside the window, below it or else above it, so that it covers none of its controls (an
+    // import screen's buttons sit at its foot); at its foot only where the screen has no room.
+    QRect at(QPoint(area.center().x() - window_->width() / 2, area.bottom() + 1 + kGap),
+             window_->size());
+    if (owner && at.bottom() > desk.bottom()) at.moveBottom(area.top() - 1 - kGap);
+    if (!owner || at.top() < desk.top()) at.moveBottom(area.bottom() - 24);
     if (progress) {
         QRect covered = progress->frameGeometry();
         if (at.intersects(covered)) {

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's status message: a small window with one line of text at the foot of the active
-// window, shown without stopping the program until it is replaced or cleared. It never covers the
-// progress window it is told of: it moves below it (above, where the screen ends).
+// The desktop's status message: a small window with one line of text just below the active
+// window (above it, or at its foot, where the screen ends there), shown without stopping the
+// program until it is replaced or cleared; it covers none of the window's controls. It never covers
+// the progress window it is told of: it moves below it (above, where the screen ends).
 
 #include <QPointer>
 #include <functional>

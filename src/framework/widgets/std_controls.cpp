@@ -1,5 +1,7 @@
 #include "framework/widgets/std_controls.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 
@@ -58,6 +60,22 @@ stdcontrols::stdcontrols(QWidget* parent) : QWidget(parent) {
     }
     enable(Button::Undo, false);
     enable(Button::Save, false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now || !isAncestorOf(now) || !old || isAncestorOf(old) || old->window() != window())
+            return;
+        // A grid cell's editor goes when the edit ends: the grid is where the person was.
+        for (QWidget* up = old->parentWidget(); up && up != window(); up = up->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(up)) old = up;
+        before_ = old;
+    });
+}
+
+void stdcontrols::returnFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!before_ || !before_->isVisible() || !before_->isEnabled()) return;
+    // Only from the bar: a screen's own click may have put the focus somewhere on purpose.
+    if (focus && focus != this && !isAncestorOf(focus) && focus->window() == window()) return;
+    before_->setFocus(Qt::OtherFocusReason);
 }
 
 stdcontrols::~stdcontrols() {
@@ -185,6 +203,7 @@ void stdcontrols::undoClick() {
     }
     navupdate();
     redrawScreen();
+    returnFocus();
 }
 
 void stdcontrols::saveClick() {
@@ -193,6 +212,7 @@ void stdcontrols::saveClick() {
         utilities().msgbox("Data has been saved.", framework::msgtype::kDataInfo);
     }
     navupdate();
+    returnFocus();
 }
 
 void stdcontrols::exitClick() {

@@ -12,6 +12,7 @@
 // replace a button's click with its own (setClick), run its checks and call the class behaviour,
 // hide buttons and change captions.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -97,8 +98,12 @@ class stdcontrols : public QWidget, public ControlBar {
     // The failed-commit report of a refused save or move: reverts and shows the error.
     void reportRefused(store::BufferedTable& table, const Status& status);
     void restoreMultiLocks();
+    // Gives the focus back to the control of the screen the person was in before a button of the
+    // bar took it (a button that disables itself would pass it on to the next one, Exit).
+    void returnFocus();
 
     std::array<_stdbtn*, 5> buttons_{};
+    QPointer<QWidget> before_;  // the screen's control that had the focus before the bar
     std::array<std::function<void()>, 5> clicks_;
     std::array<bool, 5> hidden_{};
     QString calias_;

@@ -1,5 +1,6 @@
 #include "framework/widgets/std_form.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -92,6 +93,27 @@ void stdform::closeEvent(QCloseEvent* event) {
     // Queued: a close() made while this close event is delivered would be dropped.
     QMetaObject::invokeMethod(
         this, [this] { closeBox(); }, Qt::QueuedConnection);
+}
+
+void stdform::hideEvent(QHideEvent* event) {
+    tform::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised: nothing to hand over
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) return;
+    // Only when the person was here: in this screen, in a window over it, or nowhere.
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* up = active; up; up = up->parentWidget() ? up->parentWidget()->window() : nullptr)
+        if (up == this) active = nullptr;
+    if (active && active != owner) return;
+    QPointer<QWidget> target(owner);
+    QMetaObject::invokeMethod(
+        owner,
+        [target] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (target && target->isVisible() && (!modal || modal == target.data()))
+                target->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 void stdform::closeBox() {

@@ -63,6 +63,10 @@ class stdform : public tform {
     // A close that comes from the window system (a title bar's close box) is refused and
     // closeBox() runs instead, from the event loop; the program's own close() passes.
     void closeEvent(QCloseEvent* event) override;
+    // A screen that goes while the person works in it (or in a window of its own) hands the
+    // keyboard back to the window it stood over: the window system may leave no window active
+    // (a window that looks active and takes no key).
+    void hideEvent(QHideEvent* event) override;
     // The screen's own way out: the control bar's Exit (which asks about unsaved edits) when the
     // form has a bar, else close(). A screen with another way out overrides it.
     virtual void closeBox();

@@ -15,7 +15,8 @@ namespace {
 QString platformPicker(QWidget* parent, const QString& start) {
     return framework::openFileDialog(
         parent,
-        {"Select Company Import File", "Text (*.txt);;CSV (*.csv)", "Import File:", "Select"},
+        {"Select Company Import File", "Text (*.txt *.TXT);;CSV (*.csv *.CSV)",
+         "Import File:", "Select"},
         start);
 }
 
@@ -66,8 +67,8 @@ CompanyFilePicker maintain_cdnc_list_import::setPicker(CompanyFilePicker replace
 }
 
 QString maintain_cdnc_list_import::pickerStartFolder() {
-    QDir home = QDir::home();
-    return home.exists() ? home.absolutePath() : QDir::currentPath();
+    // The working folder, where the program runs, as the other import screens start.
+    return QDir::currentPath();
 }
 
 void maintain_cdnc_list_import::build() {

@@ -37,7 +37,7 @@ class maintain_cdnc_list_import : public framework::stdform {
     // The picker the screen uses (the platform's file dialog unless replaced); returns the one it
     // replaces. For tests.
     static CompanyFilePicker setPicker(CompanyFilePicker picker);
-    // Where the picker starts: the user's home folder when it exists, else the current folder.
+    // Where the picker starts: the working folder (the current folder).
     static QString pickerStartFolder();
 
   private:

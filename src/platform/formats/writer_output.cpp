@@ -246,18 +246,24 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
     Storer storer(rules, options);
     if (rules.namesWritten) {
         const std::vector<std::string> names = fitNames(columns, rules.dbf, rules.maxValueChars);
+        // The naming rule once, then each column it renames on a line of its own.
+        std::string renamed;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             plan.columns[i].name = names[i];
             if (platform::lower(names[i]) == platform::lower(columns[i].name)) continue;
             plan.renames.push_back({i, columns[i].name, names[i]});
+            renamed += "\r  " + inQuotes(columns[i].name) + " is written as " + inQuotes(names[i]);
+        }
+        if (!renamed.empty()) {
             std::string why =
                 rules.dbf ? "a dBASE field name is at most 10 letters, digits or underscores, "
                             "begins with a letter and is unique."
                           : std::string(rules.valueHolder) + " " +
                                 platform::groupedNumber(rules.maxValueChars) + " characters.";
             why[0] = platform::lower(why[0]);
-            plan.changes.push_back("Column " + inQuotes(columns[i].name) + " is written as " +
-                                   inQuotes(names[i]) + ": " + why);
+            plan.changes.push_back(
+                std::string(plan.renames.size() == 1 ? "A column is" : "Columns are") +
+                " renamed, since " + why + renamed);
         }
         if (format == OutputFormat::Csv) {
             NORVANE_RETURN_IF_ERROR(planCsv(plan, rows, storer));

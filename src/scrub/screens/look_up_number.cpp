@@ -114,13 +114,7 @@ void look_up_number::build() {
     btnLookUp_->setAutoDefault(false);
     btnLookUp_->setDefault(true);
     btnClose_ = new ScreenButton(
-        "\\<Close",
-        [this] {
-            closing_ = true;
-            close();
-            closing_ = false;
-        },
-        this);
+        "\\<Close", [this] { close(); }, this);
     btnClose_->setObjectName("btnClose");
     btnClose_->setAutoDefault(false);
     btnClose_->setFocusPolicy(Qt::ClickFocus);  // the Tab key skips it
@@ -239,13 +233,10 @@ void look_up_number::showCallingHours() {
     lblCallingHours_->setStyleSheet(QString("QLabel { color: %1; }").arg(colour));
 }
 
-void look_up_number::closeEvent(QCloseEvent* event) {
-    // The title bar's close box does nothing (some window managers draw one all the same).
-    if (!closing_) {
-        event->ignore();
-        return;
-    }
-    stdform::closeEvent(event);
+void look_up_number::closeBox() {
+    // The window asks for no close box; a window manager that draws one all the same gets what
+    // Close does, not a box that looks active and does nothing.
+    btnClose_->onclick();
 }
 
 void look_up_number::keyPressEvent(QKeyEvent* event) {

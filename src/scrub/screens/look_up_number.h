@@ -47,8 +47,8 @@ class look_up_number : public framework::stdform {
   protected:
     // Escape presses Close.
     void keyPressEvent(QKeyEvent* event) override;
-    // Only Close closes the window.
-    void closeEvent(QCloseEvent* event) override;
+    // A close box that a window manager draws all the same presses Close.
+    void closeBox() override;
 
   private:
     void build();
@@ -67,7 +67,6 @@ class look_up_number : public framework::stdform {
     framework::_stdbtn* btnClose_ = nullptr;
     LookUpAnswer answer_ = LookUpAnswer::Cleared;
     std::string exemptText_;
-    bool closing_ = false;
 };
 
 }  // namespace norvane::scrub

@@ -90,6 +90,22 @@ Button* button(std::string_view caption, const char* name, std::function<void()>
     return made;
 }
 
+// Calls `resized` each time the watched widget changes its size.
+class ResizeWatch : public QObject {
+  public:
+    ResizeWatch(std::function<void()> resized, QObject* parent)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) resized_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> resized_;
+};
+
 QFont fixedFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
@@ -258,6 +274,7 @@ void process_scrub_list::showPage(int page) {
         case 2:
             previewModel_->setTable(wizard_->delimitedview());
             previewGrid_->setModel(previewModel_);
+            fitPreviewColumns();
             break;
         case 3:
             updatelistbox();
@@ -358,13 +375,37 @@ void process_scrub_list::locateSource() {
 
 // --- Page 2 ---
 
+void process_scrub_list::fitPreviewColumns() {
+    const int columns = previewModel_->columnCount();
+    if (columns < 1 || previewGrid_->model() != previewModel_) return;
+    QHeaderView* header = previewGrid_->horizontalHeader();
+    const int last = columns - 1;
+    int others = 0;
+    for (int column = 0; column < last; ++column) others += header->sectionSize(column);
+    // The font is fixed-width: the line of the most characters is the widest.
+    int text = 0;
+    if (const int row = previewModel_->longestRow(last); row >= 0)
+        text = QFontMetrics(previewGrid_->font())
+                   .horizontalAdvance(previewModel_->index(row, last).data().toString()) +
+               2 * previewGrid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    header->resizeSection(last, std::max(text, previewGrid_->viewport()->width() - others));
+}
+
 QWidget* process_scrub_list::buildPage2() {
     auto* body = new QWidget(this);
     previewGrid_ = new framework::stdgrid(body);
     previewGrid_->setObjectName("Stdgrid1");
     previewGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    previewGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    previewGrid_->horizontalHeader()->setStretchLastSection(true);
+    // Whole lines, however long: the phone and e-mail columns of a real list lie far right.
+    previewGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    previewGrid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    previewGrid_->setWordWrap(false);
+    previewGrid_->setTextElideMode(Qt::ElideNone);
+    previewGrid_->horizontalHeader()->setStretchLastSection(false);
+    // A caption centred over a line of hundreds of characters would stand out of sight.
+    previewGrid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    previewGrid_->viewport()->installEventFilter(
+        new ResizeWatch([this] { fitPreviewColumns(); }, previewGrid_));
     // The line number is a column of its own; a row header over a million rows only costs.
     previewGrid_->verticalHeader()->hide();
     previewGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

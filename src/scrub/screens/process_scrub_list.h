@@ -78,6 +78,8 @@ class process_scrub_list : public framework::stdform {
     QWidget* makePage(int page, QWidget* body, bool back, const char* nextName);
     void apply(const WizardMove& move);
     void showPage(int page);
+    // Page 2's text column as wide as its longest line, so the grid scrolls sideways to it.
+    void fitPreviewColumns();
 
     void locateSource();
     void locateOutput();

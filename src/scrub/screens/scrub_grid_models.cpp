@@ -21,6 +21,23 @@ std::size_t WorkTableModel::tableRow(int row) const {
                             : visible_[static_cast<std::size_t>(row)];
 }
 
+int WorkTableModel::longestRow(int column) const {
+    if (!table_ || column < 0 || column >= static_cast<int>(table_->columns().size())) return -1;
+    const auto at = static_cast<std::size_t>(column);
+    int found = rows_ > 0 ? 0 : -1;
+    std::size_t longest = 0;
+    for (std::size_t row = 0; row < rows_; ++row) {
+        std::string_view value = table_->value(tableRow(static_cast<int>(row)), at);
+        // A value holds no more characters than bytes: most rows need no count.
+        if (value.size() <= longest) continue;
+        if (std::size_t chars = charLength(value); chars > longest) {
+            longest = chars;
+            found = static_cast<int>(row);
+        }
+    }
+    return found;
+}
+
 int WorkTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !table_) return 0;
     return static_cast<int>(rows_);

@@ -23,6 +23,9 @@ class WorkTableModel : public QAbstractTableModel {
     explicit WorkTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     // Shows `table` (nullptr: nothing); the table must stay unchanged while it is shown.
     void setTable(const WorkTable* table);
+    // The shown row whose value in `column` holds the most characters (the first of them); -1
+    // when nothing is shown.
+    int longestRow(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

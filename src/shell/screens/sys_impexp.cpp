@@ -58,6 +58,7 @@ sys_impexp::sys_impexp(QWidget* parent) : stdform(parent), logic_(dataFolder(), 
     build();
     opened_ = logic_.open();
     for (const std::string& item : logic_.items()) lstFiles_->addItem(qt(item));
+    txtPath_->setText(qt(logic_.path));  // the folder of the last export or import
     refresh();
     adjustSize();
     centre(*this, framework::CentreOn::Owner);

@@ -59,7 +59,12 @@ using framework::qt;
 }  // namespace
 
 sys_main::sys_main(bool openedByStartup, QWidget* parent)
-    : QWidget(parent, Qt::Window), Utilities(this), openedByStartup_(openedByStartup) {
+    // A close box and a minimise button; the menu has one size, so no maximise button.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Utilities(this),
+      openedByStartup_(openedByStartup) {
     setObjectName("sys_main");
     setWindowTitle("Norvane");
     if (openedByStartup_) startupMenuExists() = true;

@@ -116,10 +116,19 @@ void sys_repair::build() {
     remote->setObjectName("cmdRemoteSupport");
     remote->setAutoDefault(false);
 
+    // The list serves option 5 alone; its caption says so while it stands disabled and empty.
+    objectsLabel_ = new framework::stdlabel("Files to Recreate (option 5):", this);
+    objectsLabel_->setObjectName("lblObjects");
+    objectsLabel_->setBuddy(lstObjects_);
+    auto* objects = new QVBoxLayout;
+    objects->setSpacing(4);
+    objects->addWidget(objectsLabel_);
+    objects->addWidget(lstObjects_, 1);
+
     auto* body = new QHBoxLayout;
     body->setSpacing(16);
     body->addWidget(toolBox, 1);
-    body->addWidget(lstObjects_, 1);
+    body->addLayout(objects, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(remote);
@@ -143,6 +152,7 @@ void sys_repair::chooseTool(int tool) {
     } else {
         lstObjects_->setEnabled(false);
     }
+    objectsLabel_->setEnabled(lstObjects_->isEnabled());
 }
 
 RepairViews sys_repair::views() {

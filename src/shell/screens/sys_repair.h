@@ -15,6 +15,8 @@
 #include "framework/widgets/std_form.h"
 #include "shell/repair_tools.h"
 
+class QLabel;
+
 namespace norvane::shell {
 
 // The notes window of the index rebuild: one line per note, as they come.
@@ -53,6 +55,7 @@ class sys_repair : public framework::stdform {
     RepairTools logic_;
     QButtonGroup* tools_ = nullptr;
     framework::stdlistbox* lstObjects_ = nullptr;
+    QLabel* objectsLabel_ = nullptr;
     std::chrono::milliseconds notesPause_{2000};
     QStringList notesShown_;
 };

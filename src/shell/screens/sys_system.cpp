@@ -296,15 +296,7 @@ void sys_system::load() {
     stdcontrols1_->setCalias("system", *session);
 
     listComplyDays_ = std::get<std::int64_t>(current->values[at("complydays")]);
-    auto statistics = readNdncStatistics(**session, listComplyDays_);
-    (void)(*session)->close("ACSTATS");
-    if (!statistics.isOk()) {
-        Utilities.msgbox(statistics.status().message(), framework::msgtype::kSysError);
-        return;
-    }
-    statistics_ = std::move(*statistics);
-    for (const std::string& line : ndncStatisticsLines(statistics_))
-        lstStatistics_->addItem(qt(line));
+    if (!fillStatistics()) return;
 
     refresh();
     // A password sealed under another user's key (or damaged, or under a key file that is
@@ -447,7 +439,25 @@ void sys_system::closeScreen() {
     stdcontrols1_->exitClick();
 }
 
+bool sys_system::fillStatistics() {
+    auto session = this->session();
+    auto statistics = session.isOk() ? readNdncStatistics(**session, listComplyDays_)
+                                     : Result<NdncStatistics>(session.status());
+    if (session.isOk()) (void)(*session)->close("ACSTATS");
+    if (!statistics.isOk()) {
+        Utilities.msgbox(statistics.status().message(), framework::msgtype::kSysError);
+        return false;
+    }
+    statistics_ = std::move(*statistics);
+    lstStatistics_->clear();
+    for (const std::string& line : ndncStatisticsLines(statistics_))
+        lstStatistics_->addItem(qt(line));
+    return true;
+}
+
 void sys_system::printStatistics() {
+    // Read when it prints: a no-sell zone marked a moment ago is starred on paper as well.
+    if (!fillStatistics()) return;
     framework::ports().report->show(
         vyxdnc_statistics(statistics_, listComplyDays_, framework::clock().now()));
 }
@@ -455,6 +465,8 @@ void sys_system::printStatistics() {
 void sys_system::openNoSell() {
     sys_system_nosell screen(this);
     screen.exec();
+    // The zones just marked or cleared show in the list at once.
+    (void)fillStatistics();
 }
 
 }  // namespace norvane::shell

@@ -76,10 +76,14 @@ class sys_system : public framework::stdform {
     // Replaces each password held in the clear in the buffer with its protected form; false (the
     // message shown) when the user's key cannot be opened.
     bool protectPasswords();
+    // Reads the national statistics into the list (and the printed report); false after a
+    // message when they cannot be read.
+    bool fillStatistics();
 
     bool opened_ = false;
     bool loading_ = false;
     store::BufferedTable* system_ = nullptr;
+
     std::int64_t listComplyDays_ = kDefaultComplyDays;
     NdncStatistics statistics_;
 

@@ -3,16 +3,20 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
 #include "close_box.h"
+#include "framework/widgets/dialog_owner.h"
 #include "framework/widgets/qt_ports.h"
 #include "framework/widgets/qt_progress_window.h"
 #include "framework/widgets/qt_shell_port.h"
 #include "framework/widgets/qt_status_message.h"
+#include "modal_watch.h"
 #include "temp_dir.h"
 
 using namespace norvane::framework;
@@ -24,6 +28,7 @@ class QtWindowsTest : public QObject {
     void progressWindowOpensAgainFresh();
     void progressWindowDrawsEachStepAsItStarts();
     void progressWindowStandsUntilTheWorkClosesIt();
+    void questionsAndProgressStandAboveTheScreenThatAsks();
     void statusMessageShowsUntilCleared();
     void statusMessageNeverCoversTheProgressWindow_data();
     void statusMessageNeverCoversTheProgressWindow();
@@ -102,6 +107,60 @@ void QtWindowsTest::progressWindowStandsUntilTheWorkClosesIt() {
     QCOMPARE(progress.window(), nullptr);
 }
 
+// The progress window is made once and opened again by every screen; each opening, and each
+// question raised while it stands, belongs to the screen that asks and stands above it when that
+// screen stays on top (as the import/export screen does), or the screen would hide them.
+void QtWindowsTest::questionsAndProgressStandAboveTheScreenThatAsks() {
+    QtPorts ports;
+    auto screen = [](bool onTop) {
+        auto window = std::make_unique<QDialog>();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->resize(400, 300);
+        window->show();
+        window->activateWindow();
+        return window;
+    };
+    // A first opening over no screen at all, as a start-up step may.
+    ports.progress().open("Verifying stored data...");
+    ports.progress().close();
+
+    auto first = screen(true);
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    QCOMPARE(dialogOwner(), first.get());
+    ports.progress().open("Exporting Selected Datafiles...");
+    QDialog* progress = ports.progress().window();
+    QCOMPARE(progress->parentWidget(), first.get());
+    QVERIFY(progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The progress window is modal over the screen; a question now is the screen's, not its.
+    QCOMPARE(dialogOwner(), first.get());
+    QWidget* boxOwner = nullptr;
+    bool boxOnTop = false;
+    norvane::testing::ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+        boxOwner = box->parentWidget();
+        boxOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->button(QMessageBox::No)->click();
+    });
+    MessageBoxRequest question;
+    question.text = "The output file: \r/tmp/Acstats.csv\ralready exists!";
+    question.buttons = box::kYesNo;
+    QCOMPARE(ports.prompter().show(question), box::kAnswerNo);
+    QVERIFY(watch.seen());
+    QCOMPARE(boxOwner, first.get());
+    QVERIFY(boxOnTop);
+    ports.progress().close();
+    first->hide();
+
+    // Used again by an ordinary screen: its own, and no longer on top.
+    auto second = screen(false);
+    QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+    ports.progress().open("Importing Data...");
+    QCOMPARE(ports.progress().window(), progress);
+    QCOMPARE(progress->parentWidget(), second.get());
+    QVERIFY(!progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ports.progress().close();
+}
+
 void QtWindowsTest::statusMessageShowsUntilCleared() {
     QtStatusMessage status;
     QCOMPARE(status.window(), nullptr);
@@ -157,6 +216,14 @@ void QtWindowsTest::statusMessageNeverCoversTheProgressWindow() {
                             .arg(window->width())
                             .arg(window->height())));
     QVERIFY(desk.contains(status->frameGeometry()));
+    // Nor the screen's own controls (an import screen's Import button at its foot), where the
+    // screen has room beside it.
+    if (screenHeight > 0)
+        QVERIFY2(!status->frameGeometry().intersects(owner.frameGeometry()),
+                 qPrintable(QString("status at %1,%2; owner's foot at %3")
+                                .arg(status->x())
+                                .arg(status->y())
+                                .arg(owner.frameGeometry().bottom())));
     ports.status().clear();
     ports.progress().close();
 }

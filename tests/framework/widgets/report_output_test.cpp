@@ -2,9 +2,13 @@
 // A4 and Letter, every row once across the page breaks) read back from the PDF it writes, a page
 // range printed from the preview, and the print preview with its Save as PDF.
 #include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextTable>
 #include <QtTest>
 #include <map>
@@ -71,6 +75,9 @@ class ReportOutputTest : public QObject {
     void aPageRangeFromPageTwoPrintsNoBlankFirstSheet();
     void previewPaintsTheReportAndSavesItAsPdf();
     void showRunsThePreviewUntilItIsClosed();
+    void aSavedCopyIsNamedAfterTheTitleInTheReportsFolder_data();
+    void aSavedCopyIsNamedAfterTheTitleInTheReportsFolder();
+    void thePreviewFitsTheScreenAndItsPrintToFileProposesTheReport();
     void aTotalsCaptionRunsOverTheEmptyCellsAfterIt();
 };
 
@@ -231,6 +238,70 @@ void ReportOutputTest::showRunsThePreviewUntilItIsClosed() {
     QVERIFY(watch.seen());
     QCOMPARE(title, QString("National DNC List Compliance Alert"));
     QVERIFY(printAction);
+}
+
+void ReportOutputTest::aSavedCopyIsNamedAfterTheTitleInTheReportsFolder_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");  // relative to the working folder when it is
+    QTest::newRow("the scrub's report beside its output")
+        << "Call List Scrub Statistics"
+        << "/srv/out"
+        << "/srv/out/Call List Scrub Statistics.pdf";
+    QTest::newRow("in the working folder") << "Norvane State DNC Statistics"
+                                           << ""
+                                           << "Norvane State DNC Statistics.pdf";
+    QTest::newRow("a slash in the title") << "Calls 1/2"
+                                          << "/srv"
+                                          << "/srv/Calls 1_2.pdf";
+    QTest::newRow("no title") << ""
+                              << "/srv"
+                              << "/srv/vyxdnc_alerts.pdf";
+}
+
+void ReportOutputTest::aSavedCopyIsNamedAfterTheTitleInTheReportsFolder() {
+    QFETCH(QString, title);
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    framework::report::Document document;
+    document.name = "vyxdnc_alerts";
+    document.title = title.toStdString();
+    document.folder = folder.toStdString();
+    QCOMPARE(framework::QtReportOutput::suggestedPdfFile(document),
+             QDir::current().absoluteFilePath(expected));
+}
+
+// The offscreen screen is smaller than the preview's own size; the printer dialog's file box,
+// which the dialog fills from the home folder and the document name, shows the report's file.
+void ReportOutputTest::thePreviewFitsTheScreenAndItsPrintToFileProposesTheReport() {
+    framework::report::Document document = longReport(3);
+    testing::TempDir dir;
+    document.folder = dir.path().string();
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> preview(
+        framework::QtReportOutput::makePreview(document, printer, nullptr));
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(free.contains(preview->geometry()), qPrintable(QString("%1x%2 on %3x%4")
+                                                                .arg(preview->width())
+                                                                .arg(preview->height())
+                                                                .arg(free.width())
+                                                                .arg(free.height())));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+    QAction* print = nullptr;
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == "Print") print = action;
+    QVERIFY(print);
+    QString proposed;
+    testing::ModalWatch<QPrintDialog> watch([&](QPrintDialog* dialog) {
+        if (auto* box = dialog->findChild<QLineEdit*>("filename")) proposed = box->text();
+        dialog->reject();
+    });
+    print->trigger();
+    QVERIFY(watch.seen());
+    QCOMPARE(proposed,
+             QString::fromStdString((dir / "National DNC List Compliance Alert.pdf").string()));
+    preview->close();
 }
 
 QTEST_MAIN(ReportOutputTest)

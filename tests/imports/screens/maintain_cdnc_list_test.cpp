@@ -41,6 +41,8 @@ class MaintainCdncListTest : public QObject {
     void searchFindsOrLeavesNoRow_data();
     void searchFindsOrLeavesNoRow();
     void addGivesTodayAndSaveWritesIt();
+    void saveGivesTheFocusBackToTheList_data();
+    void saveGivesTheFocusBackToTheList();
     void editInPlaceIsCommittedByTheMove();
     void deleteKeepsTheRowInTheCount();
     void aBarButtonFinishesTheOpenEdit();
@@ -233,6 +235,35 @@ void MaintainCdncListTest::addGivesTodayAndSaveWritesIt() {
     QCOMPARE(nameOf(screen), std::string("Zed"));
 }
 
+void MaintainCdncListTest::saveGivesTheFocusBackToTheList_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("access key") << false;
+    QTest::newRow("mouse") << true;
+}
+
+// Save disables itself; the focus goes back to the list, not on to Close, where the next Enter
+// would close the screen.
+void MaintainCdncListTest::saveGivesTheFocusBackToTheList() {
+    QFETCH(bool, byMouse);
+    maintain_cdnc_list screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.grid()->setFocus();
+    QTRY_VERIFY(screen.grid()->hasFocus());
+    QVERIFY(screen.grid()->model()->setData(screen.grid()->model()->index(0, 2), "Typed",
+                                            Qt::EditRole));
+    auto* save = control<QPushButton>(*control<QWidget>(screen, "stdcontrols1"), "savebutton");
+    QVERIFY(save->isEnabled());
+    if (byMouse)
+        QTest::mouseClick(save, Qt::LeftButton);
+    else
+        QTest::keyClick(screen.grid(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!prompter_.requests().empty());
+    QCOMPARE(prompter_.last().text, std::string("Data has been saved."));
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen.grid()));
+}
+
 void MaintainCdncListTest::editInPlaceIsCommittedByTheMove() {
     maintain_cdnc_list screen;
     screen.show();
@@ -335,7 +366,7 @@ void MaintainCdncListTest::importScreenControlsAndPicker() {
     pickerAnswer_ = "/somewhere/list.csv";
     picker->click();
     QCOMPARE(name->text(), pickerAnswer_);
-    QCOMPARE(pickerStart_, QDir::homePath());
+    QCOMPARE(pickerStart_, QDir::currentPath());  // the working folder, not the home folder
     pickerAnswer_.clear();
     picker->click();
     QCOMPARE(name->text(), QString());  // cancelled: emptied

@@ -92,9 +92,12 @@ TEST(PlanOutput, GivesDbaseColumnsUniqueFieldNamesThatFit) {
     EXPECT_EQ(plan->renames[0].from, "ERRHOMEPHONE");
     EXPECT_EQ(plan->renames[0].to, "ERRHOMEPHO");
     EXPECT_EQ(plan->renames[1].to, "ERRHOMEP_1");
-    ASSERT_EQ(plan->changes.size(), 2u);
-    EXPECT_THAT(plan->changes[0], HasSubstr("\"ERRHOMEPHONE\" is written as \"ERRHOMEPHO\""));
-    EXPECT_THAT(plan->changes[0], HasSubstr("10"));
+    // The naming rule once, then the renames one a line.
+    ASSERT_EQ(plan->changes.size(), 1u);
+    EXPECT_EQ(plan->changes[0],
+              "Columns are renamed, since a dBASE field name is at most 10 letters, digits or "
+              "underscores, begins with a letter and is unique.\r  \"ERRHOMEPHONE\" is written "
+              "as \"ERRHOMEPHO\"\r  \"ERRHOMEPHONE2\" is written as \"ERRHOMEP_1\"");
 }
 
 TEST(PlanOutput, CutsSpreadsheetNamesLongerThanALabel) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "close_box.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "hours/moment.h"
@@ -52,7 +53,7 @@ class LookUpNumberTest : public QObject {
     void callingHours();
     void openingNoticeWithoutNationalData();
     void aWholeNumberIsTypedInOneGo();
-    void onlyCloseAndEscapeClose();
+    void closeEscapeAndTheCloseBoxClose();
     void menuButtonOpensItBesideTheMenu();
 
   private:
@@ -267,14 +268,17 @@ void LookUpNumberTest::aWholeNumberIsTypedInOneGo() {
     QCOMPARE(screen.findChild<QLineEdit*>("txtPhoneNumber")->text(), QString("555-1234"));
 }
 
-void LookUpNumberTest::onlyCloseAndEscapeClose() {
+void LookUpNumberTest::closeEscapeAndTheCloseBoxClose() {
     look_up_number screen;
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
-    // The title bar's close box (a close request from the window system) does nothing.
-    QVERIFY(!screen.close());
-    QVERIFY(screen.isVisible());
     QTest::keyClick(screen.findChild<QLineEdit*>("txtAreaCode"), Qt::Key_Escape);
+    QTRY_VERIFY(!screen.isVisible());
+    // The window asks for no close box; a window manager that draws one all the same closes it
+    // as Close does.
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    testing::pressCloseBox(&screen);
     QTRY_VERIFY(!screen.isVisible());
 }
 

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -470,16 +472,24 @@ void ProcessScrubListTest::unreadableFileStaysOnPageOne() {
 }
 
 void ProcessScrubListTest::delimiterPageShowsTheLinesAndTakesTheDelimiter() {
-    norvane::testing::writeFile(file("calls.txt"), "Name;Phone;Zip\r\nAnn;212-555-1234;10001\r\n");
+    // The last line is long: its e-mail column lies far right, and the page shows it all.
+    const QString wide = "Bob;" + QString(120, u'x') + ";212-555-9876;bob@example.com";
+    norvane::testing::writeFile(file("calls.txt"), "Name;Phone;Zip\r\nAnn;212-555-1234;10001\r\n" +
+                                                       wide.toStdString() + "\r\n");
     process_scrub_list* screen = openWizard();
     pick(screen, file("calls.txt"));
     click(screen, 1, "btnNext");
     QCOMPARE(screen->currentPage(), 2);
-    QAbstractItemModel* lines = control<framework::stdgrid>(screen, 2, "Stdgrid1")->model();
-    QCOMPARE(lines->rowCount(), 2);
+    auto* grid = control<framework::stdgrid>(screen, 2, "Stdgrid1");
+    QAbstractItemModel* lines = grid->model();
+    QCOMPARE(lines->rowCount(), 3);
     QCOMPARE(lines->columnCount(), 2);
     QCOMPARE(lines->index(1, 0).data().toString(), QString("2"));
     QCOMPARE(lines->index(1, 1).data().toString(), QString("Ann;212-555-1234;10001"));
+    QCOMPARE(lines->index(2, 1).data().toString(), wide);
+    QTRY_VERIFY(grid->horizontalHeader()->sectionSize(1) >=
+                grid->fontMetrics().horizontalAdvance(wide));
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);  // wider than the page: it scrolls
     QVERIFY(!control<QCheckBox>(screen, 2, "row1names2")->isChecked());
     QVERIFY(control<QRadioButton>(screen, 2, "optComma")->isChecked());
     auto* other = control<QLineEdit>(screen, 2, "txtOtherChar");
@@ -628,6 +638,8 @@ void ProcessScrubListTest::fixedWidthPageScrollsAndDefinesFields() {
     QCOMPARE(screen->wizard().shownFields().size(), std::size_t{1});
     QVERIFY(screen->wizard().shownFields()[0].exportflag);
     QVERIFY(control<QPushButton>(screen, 4, "btnNext")->isEnabled());
+    // Every field ticked: the button offers to clear them.
+    QCOMPARE(control<QPushButton>(screen, 4, "btnSelectAll")->text(), QString("&Un-select All"));
 }
 
 void ProcessScrubListTest::fieldPagesTickAndEnable() {

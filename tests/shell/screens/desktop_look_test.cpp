@@ -31,6 +31,8 @@ class DesktopLookTest : public QObject {
     void cleanupTestCase() { framework::installPorts({}); }
     void messageBoxesHoldTheirWholeText_data();
     void messageBoxesHoldTheirWholeText();
+    void messageBoxesKeepTheirOwnLinesAndTitle_data();
+    void messageBoxesKeepTheirOwnLinesAndTitle();
     void disabledControlsAreDrawnDisabled_data();
     void disabledControlsAreDrawnDisabled();
     void gridEditorsShowTheirWholeText_data();
@@ -98,6 +100,52 @@ void DesktopLookTest::messageBoxesHoldTheirWholeText() {
     // No wider than a sensible share of the screen, and within it.
     QVERIFY2(frame.width() <= screen.width() * 3 / 4, qPrintable(QString::number(frame.width())));
     QVERIFY(frame.height() <= screen.height());
+}
+
+void DesktopLookTest::messageBoxesKeepTheirOwnLinesAndTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("duplicates question")
+        << "By not choosing to remove existing records before importing new data,\ryou run the "
+           "risk of importing duplicate records. While duplicate records\rwill not affect "
+           "scrubbing activities, it will affect record counts.\r\rAre you sure you want to "
+           "continue?"
+        << "BIGGERQUESTION";
+    QTest::newRow("subscription notice")
+        << "Your FTC Download Subscription will expire in 12 days.\rPlease visit the Do Not Call "
+           "Registry website to renew your subscription!\r\rhttps://telemarketing.donotcall.gov"
+        << "SYSINFO";
+    QTest::newRow("a short box with a long title") << "Data has been saved."
+                                                   << "DATAINFO";
+}
+
+// A line the message breaks itself stays one line where the screen has room for it, and the
+// title fits beside the window manager's icon and buttons.
+void DesktopLookTest::messageBoxesKeepTheirOwnLinesAndTitle() {
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    int room = 0, longest = 0, width = 0, titleWidth = 0;
+    ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            room = label->contentsRect().width();
+            for (const QString& line : label->text().split(u'\n'))
+                longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+        }
+        QFont bold = box->font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        width = box->width();
+        box->buttons().front()->click();
+    });
+    framework::utilities().msgbox(text.toStdString(),
+                                  framework::msgtype::fromWord(type.toStdString()));
+    QVERIFY(watch.seen());
+    // Three quarters of the screen, less the icon and the margins, is the widest a line gets.
+    QVERIFY2(room >= std::min(longest, screen * 3 / 4 - 120),
+             qPrintable(QString("a line needs %1, the label has %2").arg(longest).arg(room)));
+    QVERIFY2(width >= titleWidth + 120,
+             qPrintable(QString("the title needs %1, the box is %2").arg(titleWidth).arg(width)));
 }
 
 // The darkest grey level the widget draws: its text, for a control with a caption.

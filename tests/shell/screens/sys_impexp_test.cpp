@@ -76,6 +76,7 @@ void SysImpexpTest::init() {
                     .isOk());
     }
     framework::stdform::setDataFolder(dir_->path() / "data");
+    shell::TableTransfer::rememberFolder({});
     prompter_.clear();
     prompter_.answers().clear();
     progress_.clear();
@@ -192,6 +193,9 @@ void SysImpexpTest::exportAsksOnlyAboutTheFileThatExists() {
     QCOMPARE(screen.result(), int(QDialog::Accepted));
     QCOMPARE(progress_.events().front().text, std::string("Exporting Selected Datafiles..."));
     QCOMPARE(progress_.events().at(1).text, std::string("File: Acstats"));
+    // Opened again for the import, the screen offers the folder the export went to.
+    sys_impexp again;
+    QCOMPARE(again.findChild<QLineEdit*>("txtPath")->text(), QString::fromStdString(out.string()));
 }
 
 void SysImpexpTest::importIntoATableThatHoldsRecords_data() {

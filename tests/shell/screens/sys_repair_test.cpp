@@ -115,6 +115,7 @@ class SysRepairTest : public QObject {
     void anotherUserKeepsTheToolsFromRunning();
     void anotherScreenOfTheProgramKeepsTheToolsFromRunning();
     void rebuildIndexesShowsItsNotes();
+    void theScreenUnderItTakesTheKeysWhenItCloses();
     void updateStructureReportsItsCounts();
     void recreateAfterTheQuestion_data();
     void recreateAfterTheQuestion();
@@ -299,6 +300,23 @@ void SysRepairTest::rebuildIndexesShowsItsNotes() {
                           "Reindexing: ACSTATS", "Reindexing: EXEMPTS", "Indexing Complete."}));
     QCOMPARE(count("COMPDATA"), std::int64_t(1));  // packed
     QVERIFY(!screen.isVisible());
+}
+
+// After a tool the screen closes; the screen it was opened from is active again and takes the
+// next key.
+void SysRepairTest::theScreenUnderItTakesTheKeysWhenItCloses() {
+    QDialog about;
+    about.resize(400, 300);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    sys_repair screen(&about);
+    screen.setNotesPause(std::chrono::milliseconds(0));
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    choose(screen, "optRebuild");
+    start(screen);
+    QVERIFY(!screen.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&about));
 }
 
 void SysRepairTest::updateStructureReportsItsCounts() {

@@ -15,6 +15,7 @@
 #include "framework/widgets/xhyper_label.h"
 #include "modal_watch.h"
 #include "platform/secret_box.h"
+#include "shell/nosell.h"
 #include "shell/screens/sys_main.h"
 #include "shell/screens/sys_system.h"
 #include "shell/screens/sys_system_nosell.h"
@@ -481,15 +482,32 @@ void SysSystemTest::noSellButtonOpensTheZonesScreen() {
     sys_system screen;
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
+    auto* list = screen.findChild<QListWidget*>("lstStatistics");
+    QVERIFY(list->item(0)->text().startsWith("201 "));
     QString title;
     testing::ModalWatch<shell::sys_system_nosell> watch([&](shell::sys_system_nosell* zones) {
         title = zones->windowTitle();
+        // What the zones screen writes when 201 is marked.
+        auto session = std::move(*store::DataSession::open(dataDir()));
+        QVERIFY(shell::setNosell(*session, {"201"}, true).isOk());
         zones->reject();
     });
     QTest::mouseClick(button(screen, "cmdNoSell"), Qt::LeftButton);  // waits for it to close
     QVERIFY(watch.seen());
     QCOMPARE(title, QString("Select No-Sell Zones..."));
     QVERIFY(screen.isVisible());
+    // The list and the printed report show the zone marked a moment ago.
+    QVERIFY2(list->item(0)->text().startsWith("201*"), qPrintable(list->item(0)->text()));
+    {
+        auto session = std::move(*store::DataSession::open(dataDir()));
+        QVERIFY(shell::setNosell(*session, {"212"}, false).isOk());
+    }
+    const std::size_t printed = report_.documents().size();
+    QTest::mouseClick(button(screen, "cmdPrint"), Qt::LeftButton);
+    QCOMPARE(report_.documents().size(), printed + 1);
+    const auto& rows = report_.documents().back().rows;
+    QCOMPARE(rows[0].cells[1], std::string("*"));  // 201
+    QCOMPARE(rows[1].cells[1], std::string(""));   // 212, cleared since the list was filled
 }
 
 void SysSystemTest::menuButtonOpensTheScreen() {
