@@ -11,6 +11,10 @@
 //   - a change file, adds and deletes in equal parts, spread over every area code;
 // then times the whole-list load (after emptying the table), the replacement and the change file,
 // prints the figures and removes everything it wrote.
+//
+// Measured (250 M numbers, a 15-core machine shared with other builds, whole `norvane-cli
+// import-national --full` processes over a file made as above, median of 5): 4.6 s (min 4.0),
+// against 6.4 s (min 6.3) for the build that parsed on one thread.
 
 #include <chrono>
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "imports/import_figures.h"
 #include "platform/formats/code_pages.h"
 #include "platform/number_text.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
@@ -110,6 +111,52 @@ std::optional<store::Date> parseAddedDate(std::string_view text) {
     return date;
 }
 
+// Every non-empty line of `text` (lines end at "\r\n", "\r" or "\n"), in order.
+// The entries of one piece of the file, with what the import's figures need of it.
+struct ParsedPiece {
+    std::vector<CompanyEntry> entries;
+    std::int64_t lines = 0;        // every line, empty ones included
+    CompanyImportFigures figures;  // lines numbered from the piece's start; `added` unused
+};
+
+void parseLines(std::string_view text, ParsedPiece& piece) {
+    piece.entries.clear();
+    piece.lines = 0;
+    piece.figures = {};
+    while (!text.empty()) {
+        std::size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos)
+            text = {};
+        else
+            text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+        ++piece.lines;
+        if (line.empty()) continue;
+        piece.entries.push_back(parseCompanyLine(line));
+        if (piece.entries.back().undated && piece.figures.undated++ == 0) {
+            piece.figures.firstUndatedLine = piece.lines;
+            piece.figures.firstUndatedText = std::string(platform::trim(splitFields(line, 4)[3]));
+        }
+    }
+}
+
+// The text cut into pieces of about 256 KB just after a "\n", which ends a line whichever
+// line ends the file uses, so that the pieces can be parsed apart.
+std::vector<std::string_view> textPieces(std::string_view text) {
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        std::size_t cut = text.size();
+        if (text.size() > kPieceBytes) {
+            std::size_t newline = text.find('\n', kPieceBytes);
+            if (newline != std::string_view::npos) cut = newline + 1;
+        }
+        pieces.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 CompanyEntry parseCompanyLine(std::string_view line) {
@@ -183,27 +230,36 @@ static Result<CompanyImportFigures> importCompanyFileUnrecorded(store::DataSessi
         Status dropped = (*table)->dropIndexes();
         if (!dropped.isOk()) return fail(dropped);
     }
+    // The lines are parsed on several threads, a few pieces at a time (what waits for its
+    // append stays small), and appended in the file's order.
+    constexpr std::size_t kPiecesAtOnce = 16;
+    const std::vector<std::string_view> pieces = textPieces(text);
+    std::vector<ParsedPiece> parsed(std::min(kPiecesAtOnce, pieces.size()));
+    std::vector<store::Value> values(4);
     CompanyImportFigures figures;
-    std::int64_t lineNumber = 0;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        std::size_t end = rest.find_first_of("\r\n");
-        std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos)
-            rest = {};
-        else
-            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-        ++lineNumber;
-        if (line.empty()) continue;
-        CompanyEntry entry = parseCompanyLine(line);
-        if (entry.undated && figures.undated++ == 0) {
-            figures.firstUndatedLine = lineNumber;
-            figures.firstUndatedText = std::string(platform::trim(splitFields(line, 4)[3]));
+    std::int64_t linesBefore = 0;
+    for (std::size_t first = 0; first < pieces.size(); first += kPiecesAtOnce) {
+        const std::size_t count = std::min(kPiecesAtOnce, pieces.size() - first);
+        platform::forEachIndex(count, 8,
+                               [&](std::size_t i) { parseLines(pieces[first + i], parsed[i]); });
+        for (std::size_t i = 0; i < count; ++i) {
+            ParsedPiece& piece = parsed[i];
+            if (piece.figures.undated > 0 && figures.undated == 0) {
+                figures.firstUndatedLine = linesBefore + piece.figures.firstUndatedLine;
+                figures.firstUndatedText = std::move(piece.figures.firstUndatedText);
+            }
+            figures.undated += piece.figures.undated;
+            linesBefore += piece.lines;
+            for (CompanyEntry& entry : piece.entries) {
+                values[0] = std::move(entry.areacode);
+                values[1] = std::move(entry.phone);
+                values[2] = std::move(entry.name);
+                values[3] = entry.dateadded;
+                Status appended = (*table)->append(values);
+                if (!appended.isOk()) return fail(appended);
+                ++figures.added;
+            }
         }
-        Status appended = (*table)->append({std::move(entry.areacode), std::move(entry.phone),
-                                            std::move(entry.name), entry.dateadded});
-        if (!appended.isOk()) return fail(appended);
-        ++figures.added;
     }
     if (rebuild) {
         Status indexed = (*table)->createIndexes();

@@ -10,6 +10,7 @@
 // Area-code replacement: a first pass finds the file's area codes and checks its lines; their
 // numbers in DNCDATA are marked deleted; a second pass inserts the file's numbers.
 
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "imports/national_readers.h"
 #include "imports/reader_session.h"
 #include "imports/record_parsers.h"
+#include "platform/parallel.h"
 
 namespace norvane::imports {
 namespace {
@@ -182,6 +184,118 @@ struct InsertSink {
     void refresh(const Scan&) {}
 };
 
+// The records of one piece of a block, parsed apart from the others: the numbers in file order,
+// cut into runs of one area code.
+struct PieceSink {
+    struct Run {
+        int areacode;
+        std::size_t count;
+    };
+    std::vector<std::uint32_t> phones;
+    std::vector<Run> runs;
+
+    bool record(int areacode, std::uint32_t phone) {
+        if (runs.empty() || runs.back().areacode != areacode) runs.push_back({areacode, 0});
+        ++runs.back().count;
+        phones.push_back(phone);
+        return true;
+    }
+    void refresh(const Scan&) {}
+};
+
+// The whole-list load's parser: each block is cut at line ends into pieces that are parsed on
+// several threads, each into its own lists; the lists are then appended to DNCDATA in the file's
+// order, so the table, the line numbers and the counts come out as from one pass.
+class ParallelLoad {
+  public:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+
+    ParallelLoad(store::NationalTable& national, Scan& scan, LoadSink& refresh)
+        : national_(national), scan_(scan), refresh_(refresh) {}
+
+    // Parses the whole lines of `text` (all of it when `endsLine`); returns the bytes used.
+    std::size_t parse(std::string_view text, bool endsLine) {
+        std::size_t whole = text.size();
+        if (!endsLine) {
+            std::size_t last = text.rfind('\n');
+            whole = last == std::string_view::npos ? 0 : last + 1;
+        }
+        // Pieces end at a line start: after about kPieceBytes, and at every refresh offset, so
+        // that each refresh falls on a piece's start and shows the records before it.
+        std::vector<std::string_view> pieces;
+        std::int64_t refreshAt = scan_.nextRefresh;
+        for (std::size_t from = 0; from < whole;) {
+            std::size_t cut = lineStartFrom(text, whole, from + kPieceBytes);
+            while (refreshAt - scan_.offset <= static_cast<std::int64_t>(from))
+                refreshAt += scan_.refreshBytes;
+            if (refreshAt - scan_.offset < static_cast<std::int64_t>(cut))
+                cut =
+                    lineStartFrom(text, whole, static_cast<std::size_t>(refreshAt - scan_.offset));
+            pieces.push_back(text.substr(from, cut - from));
+            from = cut;
+        }
+        if (pieces.size() > parsed_.size()) parsed_.resize(pieces.size());
+        if (scans_.size() < pieces.size()) scans_.resize(pieces.size());
+        platform::forEachIndex(pieces.size(), kMostThreads, [&](std::size_t i) {
+            PieceSink& sink = parsed_[i];
+            sink.phones.clear();
+            sink.runs.clear();
+            sink.phones.reserve(pieces[i].size() / 12 + 1);
+            scans_[i] = Scan{};
+            scans_[i].nextRefresh = INT64_MAX;
+            parseFlatFull(pieces[i], true, scans_[i], sink);
+        });
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (scan_.offset >= scan_.nextRefresh) {
+                refresh_.refresh(scan_);
+                scan_.nextRefresh += scan_.refreshBytes;
+            }
+            const Scan& piece = scans_[i];
+            if (piece.bad.count > 0) {
+                if (scan_.bad.count == 0) scan_.bad.firstLine = scan_.line + piece.bad.firstLine;
+                scan_.bad.count += piece.bad.count;
+            }
+            scan_.line += piece.line;
+            scan_.records += piece.records;
+            const std::uint32_t* phones = parsed_[i].phones.data();
+            for (const PieceSink::Run& run : parsed_[i].runs) {
+                runs_.push_back({run.areacode, {phones, run.count}});
+                counts_[static_cast<std::size_t>(run.areacode)] +=
+                    static_cast<std::int64_t>(run.count);
+                phones += run.count;
+            }
+            scan_.offset += static_cast<std::int64_t>(pieces[i].size());
+        }
+        if (status_.isOk()) status_ = national_.appendRuns(runs_);
+        runs_.clear();
+        return whole;
+    }
+
+    const Status& status() const { return status_; }
+    // The records the file gave each area code.
+    std::int64_t count(int areacode) const { return counts_[static_cast<std::size_t>(areacode)]; }
+
+  private:
+    static constexpr unsigned kMostThreads = 16;
+    // The first line start at or after `pos` in text[0, whole) (`whole` when there is none).
+    static std::size_t lineStartFrom(std::string_view text, std::size_t whole, std::size_t pos) {
+        if (pos >= whole) return whole;
+        if (pos == 0 || text[pos - 1] == '\n') return pos;
+        std::size_t newline = text.substr(0, whole).find('\n', pos);
+        return newline == std::string_view::npos ? whole : newline + 1;
+    }
+
+    store::NationalTable& national_;
+    Scan& scan_;
+    LoadSink& refresh_;
+    std::vector<PieceSink> parsed_;
+    std::vector<Scan> scans_;
+    std::vector<store::NationalTable::NumberRun> runs_;
+    Status status_;
+    std::array<std::int64_t, 1000> counts_{};
+};
+
 // Bytes between refreshes: whole blocks, so that a file gets at most about a thousand.
 std::int64_t refreshBytes(std::int64_t blockSize, std::int64_t fileSize) {
     std::int64_t blocks = fileSize / blockSize / kRefreshesPerPass + 1;
@@ -203,7 +317,8 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
     const Clock::time_point start = Clock::now();
     const std::int64_t blockSize =
         context.importbuffer > 0 ? context.importbuffer : kDefaultImportBuffer;
-    auto reader = BlockReader::open(file);
+    auto reader =
+        BlockReader::open(file, wholeList ? ParallelLoad::kBlockBytes : BlockReader::kBufferBytes);
     progress.open(std::string(kTitle));
     if (!reader.isOk() || !stamp.isOk()) {
         context.utilities->msgbox(
@@ -226,26 +341,35 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
         return notImported(context, file, why);
     };
 
+    // What the table holds already (nothing once it was emptied for the whole list).
+    std::vector<std::pair<int, std::int64_t>> before;
+    if (wholeList) {
+        auto held = national.areaCounts();
+        if (!held.isOk()) return failed(held.status());
+        before = std::move(*held);
+    }
+
     // Load.
     Scan scan;
     scan.refreshBytes = refreshBytes(blockSize, (*reader)->size());
     RunAppender appender(national);
     LoadSink load;
-    load.appender = wholeList ? &appender : nullptr;
+    load.appender = nullptr;
     load.progress = &progress;
     load.start = start;
+    ParallelLoad parallel(national, scan, load);
     bool estimated = false;
-    Status read = (*reader)->run([&](std::string_view text, bool endsLine) {
+    auto parse = [&](std::string_view text, bool endsLine) -> std::size_t {
         if (!estimated) {
-            load.estimated = estimateRecords(text, (*reader)->size());
+            load.estimated = estimateRecords(text, reader->get()->size());
             estimated = true;
         }
-        std::size_t used = parseFlatFull(text, endsLine, scan, load);
-        appender.flush();
-        return used;
-    });
+        return wholeList ? parallel.parse(text, endsLine)
+                         : parseFlatFull(text, endsLine, scan, load);
+    };
+    Status read = (*reader)->run(parse);
     if (!read.isOk()) return failed(read);
-    if (!appender.status().isOk()) return failed(appender.status());
+    if (!parallel.status().isOk()) return failed(parallel.status());
     reader->reset();
     progress.complete();
 
@@ -295,14 +419,21 @@ ReadOutcome doimport_flatfull(const ReaderContext& context, const std::filesyste
         for (int areacode : areas) stats.addCount(areacode, appender.count(areacode));
         progress.complete();
     } else {
-        // Count every area code of the table in one pass.
+        // The counts are the table's before the load plus what the parse appended to each area
+        // code (on an emptied table, the parse's alone).
+        std::array<std::int64_t, 1000> counts{};
+        for (auto [areacode, count] : before) counts[static_cast<std::size_t>(areacode)] = count;
+        std::vector<std::pair<int, std::int64_t>> groups;
+        for (int areacode = 0; areacode < 1000; ++areacode) {
+            std::int64_t count =
+                counts[static_cast<std::size_t>(areacode)] + parallel.count(areacode);
+            if (count > 0) groups.emplace_back(areacode, count);
+        }
         stats.zeroAllCounts();
-        auto groups = national.areaCounts();
-        if (!groups.isOk()) return failed(groups.status());
-        for (std::size_t i = 0; i < groups->size(); ++i) {
-            auto [areacode, count] = (*groups)[i];
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            auto [areacode, count] = groups[i];
             progress.update(
-                percentOf(static_cast<std::int64_t>(i), static_cast<std::int64_t>(groups->size())),
+                percentOf(static_cast<std::int64_t>(i), static_cast<std::int64_t>(groups.size())),
                 "Updating Area Code Stats... " + areaText(areacode));
             if (stats.has(areacode)) {
                 stats.setCount(areacode, count);

@@ -2,6 +2,7 @@
 
 #include "audit/audit_log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -158,6 +159,19 @@ Result<Value> parseField(const std::string& text, const FieldDef& field, int lin
     return bad("a value");
 }
 
+// The line feeds in a file: about its records, judged before reading them.
+Result<std::int64_t> lineCount(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::int64_t lines = 0;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        lines += std::count(buffer.begin(), buffer.begin() + in.gcount(), '\n');
+    }
+    if (in.bad()) return Status::io(fmt::format("The file {} cannot be read.", file.string()));
+    return lines;
+}
+
 }  // namespace
 
 std::string properCase(std::string_view name) {
@@ -251,6 +265,10 @@ static Result<std::int64_t> importTableUnrecorded(store::DataSession& session,
         Status zapped = (*access)->zap();
         if (!zapped.isOk()) return fail(zapped);
     }
+    // A big file goes in with the table's indexes made once at the end.
+    auto lines = lineCount(file);
+    if (!lines.isOk()) return fail(lines.status());
+    if (Status bulk = (*access)->beginBulkAppend(*lines - 1); !bulk.isOk()) return fail(bulk);
     const bool system = def.name == store::systemTable().name;
     std::optional<platform::SecretBox> box;
     ExchangeReader reader(in);
@@ -303,6 +321,7 @@ static Result<std::int64_t> importTableUnrecorded(store::DataSession& session,
     if (!error.isOk()) return fail(error);
     if (in.bad())
         return fail(Status::io(fmt::format("The file {} cannot be read.", file.string())));
+    if (Status indexed = (*access)->endBulkAppend(); !indexed.isOk()) return fail(indexed);
     NORVANE_RETURN_IF_ERROR(session.commit());
     return added;
 }

@@ -1,5 +1,7 @@
 #include "store/national_table.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -253,6 +255,89 @@ Status NationalTable::appendNumbers(int areacode, std::span<const std::uint32_t>
         std::vector<std::uint32_t>().swap((*bits)->changed_);
     }
     for (std::uint32_t phone : phones) NORVANE_RETURN_IF_ERROR(addOne(**bits, phone));
+    return Status::ok();
+}
+
+Status NationalTable::appendRuns(std::span<const NumberRun> runs) {
+    // The runs of each area code, in their order.
+    std::map<int, std::vector<std::span<const std::uint32_t>>> byArea;
+    for (const NumberRun& run : runs)
+        if (!run.phones.empty()) byArea[run.areacode].push_back(run.phones);
+    struct Group {
+        AreaBits* bits = nullptr;
+        const std::vector<std::span<const std::uint32_t>>* runs = nullptr;
+        std::uint32_t blocks = 0;           // the blocks its numbers fall in
+        bool badPhone = false;              // a number past kMaxPhone
+        std::vector<std::uint32_t> copies;  // numbers whose bit was set already
+        std::int64_t added = 0;
+    };
+    std::vector<Group> groups;
+    for (auto& [areacode, spans] : byArea) {
+        std::size_t total = 0;
+        for (auto phones : spans) total += phones.size();
+        if (total <= kBulkAppend) {
+            // Few numbers: their changes are tracked one by one, as appendNumbers() does.
+            for (auto phones : spans) NORVANE_RETURN_IF_ERROR(appendNumbers(areacode, phones));
+            continue;
+        }
+        auto bits = load(areacode);
+        if (!bits.isOk()) return bits.status();
+        if (!(*bits)->rewrite_) {
+            (*bits)->rewrite_ = true;
+            std::vector<std::uint32_t>().swap((*bits)->changed_);
+        }
+        Group group;
+        group.bits = *bits;
+        group.runs = &spans;
+        groups.push_back(std::move(group));
+    }
+    // First the blocks each area code needs, so that the threads allocate nothing.
+    platform::forEachIndex(groups.size(), 16, [&](std::size_t g) {
+        Group& group = groups[g];
+        for (auto phones : *group.runs)
+            for (std::uint32_t phone : phones) {
+                if (phone > kMaxPhone) {
+                    group.badPhone = true;
+                    return;
+                }
+                group.blocks |= 1u << (phone / AreaBits::kBlockNumbers);
+            }
+    });
+    for (Group& group : groups) {
+        if (group.badPhone) {
+            // Stored up to the bad number, as appendNumbers() leaves it.
+            for (auto phones : *group.runs)
+                for (std::uint32_t phone : phones)
+                    NORVANE_RETURN_IF_ERROR(addOne(*group.bits, phone));
+            return badPhone(kMaxPhone + 1);
+        }
+        for (int block = 0; block < AreaBits::kBlocks; ++block)
+            if ((group.blocks >> block & 1) && !group.bits->blocks_[block])
+                group.bits->blocks_[block] = pool_.allocate();
+    }
+    platform::forEachIndex(groups.size(), 16, [&](std::size_t g) {
+        Group& group = groups[g];
+        const auto& blocks = group.bits->blocks_;
+        for (auto phones : *group.runs) {
+            for (std::uint32_t phone : phones) {
+                std::uint64_t* words = blocks[phone / AreaBits::kBlockNumbers];
+                std::uint32_t bit = phone % AreaBits::kBlockNumbers;
+                std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+                std::uint64_t& word = words[bit >> 6];
+                if (word & mask) group.copies.push_back(phone);
+                word |= mask;
+            }
+            group.added += static_cast<std::int64_t>(phones.size());
+        }
+    });
+    for (Group& group : groups) {
+        AreaBits& bits = *group.bits;
+        for (std::uint32_t phone : group.copies) ++bits.extraCopies_[phone];
+        if (!group.copies.empty()) bits.extraDirty_ = true;
+        bits.dirtyBlocks_ |= group.blocks;
+        bits.live_ += group.added;
+        bits.dirty_ = true;
+    }
     return Status::ok();
 }
 

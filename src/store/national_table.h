@@ -102,6 +102,14 @@ class NationalTable final : public TableAccess {
     // Appends one record per number; a number given twice is stored twice. Area codes 0-999,
     // numbers 0-9,999,999.
     Status appendNumbers(int areacode, std::span<const std::uint32_t> phones);
+    // Numbers of one area code, for appendRuns().
+    struct NumberRun {
+        int areacode;
+        std::span<const std::uint32_t> phones;
+    };
+    // Appends the runs as appendNumbers() would one after the other; the area codes that take
+    // more than a few thousand numbers are filled on several threads, one area code a thread.
+    Status appendRuns(std::span<const NumberRun> runs);
     // Appends one record (the number already held: one more copy).
     Status appendNumber(int areacode, std::uint32_t phone);
     // Marks every record of the number deleted; false when it held none.

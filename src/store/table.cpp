@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/parallel.h"
 #include "platform/text.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
@@ -308,7 +309,28 @@ Status SqlTable::createIndexes() {
         sql += fmt::format("CREATE {}INDEX IF NOT EXISTS \"{}\".\"{}\" ON \"{}\" ({});",
                            index.kind == IndexKind::Candidate ? "UNIQUE " : "", def_.name,
                            index.tag, def_.name, index.keyExpression);
-    return connection_.exec(sql);
+    // Each index is a sort of the whole table: spread over the cores it takes a fraction of the
+    // time.
+    return connection_.execSortingInParallel(sql, platform::workerCount(SIZE_MAX, 8));
+}
+
+Status SqlTable::beginBulkAppend(std::int64_t records) {
+    indexesDropped_ = false;
+    if (records < kBulkRecords) return Status::ok();
+    for (const auto& index : def_.indexes)
+        if (index.kind == IndexKind::Candidate) return Status::ok();
+    auto held = recordCount();
+    if (!held.isOk()) return held.status();
+    if (records <= *held) return Status::ok();
+    NORVANE_RETURN_IF_ERROR(dropIndexes());
+    indexesDropped_ = true;
+    return Status::ok();
+}
+
+Status SqlTable::endBulkAppend() {
+    if (!indexesDropped_) return Status::ok();
+    indexesDropped_ = false;
+    return createIndexes();
 }
 
 Status SqlTable::markAllDeleted() {

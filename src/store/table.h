@@ -47,6 +47,11 @@ class TableAccess {
     virtual Status zap() = 0;
     // Removes the records marked for deletion for good.
     virtual Status pack() = 0;
+    // Around a bulk append of about `records` records inside a transaction: a table may build its
+    // indexes once at the end instead of record by record. endBulkAppend() must follow the last
+    // append before the commit; a rollback undoes both.
+    virtual Status beginBulkAppend(std::int64_t /*records*/) { return Status::ok(); }
+    virtual Status endBulkAppend() { return Status::ok(); }
     // Writes what the table holds in memory to its file (the session calls it before a commit
     // and before it closes the table); forgets it after a rollback.
     virtual Status flush() { return Status::ok(); }
@@ -66,6 +71,12 @@ class SqlTable final : public TableAccess {
     Result<bool> hasKey(std::string_view tag, std::string_view key, bool includeDeleted) override;
     Status zap() override;
     Status pack() override;
+    // Drops the indexes when the append adds at least kBulkRecords records and more than the
+    // table holds, and the table has no candidate index (whose refusal of a duplicate must come
+    // with the record that makes it); endBulkAppend() then makes them again.
+    Status beginBulkAppend(std::int64_t records) override;
+    Status endBulkAppend() override;
+    static constexpr std::int64_t kBulkRecords = 100'000;
 
     // For a reader of a few fields of many records: calls `visit` with the record number and the
     // stored text of `fields` (in that order; dates as YYYY-MM-DD, see storageDate) of every
@@ -121,6 +132,7 @@ class SqlTable final : public TableAccess {
     Connection& connection_;
     const TableDef& def_;
     std::unique_ptr<Prepared> prepared_;
+    bool indexesDropped_ = false;
 };
 
 }  // namespace norvane::store

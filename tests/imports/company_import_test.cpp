@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "company_fixture.h"
 #include "framework/clock.h"
 #include "import_fixture.h"
@@ -236,6 +238,40 @@ TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {
     ASSERT_TRUE(sortCompanyList(*table, 2).isOk());
     EXPECT_TRUE(*searchCompanyList(*table, "Ca"));
     EXPECT_EQ(table->currentRecno(), 2);
+}
+
+TEST_F(CompanyImportTest, ALongFileKeepsEveryLineInOrderWhateverItsLineEnds) {
+    // Several megabytes, read in pieces: every line, at a piece's edge too, is taken once and in
+    // the file's order, with "\r\n", "\r" and "\n" line ends and blank lines mixed; the lines
+    // without a date are counted and the first is numbered in the whole file.
+    const char* ends[] = {"\n", "\r\n", "\r", "\r\n\r\n", "\n\n"};
+    std::string file;
+    std::vector<std::string> expected;
+    std::int64_t line = 0, firstUndated = 0;
+    for (int i = 0; file.size() < 5'000'000; ++i) {
+        std::string name = "\"Name, " + std::string(static_cast<std::size_t>(i % 37), 'x') +
+                           std::to_string(i) + "\"";
+        // Two lines without a date, both in the second batch of pieces.
+        const bool undated = i == 80'001 || i == 85'003;
+        std::string date = undated ? "13/15/2020" : fmt::format("{:02}/15/2020", 1 + i % 12);
+        file += fmt::format("{},{:07},{},{}", 200 + i % 700, i, name, date);
+        ++line;
+        if (undated && firstUndated == 0) firstUndated = line;
+        file += ends[i % 5];
+        if (i % 5 >= 3) ++line;  // the blank line after it
+        expected.push_back(fmt::format("{}|{:07}|{}|{}", 200 + i % 700, i,
+                                       name.substr(1, name.size() - 2), undated ? "" : date));
+    }
+    file += "999,9999999,Last";  // no line end at the end of the file
+    expected.push_back("999|9999999|Last|");
+    auto s = session();
+    auto figures = importCompanyFile(*s, write("long.csv", file), false);
+    ASSERT_TRUE(figures.isOk()) << figures.status().message();
+    EXPECT_EQ(figures->added, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(figures->undated, 2);
+    EXPECT_EQ(figures->firstUndatedLine, firstUndated);
+    EXPECT_EQ(figures->firstUndatedText, "13/15/2020");
+    EXPECT_EQ(rows(), expected);
 }
 
 TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {

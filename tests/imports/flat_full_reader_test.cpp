@@ -1,6 +1,8 @@
 // The full flat reader: whole-list loads, area-code replacements, block sizes and bad lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "import_fixture.h"
 #include "imports/national_readers.h"
 
@@ -127,6 +129,58 @@ TEST_F(ImportTest, TheWindowIsRefreshedOncePerBlockOfTheBlockSize) {
             loading.push_back(e.percent);
     // 144 records a block: before the first, the second and the third block.
     EXPECT_EQ(loading, (std::vector<double>{0, 48, 96}));
+}
+
+TEST_F(ImportTest, ALongWholeListLoadsAsOnePassWould) {
+    // Several megabytes, parsed in pieces on several threads: every record lands, the counts
+    // add to what the table held, the bad lines are numbered in the file, and the window is
+    // refreshed at the same records as one pass over the file refreshes it. The default block
+    // of 1728 bytes refreshes every 4 blocks (6,912 bytes); a block of 8 MB once.
+    std::string text;
+    const int lines = 500'000;  // 6 MB
+    for (int i = 0; i < lines; ++i) {
+        const int areacode = i < 200'000 ? 212 : i < 450'000 ? 305 : 415;
+        text += std::to_string(areacode) + "," + std::to_string(2'000'000 + i) + "\n";
+    }
+    const int badLine = 400'123;  // in one of the last pieces
+    text.replace(static_cast<std::size_t>(badLine - 1) * 12, 12, "305,12x4567\n");
+    // A number given twice, the copies far apart: both are records.
+    text.replace(static_cast<std::size_t>(449'999) * 12, 12, "305,2300000\n");
+    auto path = file("full.txt", text);
+    for (std::int64_t block : {1728, 8'000'000}) {
+        SCOPED_TRACE(block);
+        clearTables();
+        seedNumbers({"212/0000001", "305/0000001"});
+        progress_.clear();
+        prompter_.clear();
+        EXPECT_EQ(doimport_flatfull(context(block), path, true), ReadOutcome::Imported);
+        EXPECT_EQ(recordCount(), lines - 1 + 2);
+        auto held = numbers();
+        EXPECT_EQ(std::count(held.begin(), held.end(), "305/2300000"), 2);
+        EXPECT_EQ(std::count(held.begin(), held.end(), "305/2449999"), 0);
+        EXPECT_EQ(acstats(), (std::vector<std::string>{"NDNC|212|200001|F|2026-03-04 05:06:07",
+                                                       "NDNC|305|250000|F|2026-03-04 05:06:07",
+                                                       "NDNC|415|50000|F|2026-03-04 05:06:07"}));
+        EXPECT_EQ(boxes(), (std::vector<std::string>{
+                               "Processing Error!: " + path.string() +
+                               "\r1 line was not imported: it does not hold an area code from "
+                               "001 to 999 and a number written in digits.\rThe first is line "
+                               "400,123."}));
+        std::vector<double> loading;
+        for (const auto& e : progress_.events())
+            if (e.kind == ProgressEvent::Kind::Update && e.text.rfind("Loading DNC Data", 0) == 0)
+                loading.push_back(e.percent);
+        const auto size = static_cast<std::int64_t>(text.size());
+        const std::int64_t every = (size / block / 1000 + 1) * block;
+        std::vector<double> expected;
+        for (std::int64_t at = 0; at < size; at += every) {
+            const std::int64_t before = (at + 11) / 12;  // lines before the first line at `at`
+            expected.push_back(static_cast<double>(before - (before >= badLine)) * 100.0 / lines);
+        }
+        ASSERT_EQ(loading.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_DOUBLE_EQ(loading[i], expected[i]) << "refresh " << i;
+    }
 }
 
 TEST_F(ImportTest, LinesThatAreNotAnAreaCodeAndANumberAreReportedOnceAndNotStored) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "key_folder.h"
 #include "platform/secret_box.h"
+#include "session_sql.h"
 #include "shell/system_settings.h"
 #include "store/dbcbuilder.h"
 #include "store/schema.h"
+#include "store/table.h"
 #include "temp_dir.h"
 
 namespace norvane::shell {
@@ -128,6 +132,39 @@ TEST_F(ExchangeTest, AMalformedLineIsNamedAndTheTableStaysAsItWas) {
         ASSERT_EQ(left.size(), 1u) << c.body;
         EXPECT_EQ(left[0].values[0], Value{std::string("NY")});
     }
+}
+
+TEST_F(ExchangeTest, ABigImportEndsWithEveryIndexAndAFailedOneKeepsThemToo) {
+    // From this size on the indexes are made once at the end instead of record by record.
+    auto* table = *session_->useTable("COMPDATA");
+    auto indexes = [&] {
+        auto stmt = testing::sessionSql(*session_).prepare(
+            "SELECT count(*) FROM COMPDATA.sqlite_master WHERE type = 'index'");
+        EXPECT_TRUE(stmt.isOk() && *stmt->step());
+        return stmt->columnInt(0);
+    };
+    const std::int64_t held = indexes();
+    ASSERT_EQ(held, 5);
+    std::string body = "areacode,phone,name,dateadded\n";
+    const std::int64_t lines = store::SqlTable::kBulkRecords;
+    for (std::int64_t i = lines; i > 0; --i)
+        body += fmt::format("\"{}\",\"{:07}\",\"N{}\",01/02/2024\n", 200 + i % 800, i, i);
+    testing::writeFile(dir_ / "big.csv", body);
+    ASSERT_EQ(*importTable(*session_, "COMPDATA", dir_ / "big.csv", false), lines);
+    EXPECT_EQ(indexes(), held);
+    auto byPhone = table->recnosInOrder("phone", false);
+    ASSERT_TRUE(byPhone.isOk());
+    EXPECT_EQ(byPhone->front(), lines);  // the last line holds the smallest number
+    EXPECT_EQ(*table->seek("areaphone", fmt::format("{}{:07}", 200 + 7 % 800, 7), false),
+              lines - 7 + 1);
+
+    testing::writeFile(dir_ / "bad.csv", body + "\"201\",\"5551234\",\"Bad\",13/45/2024\n");
+    ASSERT_TRUE(importTable(*session_, "COMPDATA", dir_ / "bad.csv", true)
+                    .status()
+                    .message()
+                    .find("is not a date") != std::string::npos);
+    EXPECT_EQ(*table->recordCount(), lines);
+    EXPECT_EQ(indexes(), held);
 }
 
 TEST_F(ExchangeTest, SystemTakesTheScreensLimitsAndItsPasswordsOnlyProtected) {

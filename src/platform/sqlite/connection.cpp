@@ -11,6 +11,10 @@ namespace {
 std::atomic<std::int64_t> gForeground{MemoryLimits::kDefaultForeground};
 std::atomic<std::int64_t> gBackground{MemoryLimits::kDefaultBackground};
 
+// The size of one sorted run of a parallel sort: small enough that a big index makes many runs
+// for the worker threads, big enough that merging them stays cheap.
+constexpr int kParallelSortRunKiB = 8 * 1024;
+
 Status failure(sqlite3* db, int rc, std::string_view what) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     std::string message = fmt::format("{}: {}", what, text);
@@ -88,6 +92,29 @@ Status Connection::execAtomically(std::string_view sql) {
         return status;
     }
     return exec("RELEASE norvane_unit");
+}
+
+Status Connection::execSortingInParallel(std::string_view sql, unsigned threads) {
+    // The sorter takes the main database's cache size as the size of one sorted run and uses its
+    // worker threads only once there is more than one run; with the program's big caches one run
+    // holds everything and is sorted on this thread alone. A small cache for the time of the
+    // statements makes many runs (the main database is the container, which they do not write).
+    auto cacheSize = [&]() -> Result<std::int64_t> {
+        auto stmt = prepare("PRAGMA main.cache_size");
+        if (!stmt.isOk()) return stmt.status();
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        return *row ? stmt->columnInt(0) : std::int64_t{0};
+    };
+    auto cache = cacheSize();
+    if (!cache.isOk()) return cache.status();
+    const int workers = std::clamp(static_cast<int>(threads) - 1, 0, 8);
+    if (workers == 0) return exec(sql);
+    NORVANE_RETURN_IF_ERROR(exec(fmt::format("PRAGMA threads = {}", workers)));
+    Status status = exec(fmt::format("PRAGMA main.cache_size = -{}", kParallelSortRunKiB));
+    if (status.isOk()) status = exec(sql);
+    Status restored = exec(fmt::format("PRAGMA main.cache_size = {}; PRAGMA threads = 0", *cache));
+    return status.isOk() ? restored : status;
 }
 
 Status Connection::vacuum(std::string_view schema) {

@@ -32,6 +32,11 @@ class Connection {
     // Runs the statements as one unit (a savepoint, inside or outside a transaction): either all
     // of them take effect or none.
     Status execAtomically(std::string_view sql);
+    // Runs statements that sort much (CREATE INDEX over a big table) with the engine's sorter
+    // spread over up to `threads` threads: the sorter then sorts runs of a few megabytes each on
+    // worker threads and merges them, instead of sorting everything on this thread. The
+    // connection's settings are as before afterwards.
+    Status execSortingInParallel(std::string_view sql, unsigned threads);
     // Gives the space of deleted rows in an attached file back to the file system. Outside a
     // transaction it runs at once. Inside one, where SQLite cannot vacuum, it runs once that
     // transaction commits through commit() below, so the records still change in one
