@@ -220,10 +220,21 @@ key Escape
 # Then the state lists' question of the same start.
 question="$(window "Procedure Request...")"
 key alt+n
-second_menu="$(xdotool search --onlyvisible --pid "$second" --name '^Norvane$' | head -n 1)"
-xdotool windowactivate --sync "$second_menu" 2>/dev/null || true
-key alt+q
+# It must be gone before the next screens: left running, its windows take the keys typed for the
+# first program's screens (and show the stale folder's data). Quit is typed only when its menu
+# has the keyboard: typed into the first program's menu, it would end that one (without --all,
+# xdotool matches a window of either condition, the first program's menu among them).
+second_menu="$(xdotool search --all --onlyvisible --pid "$second" --name '^Norvane$' | head -n 1 || true)"
+if [ -n "$second_menu" ]; then
+  xdotool windowactivate --sync "$second_menu" 2>/dev/null || true
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$second_menu" ] && key alt+q
+fi
 for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$second" 2>/dev/null; then
+  echo "the second norvane did not end after Quit: ended by its process id" >&2
+  kill "$second"
+  wait "$second" 2>/dev/null || true
+fi
 # The national import screen once more: a long message box, the compress question, the disabled
 # Compress box under a ticked full import, and the progress window with the status message beside
 # it during a change file's import (written into the working folder, the screen's import folder).
@@ -268,24 +279,41 @@ fi
 xdotool windowactivate --sync "$national" 2>/dev/null || true
 key alt+c
 # The single number look-up: the notice of an empty national list, then a number the company
-# list holds (put there from the command line while the program runs).
+# list holds (put there from the command line while the program runs). The look-up answers only
+# for an area code with national statistics: four area codes have them (212 a no-sell zone).
+printf 'type,areacode,count,exclude,lastupdate\n"NDNC","201",1234567,F,01/15/2026 01:05:09 PM\n"NDNC","212",987654,T,02/01/2026 09:30:00 AM\n"NDNC","305",12,F,12/31/2025 11:59:59 PM\n"NDNC","718",4410,F,02/01/2026 09:30:00 AM\n' >"$work/acstats.csv"
+"$build/src/cli/norvane-cli" --workdir "$work" import-table ACSTATS "$work/acstats.csv" >/dev/null
 printf 'areacode,phone,name,dateadded\n"718","5554444","Sample",\n' >"$work/company.csv"
 "$build/src/cli/norvane-cli" --workdir "$work" import-table COMPDATA "$work/company.csv" >/dev/null
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
 key alt+g
-notice="$(window "System Message...")"
-shoot "$notice" look_up_notice framed
-key Return
+sleep 0.5
+# The notice shows only while the national list is empty (the change file's import fills it).
+notice="$(xdotool search --onlyvisible --name '^System Message...$' 2>/dev/null | head -n 1 || true)"
+if [ -n "$notice" ]; then
+  shoot "$notice" look_up_notice framed
+  key Return
+fi
 lookup="$(window "Look Up Single Numbers")"
-xdotool windowactivate --sync "$lookup" 2>/dev/null || true
-xdotool type --delay 40 "7185554444"
-key alt+l
-shoot "$lookup" look_up_number framed
-key Escape
+# Typed only once the look-up has the keyboard.
+lookup_number() {
+  xdotool windowactivate --sync "$lookup" 2>/dev/null || true
+  xdotool windowfocus --sync "$lookup" 2>/dev/null || true
+  xdotool type --delay 40 --window "$lookup" "$1"
+  key alt+l
+  sleep 0.5
+  if box="$(xdotool search --onlyvisible --name '^Data Entry Error!$' 2>/dev/null | head -n 1)" &&
+    [ -n "$box" ]; then
+    echo "the look-up refused $1 (the screen then: $out/$2_error.png)" >&2
+    shoot "$box" "$2_error" framed
+    key Return
+  fi
+  shoot "$lookup" "$2" framed
+}
+lookup_number 7185554444 look_up_number
+key alt+c  # Close
 
-# The settings screen, with national statistics for three area codes (one a no-sell zone).
-printf 'type,areacode,count,exclude,lastupdate\n"NDNC","201",1234567,F,01/15/2026 01:05:09 PM\n"NDNC","212",987654,T,02/01/2026 09:30:00 AM\n"NDNC","305",12,F,12/31/2025 11:59:59 PM\n' >"$work/acstats.csv"
-"$build/src/cli/norvane-cli" --workdir "$work" import-table ACSTATS "$work/acstats.csv" >/dev/null
+# The settings screen, with the national statistics imported before the look-up.
 "$build/src/cli/norvane-cli" --workdir "$work" settings --set "registered=Acme Dialers Inc." \
   organization=ORG-2041 san=SAN-77881 sanexpires=09/30/2026 >/dev/null
 xdotool windowactivate --sync "$menu" 2>/dev/null || true
@@ -353,6 +381,15 @@ key alt+i
 exemptionsimport="$(window "Import Exemptions")"
 shoot "$exemptionsimport" exemptions_import framed
 key alt+c  # Cancel
+key alt+c  # Close
+# The look-up of an exempt number, with its calling hours.
+xdotool windowactivate --sync "$menu" 2>/dev/null || true
+key alt+g
+sleep 0.5
+notice="$(xdotool search --onlyvisible --name '^System Message...$' 2>/dev/null | head -n 1 || true)"
+[ -n "$notice" ] && key Return  # the notice of the empty national list once more
+lookup="$(window "Look Up Single Numbers")"
+lookup_number 2015550143 look_up_exempt
 key alt+c  # Close
 NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \
   screenshot >/dev/null 2>&1 && echo "$out/nosell_zones.png"
