@@ -58,6 +58,18 @@ class AuditCliTest : public ::testing::Test {
         auto run = testing::runCommand("sha256sum " + testing::shellQuoted(path(name)));
         return run.output.substr(0, 64);
     }
+    // The statements that replace a record's count and give it the hash its new content has.
+    static std::string rehashedEdit(store::AuditRecord record) {
+        const std::string from = "\"TOTREC\":2", to = "\"TOTREC\":1";
+        const std::size_t at = record.body.find(from);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) record.body.replace(at, from.size(), to);
+        std::string quoted;
+        for (char c : record.body) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        return "UPDATE auditlog SET body = '" + quoted + "', hash = '" +
+               store::auditRecordHash(record) + "' WHERE seq = " + std::to_string(record.seq);
+    }
+
     void sql(const std::string& statements) {
         auto connection = sqlite::Connection::open(store::auditLogFile(dir_ / "data").string());
         ASSERT_TRUE(connection.isOk());
@@ -211,6 +223,9 @@ TEST_F(AuditCliTest, EachKindOfTamperingIsFoundAndTheFirstBadEntryNamed) {
          n},
         {"a changed hash",
          "UPDATE auditlog SET hash = '" + std::string(64, 'a') + "' WHERE seq = " + s, n},
+        // Whoever knows how an entry is hashed can edit one and give it a hash that fits:
+        // only the next entry's link gives it away.
+        {"an edited entry hashed anew", rehashedEdit((*records)[3]), n + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
