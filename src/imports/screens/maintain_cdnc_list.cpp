@@ -17,15 +17,6 @@ namespace {
 
 using framework::qt;
 
-// A button of this screen that never becomes the default button.
-class ScreenButton : public framework::ScreenButton {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : framework::ScreenButton(caption, std::move(click), parent) {
-        setAutoDefault(false);
-    }
-};
-
 }  // namespace
 
 maintain_cdnc_list::maintain_cdnc_list(QWidget* parent) : stdform(parent) {
@@ -109,7 +100,7 @@ void maintain_cdnc_list::build() {
         refresh();
     });
     binding_ = new framework::GridBinding(grid_, model_, stdcontrols1_, [this] { refresh(); });
-    importbutton_ = new ScreenButton(
+    importbutton_ = new framework::ScreenButton(
         "\\<Import", [this] { openImport(); }, this);
     importbutton_->setObjectName("importbutton");
     importbutton_->setToolTip("Click to import a company list...");

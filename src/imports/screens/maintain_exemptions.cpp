@@ -19,15 +19,6 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A button of this screen that never becomes the default button.
-class ScreenButton : public framework::ScreenButton {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : framework::ScreenButton(caption, std::move(click), parent) {
-        setAutoDefault(false);
-    }
-};
-
 }  // namespace
 
 maintain_exemptions::maintain_exemptions(QWidget* parent) : stdform(parent) {
@@ -114,7 +105,7 @@ void maintain_exemptions::build() {
         refresh();
     });
     binding_ = new framework::GridBinding(grid_, model_, stdcontrols1_, [this] { refresh(); });
-    importbutton_ = new ScreenButton(
+    importbutton_ = new framework::ScreenButton(
         "\\<Import", [this] { openImport(); }, this);
     importbutton_->setObjectName("importbutton");
     importbutton_->setToolTip("Click to import a file of exemptions...");
