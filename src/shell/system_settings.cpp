@@ -137,6 +137,18 @@ Status protectPasswords(std::vector<store::Value>& values,
     return Status::ok();
 }
 
+std::string shownPassword(std::string_view stored, std::optional<platform::SecretBox>& box) {
+    if (!platform::isProtected(stored)) return std::string(stored);
+    if (!box) {
+        auto opened =
+            platform::SecretBox::open(platform::defaultKeyFile(), platform::MissingKey::Refuse);
+        if (!opened.isOk()) return {};
+        box.emplace(std::move(*opened));
+    }
+    auto clear = box->unprotect(stored);
+    return clear.isOk() ? std::move(*clear) : std::string();
+}
+
 std::string unreadablePassword(std::string_view stored) {
     if (!platform::isProtected(stored)) return {};
     auto box = platform::SecretBox::open(platform::defaultKeyFile(), platform::MissingKey::Refuse);

@@ -74,6 +74,11 @@ Status checkSystemValues(const std::vector<store::Value>& values);
 // fails, and nothing is changed.
 Status protectPasswords(std::vector<store::Value>& values, std::optional<platform::SecretBox>& box);
 
+// What the settings screen shows of a stored password: a value kept in the clear as it is, a
+// protected one opened with the user's key, empty when that key cannot open it. `box` is opened
+// (no key file is made) when a value first needs it and kept for the next value.
+std::string shownPassword(std::string_view stored, std::optional<platform::SecretBox>& box);
+
 // Why a stored password cannot be opened with the user's key (it was sealed by another user or
 // under a key file that is lost, or it is damaged); empty when it opens or is not protected. No
 // key file is made to find out.
