@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
+#include "framework/settings_file.h"
 #include "imports/import_figures.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
@@ -60,7 +61,7 @@ NationalImport::NationalImport(store::WorkFolder folder, framework::utilities& u
 
 bool NationalImport::open() {
     framework::ports().status->clear();
-    std::int64_t buffer = store::settingNumber(utilities_.ini_read(
+    std::int64_t buffer = store::settingNumber(framework::ini_read(
         store::kConfigSection, store::kImportBufferKey, folder_.settingsFile()));
     importbuffer_ = buffer > 0 ? buffer : kDefaultImportBuffer;
     auto folder = readImportFolder(folder_.dataDir());

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/settings_file.h"
 #include "platform/table_lock.h"
 #include "platform/version_record.h"
 #include "shell/shipped_files.h"
@@ -91,9 +92,9 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 
     auto settings = state.folder.settingsFile();
     if (!std::filesystem::exists(settings, ec))
-        utilities.ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
+        framework::ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
     state.limits = store::capMemory(
-        settingNumber(utilities.ini_read(kConfigSection, kMemBufferKey, settings)));
+        settingNumber(framework::ini_read(kConfigSection, kMemBufferKey, settings)));
 
     setProgramExecutable(runningExecutable());
 
