@@ -15,9 +15,4 @@ store::WorkFolder programWorkFolder() {
     return store::WorkFolder{data.parent_path()};
 }
 
-FilePickerButton::FilePickerButton(std::function<void()> click, QWidget* parent)
-    : folderselect(parent), click_(std::move(click)) {
-    setToolTip("Click to select the file to import...");
-}
-
 }  // namespace norvane::imports

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "framework/widgets/folder_select.h"
+#include "framework/widgets/file_picker_button.h"
 #include "imports/screens/import_ndnc_list.h"
 #include "store/work_folder.h"
 
@@ -20,13 +20,6 @@ QString platformPicker(QWidget* parent, const ImportFilePickerTexts& texts, cons
 store::WorkFolder programWorkFolder();
 
 // The picker button beside the file name: its click runs the screen's picker.
-class FilePickerButton : public framework::folderselect {
-  public:
-    FilePickerButton(std::function<void()> click, QWidget* parent);
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::FilePickerButton;
 
 }  // namespace norvane::imports

@@ -6,24 +6,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "framework/widgets/file_picker_button.h"
 #include "framework/widgets/std_label.h"
 
 namespace norvane::imports {
-namespace {
-
-class FileSelect : public framework::folderselect {
-  public:
-    FileSelect(std::function<void()> click, QWidget* parent)
-        : folderselect(parent), click_(std::move(click)) {
-        setToolTip("Click to select the file to import...");
-    }
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
-
-}  // namespace
 
 QString ListFilePickerSlot::pick(QWidget* parent, const QString& start) const {
     if (replaced_) return replaced_(parent, start);
@@ -66,12 +52,10 @@ void ListImportScreen::build(const ListImportLayout& layout) {
     Stdtextbox1_->setMinimumWidth(360);
     fileLabel->setBuddy(Stdtextbox1_);
 
-    Folderselect1_ = new FileSelect([this] { pickFile(); }, this);
+    Folderselect1_ = new framework::FilePickerButton([this] { pickFile(); }, this);
     Folderselect1_->setObjectName("Folderselect1");
     Folderselect1_->setCfield("Stdtextbox1");
     Folderselect1_->setFocusPolicy(Qt::NoFocus);  // skipped by the tab key
-    Folderselect1_->setAutoDefault(false);
-    Folderselect1_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
 
     cleartable_ = new framework::stdcheckbox(this);
     cleartable_->setObjectName("cleartable");
