@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "imports/zip_archive.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 #include "store/record_helpers.h"
 
@@ -38,6 +39,11 @@ bool chooseImportFile(const std::filesystem::path& dataDir, const std::filesyste
     boxes.txtImportPath = std::move(folderText);
     boxes.Stdtextbox1 = absolute.filename().string();
     return true;
+}
+
+std::string notInImportFolderMessage(std::string_view fileName) {
+    return platform::upper(fileName) +
+           " does not exist in the default NDNC path!\r\rPlease select another file...";
 }
 
 Result<std::string> readImportFolder(const std::filesystem::path& dataDir) {

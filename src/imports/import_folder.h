@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/utilities.h"
@@ -38,6 +39,10 @@ std::filesystem::path pickerStartFolder(const ImportFileBoxes& boxes);
 // a message, when the folder cannot be stored; the boxes then stay as they were.
 bool chooseImportFile(const std::filesystem::path& dataDir, const std::filesystem::path& file,
                       ImportFileBoxes& boxes, framework::utilities& utilities);
+
+// What the import screens say of a file name that names no file: "NAME does not exist in the
+// default NDNC path!", the name upper-cased.
+std::string notInImportFolderMessage(std::string_view fileName);
 
 // The files of a folder (not its sub-folders), in the order of their names; the temporary files
 // of zip extractions are not among them.

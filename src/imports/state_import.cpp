@@ -130,9 +130,7 @@ ImportButtonResult StateImport::importbutton() {
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) {
-        utilities_.msgbox(platform::upper(controls_.Stdtextbox1) +
-                              " does not exist in the default NDNC path!\r\rPlease select "
-                              "another file...",
+        utilities_.msgbox(notInImportFolderMessage(controls_.Stdtextbox1),
                           framework::msgtype::kDataError);
         return result;
     }
