@@ -16,6 +16,14 @@ std::filesystem::path containerFile(const std::filesystem::path& dataDir) {
 
 Result<std::unique_ptr<DataSession>> DataSession::open(const std::filesystem::path& dataDir,
                                                        Environment environment) {
+    return openAt(storeAddress(), dataDir, environment);
+}
+
+Result<std::unique_ptr<DataSession>> DataSession::openAt(const StoreAddress& address,
+                                                         const std::filesystem::path& dataDir,
+                                                         Environment environment) {
+    if (address.engine == Engine::PostgreSql)
+        return Status::error("The PostgreSQL store is not available in this build yet.");
     // The container is the connection's main database, so that a commit over several table
     // files is atomic across them (SQLite keeps a super-journal beside the main database; with
     // an in-memory main database each file would commit on its own).
@@ -27,12 +35,15 @@ Result<std::unique_ptr<DataSession>> DataSession::open(const std::filesystem::pa
     auto connection = sqlite::Connection::open(container.string(), false);
     if (!connection.isOk()) return connection.status();
     return std::unique_ptr<DataSession>(new DataSession(
-        dataDir, std::make_unique<Connection>(std::move(*connection)), environment));
+        dataDir, address, std::make_unique<Connection>(std::move(*connection)), environment));
 }
 
-DataSession::DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
-                         Environment environment)
-    : dataDir_(std::move(dataDir)), connection_(std::move(connection)), environment_(environment) {}
+DataSession::DataSession(std::filesystem::path dataDir, StoreAddress address,
+                         std::unique_ptr<Connection> connection, Environment environment)
+    : dataDir_(std::move(dataDir)),
+      address_(std::move(address)),
+      connection_(std::move(connection)),
+      environment_(environment) {}
 
 Connection& internal::connectionOf(DataSession& session) {
     return *session.connection_;
