@@ -49,7 +49,7 @@ class ScreenButton : public framework::ScreenButton {
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), logic_(session, Utilities) {
+    : stdform(parent), session_(session) {
     setObjectName("maintain_cdnc_list_import");
     setWindowTitle("Import Company Do Not Call List");
     setModal(true);
@@ -150,7 +150,8 @@ void maintain_cdnc_list_import::pickFile() {
 }
 
 void maintain_cdnc_list_import::runImport() {
-    if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked())) {
+    if (importCompanyList(session_, Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
+                          Utilities, statusPause_)) {
         accept();
         return;
     }
