@@ -40,7 +40,7 @@ class FileSelect : public framework::folderselect {
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), logic_(session, Utilities) {
+    : stdform(parent), session_(session) {
     setObjectName("maintain_cdnc_list_import");
     setWindowTitle("Import Company Do Not Call List");
     setModal(true);
@@ -141,7 +141,8 @@ void maintain_cdnc_list_import::pickFile() {
 }
 
 void maintain_cdnc_list_import::runImport() {
-    if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked())) {
+    if (importCompanyList(session_, Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
+                          Utilities, statusPause_)) {
         accept();
         return;
     }

@@ -41,7 +41,7 @@ class FileSelect : public framework::folderselect {
 }  // namespace
 
 maintain_exemptions_import::maintain_exemptions_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), logic_(session, Utilities) {
+    : stdform(parent), session_(session) {
     setObjectName("maintain_exemptions_import");
     setWindowTitle("Import Exemptions");
     setModal(true);
@@ -138,8 +138,8 @@ void maintain_exemptions_import::pickFile() {
 }
 
 void maintain_exemptions_import::runImport() {
-    if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
-                            framework::today())) {
+    if (importExemptionList(session_, Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
+                            framework::today(), Utilities)) {
         accept();
         return;
     }
