@@ -191,7 +191,17 @@ std::vector<std::size_t> ScrubList::outputColumns(OutputOption option) const {
 }
 
 ScrubListRows::ScrubListRows(const ScrubList& list, std::vector<std::size_t> columns)
-    : list_(list), columns_(std::move(columns)), count_(list.visibleRowCount()) {}
+    : list_(list), columns_(std::move(columns)), count_(list.visibleRowCount()) {
+    visible_.reserve(count_);
+    for (std::size_t row = 0; row < list.rowCount(); ++row)
+        if (!list.isDeleted(row)) visible_.push_back(static_cast<std::uint32_t>(row));
+}
+
+void ScrubListRows::rowAt(std::size_t index, formats::OutputRowView& row) const {
+    const std::size_t record = visible_[index];
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = list_.value(record, columns_[i]);
+}
 
 std::vector<formats::OutputColumn> ScrubListRows::outputColumns() const {
     std::vector<formats::OutputColumn> out;

@@ -138,10 +138,14 @@ class ScrubListRows final : public formats::RowSource {
     Result<bool> next(formats::OutputRow& row) override;
     // The values stay in the scrub list and its call list while the rows are written.
     Result<bool> nextViews(formats::OutputRowView& row) override;
+    // Any row by its position among those written, from several threads at once.
+    bool indexed() const override { return true; }
+    void rowAt(std::size_t index, formats::OutputRowView& row) const override;
 
   private:
     const ScrubList& list_;
     std::vector<std::size_t> columns_;
+    std::vector<std::uint32_t> visible_;  // the records not marked deleted, in order
     std::size_t count_ = 0;
     std::size_t next_ = 0;
 };

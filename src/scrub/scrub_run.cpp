@@ -297,8 +297,12 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     if (refused) return plan.status();
     if (!plan.isOk())
         return failed(Status::error(plan.status().message() + "\r\r" + std::string(kNotWritten)));
-    if (Status written = formats::writeOutput(*plan, outcome.outputFile, rows); !written.isOk())
+    platform::FileDigest digest;
+    if (Status written = formats::writeOutput(*plan, outcome.outputFile, rows, &digest);
+        !written.isOk())
         return failed(Status::error(written.message() + "\r\r" + std::string(kNotWritten)));
+    outcome.outputSha256 = digest.sha256;
+    outcome.outputSize = digest.size;
     outcome.recordsWritten = rows.rowCount();
     outcome.formatChanges = plan->changes;
 
@@ -395,7 +399,14 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return outcome;
     }
     outcome->auditEntry = entry->number();
-    audit::Json output = audit::fileFacts(outcome->outputFile);
+    // The output's hash was taken while it was written where its format allows; else the file is
+    // read for it.
+    audit::Json output =
+        outcome->outputSha256.empty()
+            ? audit::fileFacts(outcome->outputFile)
+            : audit::Json{{"path", outcome->outputFile.lexically_normal().string()},
+                          {"size", outcome->outputSize},
+                          {"sha256", outcome->outputSha256}};
     outcome->outputSha256 = output.value("sha256", "");
     audit::Json counts = audit::Json::object();
     for (const ReportRow* row : repttable.inReportOrder())
