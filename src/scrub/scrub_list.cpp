@@ -129,6 +129,12 @@ void ScrubList::setHoursCells(const CallingHoursCells* cells) {
         if (column.kind == Kind::Hours && cells) column.width = cells->width(column.part);
 }
 
+void ScrubList::reserve(std::size_t rows) {
+    sources_.reserve(rows);
+    results_.reserve(rows * scrubbedSources_.size());
+    deleted_.reserve(rows);
+}
+
 void ScrubList::copyRecord(std::size_t row) {
     sources_.push_back(static_cast<std::uint32_t>(row));
     results_.resize(results_.size() + scrubbedSources_.size(), 0);

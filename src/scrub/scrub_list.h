@@ -85,6 +85,8 @@ class ScrubList {
 
     // Appends a record for the record `row` of importfile, its codes blank.
     void copyRecord(std::size_t row);
+    // Room for `rows` records.
+    void reserve(std::size_t rows);
     std::size_t rowCount() const { return sources_.size(); }
     // The record's row in importfile.
     std::size_t sourceRow(std::size_t row) const { return sources_[row]; }
@@ -99,6 +101,8 @@ class ScrubList {
     void blank(std::size_t row, std::size_t scrubbed);
     bool flagged(std::size_t row, std::size_t scrubbed) const;
 
+    // Different records may be changed (setResult, blank, markDeleted) by different threads at
+    // once.
     bool isDeleted(std::size_t row) const { return deleted_[row] != 0; }
     void markDeleted(std::size_t row) { deleted_[row] = 1; }
     std::size_t visibleRowCount() const;

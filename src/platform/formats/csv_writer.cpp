@@ -46,6 +46,87 @@ class DigestOfWrites {
     std::uint64_t size_ = 0;
 };
 
+// Writes the pieces handed to it, in order, on a thread of its own, so that the thread that hands
+// them on (and hashes them) does not wait for the file. At most kBehind pieces wait at a time.
+class WriteBehind {
+  public:
+    explicit WriteBehind(platform::AtomicFile& file) : file_(file) {
+        try {
+            thread_ = std::jthread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread: each piece is written as it comes.
+        }
+    }
+    ~WriteBehind() { (void)finish(); }
+
+    // Takes the piece's contents.
+    Status take(std::string& piece) {
+        if (!thread_.joinable()) return file_.write(piece);
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return pieces_.size() < kBehind || !status_.isOk(); });
+        if (!status_.isOk()) return status_;
+        pieces_.push_back(std::move(piece));
+        // The piece's place takes a buffer already written, with its room: no new memory.
+        piece = std::string();
+        if (!written_.empty()) {
+            piece = std::move(written_.back());
+            written_.pop_back();
+        }
+        lock.unlock();
+        ready_.notify_one();
+        return Status::ok();
+    }
+    // Waits until every piece taken is written; the first failure, if any.
+    Status finish() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            ready_.notify_one();
+            thread_.join();
+        }
+        return status_;
+    }
+
+  private:
+    static constexpr std::size_t kBehind = 8;
+    void run() {
+        for (;;) {
+            std::string piece;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return done_ || !pieces_.empty(); });
+                if (pieces_.empty()) return;
+                piece = std::move(pieces_.front());
+                pieces_.pop_front();
+            }
+            Status written = failed_ ? Status::ok() : file_.write(piece);
+            piece.clear();
+            {
+                std::lock_guard lock(mutex_);
+                written_.push_back(std::move(piece));
+                if (!written.isOk()) {
+                    status_ = written;
+                    failed_ = true;
+                }
+            }
+            room_.notify_all();
+        }
+    }
+
+    platform::AtomicFile& file_;
+    std::mutex mutex_;
+    std::condition_variable ready_;  // a piece to write, or the end
+    std::condition_variable room_;   // room for another piece
+    std::deque<std::string> pieces_;
+    std::vector<std::string> written_;  // buffers written, to be used again
+    bool done_ = false;
+    bool failed_ = false;  // read and written by the writing thread alone, set with status_
+    Status status_;
+    std::jthread thread_;
+};
+
 }  // namespace
 
 void CsvLines::appendValue(std::string_view value, std::string& out) {
@@ -265,13 +346,17 @@ Status writeCsv(const std::filesystem::path& file, const std::vector<OutputColum
     if (!out.isOk()) return out.status();
     std::size_t replaced = 0;
     DigestOfWrites digest(options.digest);
-    NORVANE_RETURN_IF_ERROR(makeCsvText(
+    WriteBehind behind(**out);
+    Status made = makeCsvText(
         columns, rows, options.encoding,
         [&](std::string& piece) {
             digest.update(piece);
-            return (*out)->write(piece);
+            return behind.take(piece);
         },
-        replaced));
+        replaced);
+    Status written = behind.finish();
+    NORVANE_RETURN_IF_ERROR(made);
+    NORVANE_RETURN_IF_ERROR(written);
     NORVANE_RETURN_IF_ERROR((*out)->commit());
     digest.finish();
     return Status::ok();
@@ -309,10 +394,12 @@ std::size_t csvReplacedValues(const std::vector<OutputColumn>& columns, const Ro
         std::string into;
         OutputRowView row;
         const std::size_t end = std::min(total, (part + 1) * kIndexedBatchRows);
+        std::size_t found = 0;  // counted here: neighbouring parts share a cache line of counts
         for (std::size_t i = part * kIndexedBatchRows; i < end; ++i) {
             rows.rowAt(i, row);
-            for (std::string_view value : row) counts[part] += count(value, into);
+            for (std::string_view value : row) found += count(value, into);
         }
+        counts[part] = found;
     });
     for (std::size_t part : counts) replaced += part;
     return replaced;
