@@ -24,14 +24,14 @@ const ListImportLayout kLayout{
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
-    : ListImportScreen(kLayout, picker(), parent), logic_(session, Utilities) {}
+    : ListImportScreen(kLayout, picker(), parent), session_(session) {}
 
 ListFilePicker maintain_cdnc_list_import::setPicker(ListFilePicker replacement) {
     return picker().replace(std::move(replacement));
 }
 
 bool maintain_cdnc_list_import::importFile(const std::string& fileName, bool clear) {
-    return logic_.importbutton(fileName, clear);
+    return importCompanyList(session_, fileName, clear, Utilities, statusPause_).has_value();
 }
 
 }  // namespace norvane::imports

@@ -26,14 +26,15 @@ const ListImportLayout kLayout{
 }  // namespace
 
 maintain_exemptions_import::maintain_exemptions_import(store::DataSession& session, QWidget* parent)
-    : ListImportScreen(kLayout, picker(), parent), logic_(session, Utilities) {}
+    : ListImportScreen(kLayout, picker(), parent), session_(session) {}
 
 ListFilePicker maintain_exemptions_import::setPicker(ListFilePicker replacement) {
     return picker().replace(std::move(replacement));
 }
 
 bool maintain_exemptions_import::importFile(const std::string& fileName, bool clear) {
-    return logic_.importbutton(fileName, clear, framework::today());
+    return importExemptionList(session_, fileName, clear, framework::today(), Utilities)
+        .has_value();
 }
 
 }  // namespace norvane::imports

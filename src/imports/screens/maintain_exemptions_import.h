@@ -1,7 +1,7 @@
 #pragma once
 // maintain_exemptions_import: the modal screen "Import Exemptions", the list import screen
 // (list_import.h) that the screen "Maintain Exemptions" opens: it appends a comma-separated file
-// of area code, phone, kind, date and optional end date and note to EXEMPTS (ExemptionImport
+// of area code, phone, kind, date and optional end date and note to EXEMPTS (importExemptionList
 // does the work, and shows the report of every line not stored).
 
 #include "imports/exemption_import.h"
@@ -23,7 +23,7 @@ class maintain_exemptions_import : public ListImportScreen {
     // Imported with today's date as the date added.
     bool importFile(const std::string& fileName, bool clear) override;
 
-    ExemptionImport logic_;
+    store::DataSession& session_;
 };
 
 }  // namespace norvane::imports
