@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "find_control.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "imports/screens/maintain_cdnc_list.h"
@@ -22,6 +23,7 @@
 
 using namespace norvane;
 using imports::ListFilePicker;
+using norvane::testing::control;
 
 namespace {
 
@@ -58,12 +60,6 @@ class ListMaintenanceTest : public QObject {
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
 
     std::unique_ptr<norvane::testing::TempDir> dir_;
     framework::ScriptedPrompter prompter_;

@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "find_control.h"
 #include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
@@ -28,6 +29,7 @@
 using namespace norvane;
 using imports::maintain_cdnc_list;
 using imports::maintain_cdnc_list_import;
+using norvane::testing::control;
 
 class MaintainCdncListTest : public QObject {
     Q_OBJECT
@@ -52,12 +54,6 @@ class MaintainCdncListTest : public QObject {
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
     std::string nameOf(maintain_cdnc_list& screen) {
         auto row = screen.table()->currentRow();
         return row ? std::get<std::string>(screen.table()->row(*row)->values[2]) : "<none>";

@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "find_control.h"
 #include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
@@ -28,6 +29,7 @@
 using namespace norvane;
 using imports::maintain_exemptions;
 using imports::maintain_exemptions_import;
+using norvane::testing::control;
 
 class MaintainExemptionsTest : public QObject {
     Q_OBJECT
@@ -45,12 +47,6 @@ class MaintainExemptionsTest : public QObject {
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
     // The current row's phone.
     std::string phoneOf(maintain_exemptions& screen) {
         auto row = screen.table()->currentRow();
