@@ -388,9 +388,7 @@ bool sys_system::protectPasswords() {
 }
 
 void sys_system::save() {
-    const std::filesystem::path keyFile = platform::defaultKeyFile();
-    std::error_code ec;
-    const bool keyMissing = !keyFile.empty() && !std::filesystem::exists(keyFile, ec);
+    const KeyFileBefore keyFile = keyFileBefore();
     if (!daysPass() || !datePasses() || !protectPasswords()) return;
     stdcontrols1_->saveClick();
     // A refused save leaves Save enabled: the record is read again, so the screen shows what
@@ -405,7 +403,7 @@ void sys_system::save() {
     for (std::string_view field : {"rpassword", "dpassword"})
         stored.push_back(std::get<std::string>(
             record->values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]));
-    if (const std::string notice = newKeyNotice(keyFile, keyMissing, stored); !notice.empty())
+    if (const std::string notice = newKeyNotice(keyFile, stored); !notice.empty())
         Utilities.msgbox(notice, framework::msgtype::kSysInfo);
 }
 
