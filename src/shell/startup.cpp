@@ -6,6 +6,7 @@
 #include "platform/version_record.h"
 #include "shell/shipped_files.h"
 #include "shell/status_messages.h"
+#include "shell/store_settings.h"
 #include "shell/structure_check.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -81,7 +82,7 @@ void setProgramExecutable(const std::filesystem::path& file) {
 }
 
 Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
-                                    framework::utilities& utilities) {
+                                    framework::utilities& utilities, std::string_view database) {
     StartupState state;
     state.folder.root = workDir;
     std::error_code ec;
@@ -94,6 +95,9 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
         utilities.ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
     state.limits = store::capMemory(
         settingNumber(utilities.ini_read(kConfigSection, kMemBufferKey, settings)));
+    auto address = database.empty() ? storeFromSettings(settings) : storeFromOption(database);
+    if (!address.isOk()) return address.status();
+    store::setStoreAddress(*address);
 
     setProgramExecutable(runningExecutable());
 
