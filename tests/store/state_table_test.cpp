@@ -129,7 +129,9 @@ TEST_F(StoreTest, AStateTableKeptAsRowsIsTurnedIntoRunsOnFirstUse) {
     const auto file = tableFile(dataDir_, "STATEDNC");
     std::filesystem::remove(file);
     {
-        Connection connection(std::move(*sqlite::Connection::open(":memory:")));
+        auto opened = internal::openSqlite(":memory:");
+        ASSERT_TRUE(opened.isOk());
+        Connection& connection = **opened;
         ASSERT_TRUE(connection.attach(file, "STATEDNC").isOk());
         ASSERT_TRUE(SqlTable::create(connection, statedncTable()).isOk());
         SqlTable rows(connection, statedncTable());
