@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/private_folder.h"
 #include "platform/table_lock.h"
 #include "platform/version_record.h"
 #include "shell/shipped_files.h"
@@ -106,10 +107,25 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
     if (!recovered->empty()) utilities.msgbox(*recovered, framework::msgtype::kSysInfo);
 
     auto dataDir = state.folder.dataDir();
-    bool empty =
-        std::filesystem::is_directory(dataDir, ec) &&
-        std::filesystem::directory_iterator(dataDir, ec) == std::filesystem::directory_iterator();
-    if (!std::filesystem::exists(dataDir, ec) || empty) {
+    bool create = false;
+    if (address->engine == store::Engine::PostgreSql) {
+        // The server's database is shared by every seat: its tables are made only where it has
+        // none yet, never because this seat's data folder is new.
+        auto session = store::DataSession::open(dataDir);
+        if (!session.isOk() && session.status().code() != Status::Code::NotFound)
+            return Status::io(fmt::format("The store ({}) cannot be opened: {}",
+                                          describeStore(*address, dataDir),
+                                          session.status().message()));
+        create = !session.isOk();
+        // The data folder still holds this seat's own files (the audit log).
+        if (Status made = platform::createPrivateFolder(dataDir); !made.isOk()) return made;
+    } else {
+        bool empty = std::filesystem::is_directory(dataDir, ec) &&
+                     std::filesystem::directory_iterator(dataDir, ec) ==
+                         std::filesystem::directory_iterator();
+        create = !std::filesystem::exists(dataDir, ec) || empty;
+    }
+    if (create) {
         NORVANE_RETURN_IF_ERROR(store::dbcbuilder(store::kCreateAll, store::kContainerName, dataDir,
                                                   "TABLE", statusMessages()));
         // New data has the structure of this version: the first structure check asks nothing.

@@ -43,6 +43,16 @@ TEST_F(StoreCliTest, AStoreSettingThatCannotBeUsedEndsTheCommandBeforeTheDataIsT
          {"--database", "postgresql://dnc:secret@db1/norvane"},
          "The PostgreSQL connection in --database holds a password"},
         {"", {"--database", "host='db1"}, "cannot be read"},
+        // No server listens there: the message names the host and the database.
+        {"",
+         {"--database", "host=/nonexistent-socket-folder dbname=norvane_seats"},
+         "The store (PostgreSQL database norvane_seats on host /nonexistent-socket-folder) "
+         "cannot be opened"},
+        {"[Database]\nEngine=postgresql\nConnection=postgresql://dnc@%2Fnonexistent-socket-folder/"
+         "norvane_seats\n",
+         {},
+         "The store (PostgreSQL database norvane_seats on host /nonexistent-socket-folder, user "
+         "dnc) cannot be opened"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(data());
