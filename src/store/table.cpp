@@ -73,7 +73,7 @@ std::string internal::indexStatement(const Connection& connection, const TableDe
     const char* guard = ifNotExists ? "IF NOT EXISTS " : "";
     // SQLite names the index in the table's file; PostgreSQL puts it in the table's schema.
     if (connection.isPostgres())
-        return fmt::format("CREATE {}INDEX {}\"{}\" ON \"{}\".\"{}\" ({})", unique, guard,
+        return fmt::format("CREATE {}INDEX {}\"{}\" ON \"{}\".\"{}\" (({}))", unique, guard,
                            index.tag, def.name, def.name, index.keyExpression);
     return fmt::format("CREATE {}INDEX {}\"{}\".\"{}\" ON \"{}\" ({})", unique, guard, def.name,
                        index.tag, def.name, index.keyExpression);
@@ -399,14 +399,22 @@ Status SqlTable::packAndRebuildIndexes() {
 }
 
 Status SqlTable::packRecords(bool reindex) {
-    NORVANE_RETURN_IF_ERROR(connection_.exec("SAVEPOINT norvane_pack"));
+    // A pack is one unit: a savepoint inside the caller's transaction, or (on PostgreSQL, where
+    // a savepoint needs one) a transaction of its own.
+    const bool own = connection_.isPostgres() && !connection_.inTransaction();
+    NORVANE_RETURN_IF_ERROR(own ? connection_.begin() : connection_.exec("SAVEPOINT norvane_pack"));
     Status packed = renumber(reindex);
     if (!packed.isOk()) {
-        (void)connection_.exec("ROLLBACK TO SAVEPOINT norvane_pack");
-        (void)connection_.exec("RELEASE norvane_pack");
+        if (own) {
+            connection_.rollback();
+        } else {
+            (void)connection_.exec("ROLLBACK TO SAVEPOINT norvane_pack");
+            (void)connection_.exec("RELEASE SAVEPOINT norvane_pack");
+        }
         return packed;
     }
-    NORVANE_RETURN_IF_ERROR(connection_.exec("RELEASE norvane_pack"));
+    NORVANE_RETURN_IF_ERROR(own ? connection_.commit()
+                                : connection_.exec("RELEASE SAVEPOINT norvane_pack"));
     return connection_.vacuum(def_.name);
 }
 

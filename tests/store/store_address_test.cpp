@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store_fixture.h"
 #include "test_store.h"
 
 namespace norvane::testing {
@@ -44,4 +45,8 @@ TEST(StoreAddressTest, ATestStoreGivesTheAddressBackAfterIt) {
 }
 
 }  // namespace
+
+// The store's suites that run on each engine (EngineTest in store_fixture.h).
+INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::ValuesIn(engines()), engineTestName);
+
 }  // namespace norvane::testing

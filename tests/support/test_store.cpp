@@ -53,7 +53,12 @@ TestStore::TestStore(store::Engine engine) : previous_(store::storeAddress()) {
     address_.engine = engine;
     if (engine == store::Engine::PostgreSql) {
         database_ = freshName();
-        if (std::string error = onServer("CREATE DATABASE " + database_); !error.empty())
+        // A language's collation, as a centre's database may well have: the store must sort
+        // and compare its texts in machine order all the same.
+        if (std::string error = onServer("CREATE DATABASE " + database_ +
+                                         " TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8' "
+                                         "LOCALE_PROVIDER icu ICU_LOCALE 'en-US'");
+            !error.empty())
             ADD_FAILURE() << "The test database cannot be created: " << error;
         // In keyword=value form a later keyword overrides an earlier one.
         address_.conninfo = testServer() + " dbname=" + database_;
