@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "store/internal/connection.h"
+#include "store/internal/seat_lock.h"
 
 namespace norvane::store {
 
@@ -23,6 +24,7 @@ Result<std::unique_ptr<DataSession>> DataSession::openAt(const StoreAddress& add
                                                          const std::filesystem::path& dataDir,
                                                          Environment environment) {
     if (address.engine == Engine::PostgreSql) {
+        NORVANE_RETURN_IF_ERROR(internal::holdSeat(address.conninfo));
         auto connection = internal::openPostgres(address.conninfo);
         if (!connection.isOk()) return connection.status();
         auto present = (*connection)->hasTable("norvane", "tables");

@@ -14,6 +14,7 @@
 #include "store/dbcbuilder.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
+#include "store/internal/seat_lock.h"
 #include "store/national_table.h"
 #include "store/schema.h"
 #include "store/state_table.h"
@@ -246,6 +247,12 @@ void checkAcstats(Connection& connection, const std::map<int, std::int64_t>& nat
 
 Result<DatabaseHold> DatabaseHold::acquire(const fs::path& dataDir) {
     DatabaseHold hold;
+    if (storeAddress().engine == Engine::PostgreSql) {
+        auto seats = internal::holdDatabaseExclusively(storeAddress().conninfo);
+        if (!seats.isOk()) return seats.status();
+        hold.seats_ = std::move(*seats);
+        return hold;
+    }
     std::error_code ec;
     auto take = [&](const fs::path& file, const std::string& name) -> Status {
         if (!fs::exists(file, ec)) return Status::ok();
