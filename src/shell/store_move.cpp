@@ -303,6 +303,17 @@ Result<MoveOutcome> moveStore(const store::WorkFolder& folder, const store::Stor
         }
     }
 
+    // A server database that the copy filled and that is not taken into use is emptied again
+    // (it held no record before), so that the move can simply be tried once more.
+    struct Filled {
+        const store::StoreAddress* target = nullptr;
+        fs::path dir;
+        ~Filled() {
+            if (!target) return;
+            AddressSwitch onTarget(*target);
+            (void)store::dbcbuilder(store::kCreateAll, store::kContainerName, dir);
+        }
+    } filled{nullptr, newDir};
     MoveOutcome outcome;
     {
         auto from = DataSession::openAt(source, dataDir);
@@ -314,6 +325,7 @@ Result<MoveOutcome> moveStore(const store::WorkFolder& folder, const store::Stor
                                       describeStore(target, dataDir), to.status().message()));
         auto copied = copyStoreTables(**from, **to, report);
         if (!copied.isOk()) return copied.status();
+        filled.target = target.engine == store::Engine::PostgreSql ? &target : nullptr;
         outcome.tables = std::move(*copied);
         NORVANE_RETURN_IF_ERROR((*to)->closeAll());
         NORVANE_RETURN_IF_ERROR((*from)->closeAll());
@@ -333,6 +345,7 @@ Result<MoveOutcome> moveStore(const store::WorkFolder& folder, const store::Stor
         NORVANE_RETURN_IF_ERROR(placeDatabase(newDir, dataDir));
         leftover.dir.clear();
     }
+    filled.target = nullptr;
     held->release();
     Status switched = writeStoreSettings(folder.settingsFile(), target);
     if (!switched.isOk())

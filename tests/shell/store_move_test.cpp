@@ -16,6 +16,7 @@
 namespace norvane::shell {
 namespace {
 
+using norvane::testing::engines;
 using norvane::testing::engineTestName;
 using norvane::testing::TempDir;
 using norvane::testing::TestStore;
@@ -146,10 +147,7 @@ TEST_P(StoreCopyTest, ATargetThatHoldsRecordsIsRefusedAndKeepsThem) {
     EXPECT_EQ(contents(**to), held);
 }
 
-// The copy into a SQLite store of its own; a PostgreSQL target joins when its engine makes the
-// whole database.
-INSTANTIATE_TEST_SUITE_P(Engines, StoreCopyTest, ::testing::Values(store::Engine::Sqlite),
-                         engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, StoreCopyTest, ::testing::ValuesIn(engines()), engineTestName);
 
 }  // namespace
 }  // namespace norvane::shell
