@@ -40,6 +40,12 @@ platform::TableLock& presence() {
 
 Status holdPresence(const std::filesystem::path& dataDir) {
     releasePresence();
+    // On a server the store takes the program's seat with its first session, for the program's
+    // life.
+    if (store::storeAddress().engine == store::Engine::PostgreSql) {
+        auto session = store::DataSession::open(dataDir);
+        return session.isOk() ? Status::ok() : session.status();
+    }
     auto lock = platform::TableLock::acquire(store::containerFile(dataDir),
                                              std::string(store::kContainerName),
                                              platform::LockMode::Shared);

@@ -239,7 +239,8 @@ TEST_P(SeatsTest, ScrubsBesideAWholeListImportAndACompanyEditSeeTheListsBeforeOr
     RecordProperty("scrubs_refused", std::to_string(refused));
 }
 
-// PostgreSQL joins when its engine carries the command-line suites.
+// On PostgreSQL two seats scrubbing at once still collide on FIELDLIST (a duplicate record
+// number instead of the refusal SQLite gives): it joins when the server's table holds do.
 INSTANTIATE_TEST_SUITE_P(Engines, SeatsTest, ::testing::Values(store::Engine::Sqlite),
                          testing::engineTestName);
 
