@@ -37,15 +37,6 @@ class FileSelect : public framework::folderselect {
     std::function<void()> click_;
 };
 
-// A button of this screen that never becomes the default button.
-class ScreenButton : public framework::ScreenButton {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : framework::ScreenButton(caption, std::move(click), parent) {
-        setAutoDefault(false);
-    }
-};
-
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
@@ -102,10 +93,10 @@ void maintain_cdnc_list_import::build() {
     bold.setBold(true);
     layoutLine->setFont(bold);
 
-    importbutton_ = new ScreenButton(
+    importbutton_ = new framework::ScreenButton(
         "\\<Import", [this] { runImport(); }, this);
     importbutton_->setObjectName("importbutton");
-    cancelbutton_ = new ScreenButton(
+    cancelbutton_ = new framework::ScreenButton(
         "\\<Cancel", [this] { reject(); }, this);
     cancelbutton_->setObjectName("cancelbutton");
 
