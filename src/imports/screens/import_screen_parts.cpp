@@ -97,7 +97,6 @@ framework::ScreenButton* screenButton(std::string_view caption, const char* name
                                       std::function<void()> click, QWidget* parent) {
     auto* button = new framework::ScreenButton(caption, std::move(click), parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -72,7 +72,8 @@ ImportFileRows importFileRows(QWidget* screen, const char* pathCaption, const ch
 // (without telling `nameTyped`) only when it differs, so that the cursor stays where it is.
 void showImportFileBoxes(const ImportFileRows& rows, const ImportFileBoxes& boxes);
 
-// A button of the screen's button row, named `name`, that never becomes the default button.
+// A button of the screen's button row, named `name` (never the default button, as every
+// ScreenButton).
 framework::ScreenButton* screenButton(std::string_view caption, const char* name,
                                       std::function<void()> click, QWidget* parent);
 
