@@ -149,8 +149,9 @@ ImportButtonResult StateImport::importbutton() {
 
     setBusy(true);
     auto session = store::DataSession::open(folder_.dataDir());
-    auto outcome = session.isOk() ? importStateFile(**session, code, fullPath, clear)
-                                  : Result<StateImportOutcome>(session.status());
+    auto outcome = session.isOk()
+                       ? importStateFile(**session, code, fullPath, clear)
+                       : Result<StateImportOutcome>(stateImportFailed(fullPath, session.status()));
     if (session.isOk()) session->reset();  // the tables are free again before the list is read
     if (outcome.isOk()) {
         result.ran = true;
