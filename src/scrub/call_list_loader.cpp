@@ -234,6 +234,17 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 
 }  // namespace
 
+bool makePreview(ScrubWorkspace& workspace, const std::filesystem::path& file) {
+    auto lines = TextLines::read(file);
+    if (!lines.isOk()) {
+        framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
+        return false;
+    }
+    workspace.putTable(
+        linePieces(*lines, std::string(kDelimitedview), {{"record", 10}, {"data", kPreviewWidth}}));
+    return true;
+}
+
 bool doloadfile(ScrubWorkspace& workspace, const std::filesystem::path& file) {
     auto lines = TextLines::read(file);
     if (!lines.isOk()) {
@@ -342,6 +353,11 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
     if (!written.isOk()) return storeFailure(written);
+    // Page 1's tables of the lines are not read after this page; the records take their place, so
+    // that a long list is held once more rather than three times (a return to page 2 makes the
+    // preview again, see makePreview).
+    workspace.closeTable(kLoadfile);
+    workspace.closeTable(kDelimitedview);
     LoadResult result;
     {
         framework::StatusShown shown("Loading Data...Please wait...");

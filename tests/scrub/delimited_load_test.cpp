@@ -202,18 +202,22 @@ TEST_F(DelimitedLoadTest, ALoadReplacesWhatTheLastOneLeft) {
     EXPECT_EQ(visible(), (Rows{{"2125551234"}}));
 }
 
-// Page 2 splits the text page 1 read, held once for the preview and the records; a file changed
-// between the two pages is read again, so the records are what the file holds when Next is
+// Page 2 splits the text page 1 read, held once for the preview and then the records; a file
+// changed between the two pages is read again, so the records are what the file holds when Next is
 // pressed, even when only its time of change tells.
 TEST_F(DelimitedLoadTest, TheSecondPageSplitsTheTextThePreviewShowsUnlessTheFileChanged) {
     auto file = write("calls.csv", "A,B\nann,2125551234\n");
     ASSERT_EQ(doimportlist(*workspace_, "DELIMITED", file, true), LoadResult::Delimited);
+    ASSERT_TRUE(workspace_->table(kDelimitedview));
+    const char* shown = workspace_->table(kDelimitedview)->value(1, 1).data();
     ASSERT_EQ(selectDelimiter(*workspace_, file, DelimiterOption::Comma, {}, true),
               LoadResult::Select);
-    const WorkTable* preview = workspace_->table(kDelimitedview);
     const WorkTable* importfile = workspace_->table(kImportfile);
-    ASSERT_TRUE(preview && importfile);
-    EXPECT_EQ(importfile->value(1, 0).data(), preview->value(1, 1).data());
+    ASSERT_TRUE(importfile);
+    EXPECT_EQ(importfile->value(1, 0).data(), shown);
+    // The lines' tables of page 1 give way to the records.
+    EXPECT_EQ(workspace_->table(kDelimitedview), nullptr);
+    EXPECT_EQ(workspace_->table(kLoadfile), nullptr);
 
     const struct {
         const char* bytes;
