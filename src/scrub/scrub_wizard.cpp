@@ -175,6 +175,9 @@ WizardMove ScrubWizard::back() {
         default:
             break;
     }
+    // Page 2's Next let its preview go once the records were loaded: back there, it is made anew.
+    if (target == 2 && workspace_ && !workspace_->table(kDelimitedview))
+        (void)makePreview(*workspace_, loadedFile_);
     return show(target);
 }
 
