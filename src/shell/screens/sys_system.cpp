@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "platform/secret_box.h"
 #include "shell/compliance_alerts.h"
 #include "shell/screens/sys_system_nosell.h"
+#include "shell/store_settings.h"
 
 namespace norvane::shell {
 namespace {
@@ -212,6 +214,11 @@ void sys_system::build() {
     left->addWidget(instructions);
     left->addLayout(fields);
     left->addStretch(1);
+    lblStore_ = new QLabel(this);
+    lblStore_->setObjectName("lblStore");
+    lblStore_->setWordWrap(true);
+    lblStore_->setMaximumWidth(charWidth * 40);
+    left->addWidget(lblStore_);
     left->addWidget(lnkDownloads_);
 
     auto* right = new QVBoxLayout;
@@ -255,6 +262,7 @@ void sys_system::load() {
         Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
+    lblStore_->setText(qt("Store: " + describeStore((*session)->address(), (*session)->dataDir())));
     const store::TableDef& def = store::systemTable();
     const auto at = [&](std::string_view field) {
         return static_cast<std::size_t>(def.fieldIndex(field));
