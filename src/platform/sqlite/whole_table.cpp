@@ -723,6 +723,10 @@ Result<bool> writeWholeTable(Connection& connection, std::string_view schema,
         }
     });
 
+    // What the trees held is in the image now; the engine's cache takes as much again.
+    places.clear();
+    std::vector<Tree>().swap(trees);
+
     // The image over the file, in one write transaction of the engine.
     auto source = Connection::open(":memory:");
     if (!source.isOk()) return source.status();
