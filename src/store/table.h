@@ -165,6 +165,7 @@ class SqlTable final : public TableAccess {
     Status prepareAppend();
     Status packRecords(bool reindex);
     Status renumber(bool reindex);
+    Status restartNumbers();
 
     Connection& connection_;
     const TableDef& def_;
