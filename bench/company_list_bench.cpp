@@ -26,7 +26,8 @@
 // memory 1.50 GB against 0.50 GB; import-table COMPDATA (86.6 MB exported) 7.67 s against 13.67 s
 // (ratio 0.56), where reading the exchange file on one thread now takes most of it. Of the 3.4 s
 // about 0.5 s is reading and parsing, 1.2 s the trees, 0.5 to 0.7 s the engine copying the
-// 266 MB file in.
+// 266 MB file in. A later run on a quieter machine, the same way: import-company 2.49 s (min
+// 2.45) against 7.77 s (ratio 0.32), peak 1.23 GB; import-table COMPDATA 5.41 s against 11.97 s.
 
 #include <QApplication>
 #include <QHeaderView>

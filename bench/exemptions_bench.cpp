@@ -10,7 +10,8 @@
 // Measured (2 M exemptions, 54.9 MB, a 15-core machine shared with other builds, whole
 // `norvane-cli import-exemptions` processes against the build before the table's file was laid
 // out whole, alternating, 3 pairs, medians): 4.57 s (min 3.75) against 14.79 s (ratio 0.25); peak
-// memory 1.52 GB against 0.45 GB. The seven indexes are sorted on threads of their own.
+// memory 1.52 GB against 0.45 GB; on a quieter machine 2.38 s (min 2.34) against 10.71 s (ratio
+// 0.22). The seven indexes are sorted on threads of their own.
 
 #include <chrono>
 #include <cstdio>
