@@ -295,7 +295,7 @@ std::optional<CompanyImportFigures> importCompanyList(store::DataSession& sessio
         return std::nullopt;
     }
     framework::ports().status->show("Checking for valid filenames...");
-    if (statusPause.count() > 0) std::this_thread::sleep_for(statusPause);
+    framework::ports().status->pause(statusPause);
     framework::ports().status->clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) {

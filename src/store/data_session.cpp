@@ -242,6 +242,35 @@ Status DataSession::commit() {
     return status;
 }
 
+Result<ReadSnapshot> DataSession::readSnapshot() {
+    if (!connection_->isPostgres()) return ReadSnapshot();
+    // Inside the caller's transaction the reads are the caller's to order.
+    if (inTransaction()) return ReadSnapshot();
+    // The tables' memory of what they read before goes: the snapshot's moment is now.
+    for (auto& [name, open] : tables_) {
+        NORVANE_RETURN_IF_ERROR(open.access->flush());
+        open.access->discard();
+    }
+    NORVANE_RETURN_IF_ERROR(connection_->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    return ReadSnapshot(this);
+}
+
+ReadSnapshot& ReadSnapshot::operator=(ReadSnapshot&& other) noexcept {
+    if (this != &other) {
+        end();
+        session_ = other.session_;
+        other.session_ = nullptr;
+    }
+    return *this;
+}
+
+void ReadSnapshot::end() {
+    if (!session_) return;
+    // What the tables read in the snapshot is forgotten with it.
+    session_->rollback();
+    session_ = nullptr;
+}
+
 void DataSession::rollback() {
     connection_->rollback();
     for (auto& [name, open] : tables_) open.access->discard();
