@@ -241,8 +241,10 @@ TEST_P(SeatsTest, ScrubsBesideAWholeListImportAndACompanyEditSeeTheListsBeforeOr
     RecordProperty("scrubs_refused", std::to_string(refused));
 }
 
-// On PostgreSQL two seats scrubbing at once still collide on FIELDLIST (a duplicate record
-// number instead of the refusal SQLite gives): it joins when the server's table holds do.
+// On PostgreSQL two seats scrubbing at once still share FIELDLIST, the scrub's field list, with
+// no hold between them: one seat's list is read half written by the other (a duplicate record
+// number, or no phone field left), where SQLite refuses the second seat. It joins when the
+// scrub's field list is the seat's own or held by it.
 INSTANTIATE_TEST_SUITE_P(Engines, SeatsTest, ::testing::Values(store::Engine::Sqlite),
                          testing::engineTestName);
 
