@@ -401,15 +401,14 @@ Result<Statement> PostgresConnection::prepare(std::string_view sql) {
 
 void PostgresConnection::deallocate(const std::string& name) {
     if (!conn_ || connectionLost(conn_)) return;
-    // In a failed transaction the server refuses everything until its end; the statement then
-    // goes with the connection.
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-        leaked_.push_back(name);
-        return;
-    }
-    for (const std::string& old : leaked_) PQclear(PQexec(conn_, ("DEALLOCATE " + old).c_str()));
+    // Statements go in batches, one round trip for many; in a failed transaction the server
+    // refuses everything until its end, so they wait for the next batch.
+    leaked_.push_back(name);
+    if (leaked_.size() < 32 || PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+    std::string sql;
+    for (const std::string& old : leaked_) sql += "DEALLOCATE " + old + ";";
+    PQclear(PQexec(conn_, sql.c_str()));
     leaked_.clear();
-    PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
 }
 
 Status PostgresConnection::attach(const std::filesystem::path&, std::string_view schema) {

@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -45,6 +47,16 @@ Result<bool> tryLock(Connection& connection, std::string_view function) {
     return *row && stmt->columnInt(0) != 0;
 }
 
+// A seat that has just quit keeps its hold until the server has noticed (a few milliseconds
+// after the program ended): a hold is tried again for half a second before it is refused.
+Result<bool> tryLockBriefly(Connection& connection, std::string_view function) {
+    for (int attempt = 0;; ++attempt) {
+        auto taken = tryLock(connection, function);
+        if (!taken.isOk() || *taken || attempt == 10) return taken;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // The seat of this program on the database, taken when missing (or lost with its connection).
 Result<Seat*> seatOn(const std::string& conninfo) {
     auto& all = seats();
@@ -62,7 +74,7 @@ Result<Seat*> seatOn(const std::string& conninfo) {
     }
     auto connection = internal::openPostgres(conninfo);
     if (!connection.isOk()) return connection.status();
-    auto taken = tryLock(**connection, "pg_try_advisory_lock_shared");
+    auto taken = tryLockBriefly(**connection, "pg_try_advisory_lock_shared");
     if (!taken.isOk()) return taken.status();
     if (!*taken) return Status::busy(std::string(internal::kHeldByAnother));
     Seat seat;
@@ -83,7 +95,7 @@ Result<std::shared_ptr<void>> internal::holdDatabaseExclusively(const std::strin
     std::lock_guard lock(seatMutex());
     auto seat = seatOn(conninfo);
     if (!seat.isOk()) return seat.status();
-    auto taken = tryLock(*(*seat)->connection, "pg_try_advisory_lock");
+    auto taken = tryLockBriefly(*(*seat)->connection, "pg_try_advisory_lock");
     if (!taken.isOk()) return taken.status();
     if (!*taken) return Status::busy(std::string(internal::kNotExclusiveReason));
     ++(*seat)->exclusive;

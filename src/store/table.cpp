@@ -224,7 +224,8 @@ Status SqlTable::prepareAppend() {
     std::string sql =
         fmt::format("INSERT INTO {} (_deleted{}) VALUES (0", qualified(), columnList(def_));
     for (std::size_t i = 0; i < def_.fields.size(); ++i) sql += ", ?";
-    sql += ")";
+    // On PostgreSQL the new record's number comes back with the insert itself.
+    sql += connection_.isPostgres() ? ") RETURNING _recno" : ")";
     auto stmt = connection_.prepare(sql);
     if (!stmt.isOk()) return stmt.status();
     prepared_->append.emplace(std::move(*stmt));
@@ -244,6 +245,13 @@ Result<std::int64_t> SqlTable::appendRecord(const std::vector<Value>& values) {
             prepared_->append->reset();
             return bound;
         }
+    }
+    if (connection_.isPostgres()) {
+        auto row = prepared_->append->step();
+        std::int64_t recno = row.isOk() && *row ? prepared_->append->columnInt(0) : 0;
+        prepared_->append->reset();
+        if (!row.isOk()) return row.status();
+        return recno;
     }
     NORVANE_RETURN_IF_ERROR(prepared_->append->run());
     return connection_.lastInsertRowid();

@@ -430,6 +430,7 @@ class EngineRepairTest : public testing::EngineTest {
     }
     void sql(const std::string& statement) {
         auto s = session();
+        for (const TableDef* def : allTables()) ASSERT_TRUE(s->use(def->name).isOk());
         Status done = testing::sessionSql(*s).exec(statement);
         ASSERT_TRUE(done.isOk()) << done.message();
     }
@@ -484,6 +485,24 @@ TEST_P(EngineRepairTest, ValidationOnAServerFindsWhatIsWrong) {
         EXPECT_NE(found->report.find(c.finding), std::string::npos) << found->report;
         EXPECT_GE(found->problems, 1);
     }
+}
+
+// Re-indexing every table (each packed, its indexes built anew) keeps the records and leaves a
+// database that validates, with an index that had gone missing back in place.
+TEST_P(EngineRepairTest, ReindexingEveryTableRestoresAMissingIndexAndKeepsTheRecords) {
+    sql("DROP INDEX \"COMPDATA\".\"name\"");
+    std::vector<std::string> notes;
+    auto failed = rebuildIndexes(dataDir_, {}, [&](const std::string& n) { notes.push_back(n); });
+    ASSERT_TRUE(failed.isOk()) << failed.status().message();
+    EXPECT_EQ(*failed, 0);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), "Indexing Complete.");
+    auto found = validateDatabase(dataDir_);
+    ASSERT_TRUE(found.isOk()) << found.status().message();
+    EXPECT_EQ(found->problems, 0) << found->report;
+    auto s = session();
+    EXPECT_EQ(*(*s->use("COMPDATA"))->recordCount(), 1);
+    EXPECT_EQ(*(*s->use("DNCDATA"))->recordCount(), 5);
 }
 
 // What the server cannot do yet says so and leaves the data as it was; it never half-works.
