@@ -39,6 +39,18 @@ class TextLines {
     // The whole text (the byte order mark included) and what keeps it alive: the lines are views
     // into it for as long as an owner lives.
     std::string_view text() const { return {buffer_.get(), size_}; }
+    // The text without the byte order mark: the text of the lines.
+    std::string_view body() const;
+    // Lets the list of lines go (lines() is then empty); the text stays.
+    void releaseLines();
+
+    // The lines of a text as a file's are found (no byte order mark taken off), appended to
+    // `lines`.
+    static void splitText(std::string_view text, std::vector<std::string_view>& lines);
+    // `text` in parts of about `partBytes` bytes, each but the last ending at a line end, so that
+    // the lines of the parts, in order, are the lines of the text.
+    static std::vector<std::string_view> partsAtLineEnds(std::string_view text,
+                                                         std::size_t partBytes);
     const std::shared_ptr<const char[]>& owner() const { return buffer_; }
 
     TextLines(TextLines&&) noexcept = default;
