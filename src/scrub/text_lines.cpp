@@ -152,9 +152,11 @@ std::string_view TextLines::body() const {
 
 void TextLines::releaseLines() {
     std::vector<std::string_view>().swap(lines_);
+    released_ = true;
 }
 
-void TextLines::split() {
+void TextLines::split() const {
+    released_ = false;
     lines_.clear();
     const std::string_view text = body();
     lines_.reserve(text.size() / 64 + 1);
