@@ -19,6 +19,7 @@
 #include "store/environment.h"
 #include "store/national_table.h"
 #include "store/state_table.h"
+#include "store/store_address.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -31,6 +32,24 @@ Connection& connectionOf(DataSession& session);
 
 enum class OpenMode { Shared, Exclusive };
 
+// Every table of a session read as of one moment, until the snapshot ends (see
+// DataSession::readSnapshot).
+class ReadSnapshot {
+  public:
+    ReadSnapshot() = default;
+    ReadSnapshot(ReadSnapshot&& other) noexcept : session_(other.session_) {
+        other.session_ = nullptr;
+    }
+    ReadSnapshot& operator=(ReadSnapshot&& other) noexcept;
+    ~ReadSnapshot() { end(); }
+    void end();
+
+  private:
+    friend class DataSession;
+    explicit ReadSnapshot(DataSession* session) : session_(session) {}
+    DataSession* session_ = nullptr;
+};
+
 inline constexpr std::string_view kContainerName = "norvane";
 
 // The file of a table, and of the container, in a data folder.
@@ -39,8 +58,15 @@ std::filesystem::path containerFile(const std::filesystem::path& dataDir);
 
 class DataSession {
   public:
+    // Opens a session on the store of the process's address (see store_address.h).
     static Result<std::unique_ptr<DataSession>> open(const std::filesystem::path& dataDir,
                                                      Environment environment = screenEnvironment());
+    // Opens a session on the store at an explicit address (a move between two stores has both
+    // open); for SQLite the tables are the files of `dataDir`.
+    static Result<std::unique_ptr<DataSession>> openAt(
+        const StoreAddress& address, const std::filesystem::path& dataDir,
+        Environment environment = screenEnvironment());
+    const StoreAddress& address() const { return address_; }
     ~DataSession();
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -75,6 +101,12 @@ class DataSession {
     // (a failure there leaves the committed records as they are).
     Status begin();
     Status commit();
+    // Reads every table of the session as of this moment until the returned snapshot ends: what
+    // other seats of a database server commit meanwhile is not seen, so that work reading several
+    // lists (a scrub) gets them all from before an import beside it, or all from after. The
+    // data folder's files need none: a table there is written only while no one else uses it.
+    // Not for writing; inside a transaction it adds nothing.
+    Result<ReadSnapshot> readSnapshot();
     void rollback();
     const Status& spaceRelease() const;
     bool inTransaction() const;
@@ -88,12 +120,14 @@ class DataSession {
     };
 
     friend Connection& internal::connectionOf(DataSession& session);
+    friend class ReadSnapshot;
 
-    DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
-                Environment environment);
+    DataSession(std::filesystem::path dataDir, StoreAddress address,
+                std::unique_ptr<Connection> connection, Environment environment);
     Result<OpenTable*> openTable(std::string_view table, OpenMode mode);
 
     std::filesystem::path dataDir_;
+    StoreAddress address_;
     std::unique_ptr<Connection> connection_;
     Environment environment_;
     std::map<std::string, OpenTable, std::less<>> tables_;

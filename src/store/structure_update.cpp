@@ -14,6 +14,7 @@
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
 #include "store/schema.h"
+#include "store/store_address.h"
 #include "store/table.h"
 #include "store/table_makers.h"
 #include "store/value.h"
@@ -117,8 +118,7 @@ struct StoredColumn {
     std::optional<FieldShape> added;  // added by this update
 };
 
-Result<std::vector<StoredColumn>> storedColumns(sqlite::Connection& connection,
-                                                std::string_view table) {
+Result<std::vector<StoredColumn>> storedColumns(Connection& connection, std::string_view table) {
     auto stmt = connection.prepare(fmt::format(
         "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}') ORDER BY cid",
         table));
@@ -137,8 +137,9 @@ Result<std::vector<StoredColumn>> storedColumns(sqlite::Connection& connection,
 
 Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
                    const std::vector<const DescribedField*>& rows, StructureUpdate& update) {
-    auto connection = sqlite::Connection::open(":memory:");
-    if (!connection.isOk()) return connection.status();
+    auto opened = internal::openSqlite(":memory:");
+    if (!opened.isOk()) return opened.status();
+    auto& connection = *opened;
     NORVANE_RETURN_IF_ERROR(connection->attach(tableFile(dataDir, def.name), def.name));
     auto columns = storedColumns(*connection, def.name);
     if (!columns.isOk()) return columns.status();
@@ -225,7 +226,8 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
         bool there = std::find(indexes.begin(), indexes.end(), index.tag) != indexes.end();
         if (!changes.empty() && there)
             sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";", def.name, index.tag);
-        if (!changes.empty() || !there) sql += internal::indexStatement(def, index) + ";";
+        if (!changes.empty() || !there)
+            sql += internal::indexStatement(*connection, def, index) + ";";
     }
     if (!sql.empty()) {
         Status changed = connection->execAtomically(sql);
@@ -315,6 +317,10 @@ std::string formatDescription(const std::vector<DescribedField>& rows) {
 
 Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
                                         const std::vector<DescribedField>& rows) {
+    if (storeAddress().engine == Engine::PostgreSql)
+        return Status::error(
+            "The structure of a PostgreSQL database cannot be updated from a description file by "
+            "this version of the program.");
     StructureUpdate update;
     // In table name order, the rows of each table in the file's order.
     std::map<std::string, std::vector<const DescribedField*>> tables;

@@ -82,7 +82,8 @@ TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     EXPECT_EQ(shown.out,
               "sysid=1\nregistered=Acme Dialers\norganization=ORG 77\nrpassword=set\n"
               "dpassword=not set\nsan=\nsanexpires=06/30/2027\ndncpath=\nscrubpath=\n"
-              "scruboutput=\ncomplydays=31\nnotifydays=7\n");
+              "scruboutput=\ncomplydays=31\nnotifydays=7\nstore=SQLite files in " +
+                  (dir_ / "data").string() + "\n");
     EXPECT_EQ(shown.out.find("Rep-Pass-1"), std::string::npos);
 
     // Stored protected: the export shows the sealed form, which the user's key opens.

@@ -118,3 +118,52 @@ TEST_F(StoreTest, ACrashDuringABulkOperationLeavesTheTablesAsBefore) {
 
 }  // namespace
 }  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+using testing::EngineTest;
+
+// The work that needs the database to itself (validation, re-index, re-create, upgrade) waits
+// for no one: while another process has a table open it is refused, and while it holds the
+// database another process cannot use a table. This process's own open session (its seat on a
+// database server) does not count.
+TEST_P(EngineTest, HoldingTheDatabaseExclusivelyCountsOnlyOtherProcesses) {
+    auto own = session();
+    {
+        std::unique_ptr<DataSession> childSession;
+        ProcessHolder holder([&] {
+            auto opened = DataSession::open(dataDir_);
+            if (!opened.isOk()) return false;
+            childSession = std::move(*opened);
+            return childSession->use("COMPDATA").isOk();
+        });
+        auto refused = DatabaseHold::acquire(dataDir_);
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_EQ(refused.status().code(), Status::Code::Busy);
+        holder.release();
+    }
+    auto held = DatabaseHold::acquire(dataDir_);
+    ASSERT_TRUE(held.isOk()) << held.status().message();
+    // (A child forked now would share the data folder's file locks with this process; the data
+    // folder's holds against other processes are shown in repair_test.cpp.)
+    if (onPostgres()) {
+        ProcessHolder refusedThere([&] {
+            auto opened = DataSession::open(dataDir_);
+            return !opened.isOk() || !(*opened)->use("COMPDATA").isOk();
+        });
+    }
+    held->release();
+    {
+        std::unique_ptr<DataSession> childSession;
+        ProcessHolder admitted([&] {
+            auto opened = DataSession::open(dataDir_);
+            if (!opened.isOk()) return false;
+            childSession = std::move(*opened);
+            return childSession->use("COMPDATA").isOk();
+        });
+    }
+}
+
+}  // namespace
+}  // namespace norvane::store

@@ -10,6 +10,7 @@
 namespace norvane::store {
 namespace {
 
+using testing::EngineTest;
 using testing::StoreTest;
 
 std::vector<std::string> rows(NationalTable& table) {
@@ -25,7 +26,7 @@ std::vector<std::string> rows(NationalTable& table) {
     return out;
 }
 
-TEST_F(StoreTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
+TEST_P(EngineTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     ASSERT_TRUE(national.isOk());
@@ -43,7 +44,7 @@ TEST_F(StoreTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
               (std::vector<std::string>{"212/0", "212/123", "212/5551234", "212/9999999"}));
 }
 
-TEST_F(StoreTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
+TEST_P(EngineTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -70,7 +71,7 @@ TEST_F(StoreTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
     EXPECT_EQ(*(*national)->recordCount(), 1);
 }
 
-TEST_F(StoreTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
+TEST_P(EngineTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     std::vector<std::uint32_t> phones{1, 2, 3};
@@ -87,7 +88,7 @@ TEST_F(StoreTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
     EXPECT_EQ(*(*national)->recordCount(), 4);
 }
 
-TEST_F(StoreTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted) {
+TEST_P(EngineTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     std::vector<std::uint32_t> phones{1, 2, 3, 3};
@@ -100,7 +101,7 @@ TEST_F(StoreTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted
     EXPECT_EQ(*(*national)->recordCount(), 0);
 }
 
-TEST_F(StoreTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
+TEST_P(EngineTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -120,7 +121,7 @@ TEST_F(StoreTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
     EXPECT_TRUE(*(*national)->hasKey("areaphone", "2129999999", false));
 }
 
-TEST_F(StoreTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
+TEST_P(EngineTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -139,7 +140,7 @@ TEST_F(StoreTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
     EXPECT_EQ(*counts, (std::vector<std::pair<int, std::int64_t>>{{801, 2}}));
 }
 
-TEST_F(StoreTest, NationalTableRefusesValuesThatAreNoAreaCodeOrNumber) {
+TEST_P(EngineTest, NationalTableRefusesValuesThatAreNoAreaCodeOrNumber) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     EXPECT_FALSE((*national)->append({std::string("21A"), std::int64_t{1}}).isOk());
@@ -478,6 +479,60 @@ TEST_F(NationalDeltaTest, ACrashAfterDeltaWritesLeavesTheTableAsBefore) {
     EXPECT_TRUE(*(*national)->contains(kArea, 2'000'000));
     EXPECT_FALSE(*(*national)->contains(kArea, 2'900'000));
     EXPECT_EQ(*(*national)->liveCount(kArea), 10'001);
+}
+
+}  // namespace
+}  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+// A scrub reads the national, state and company lists in one snapshot: an import beside it gives
+// it the lists from before or from after, never a mix. On a server the writer goes ahead and the
+// reader keeps its moment; on the data folder's files the writer cannot take the tables the
+// reader holds.
+TEST_P(EngineTest, AReadSnapshotKeepsItsMomentWhileAnotherSessionImports) {
+    {
+        auto s = session();
+        ASSERT_TRUE((*s->useNational(OpenMode::Exclusive))->appendNumber(212, 1).isOk());
+        ASSERT_TRUE((*s->useStates(OpenMode::Exclusive))
+                        ->append({std::string("TX"), std::string("214"), std::string("5550001")})
+                        .isOk());
+        ASSERT_TRUE(s->closeAll().isOk());
+    }
+    auto reader = session();
+    auto snapshot = reader->readSnapshot();
+    ASSERT_TRUE(snapshot.isOk()) << snapshot.status().message();
+    auto readerNational = *reader->useNational();
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), 0);
+    EXPECT_TRUE(*readerNational->contains(212, 1));  // area code 212 read now
+
+    auto writer = session();
+    auto national = writer->useNational(OpenMode::Exclusive);
+    const bool wrote = national.isOk();
+    EXPECT_EQ(wrote, onPostgres()) << (wrote ? "" : national.status().message());
+    if (wrote) {
+        ASSERT_TRUE(writer->begin().isOk());
+        ASSERT_TRUE((*national)->appendNumber(212, 2).isOk());
+        ASSERT_TRUE((*national)->appendNumber(305, 3).isOk());
+        ASSERT_TRUE((*writer->useStates())
+                        ->append({std::string("FL"), std::string("305"), std::string("5550002")})
+                        .isOk());
+        ASSERT_TRUE((*writer->useTable("COMPDATA"))
+                        ->append({std::string("212"), std::string("5550001"), std::string("A")})
+                        .isOk());
+        ASSERT_TRUE(writer->commit().isOk());
+    }
+    // Area code 305 is first read after the import committed: still as of the snapshot.
+    EXPECT_FALSE(*readerNational->contains(305, 3));
+    EXPECT_FALSE(*readerNational->contains(212, 2));
+    EXPECT_FALSE(*(*reader->useStates())->hasKey("areaphone", "3055550002", false));
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), 0);
+    EXPECT_EQ(*readerNational->recordCount(), 1);
+
+    snapshot->end();
+    EXPECT_EQ(*readerNational->contains(305, 3), wrote);
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), wrote ? 1 : 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "platform/secret_box.h"
 #include "shell/compliance_alerts.h"
 #include "shell/screens/sys_system_nosell.h"
+#include "shell/store_settings.h"
 
 namespace norvane::shell {
 namespace {
@@ -192,11 +194,9 @@ void sys_system::build() {
     cmdPrint_ = new ScreenButton(
         "\\<Print NDNC Statistics", [this] { printStatistics(); }, this);
     cmdPrint_->setObjectName("cmdPrint");
-    cmdPrint_->setAutoDefault(false);
     cmdNoSell_ = new ScreenButton(
         "Select 'No-Sell' \\<Zones", [this] { openNoSell(); }, this);
     cmdNoSell_->setObjectName("cmdNoSell");
-    cmdNoSell_->setAutoDefault(false);
     lnkDownloads_ =
         new framework::xhyperlabel("Access DNC Registry Downloads", downloadAddress(), this);
     lnkDownloads_->setObjectName("lnkDownloads");
@@ -214,6 +214,11 @@ void sys_system::build() {
     left->addWidget(instructions);
     left->addLayout(fields);
     left->addStretch(1);
+    lblStore_ = new QLabel(this);
+    lblStore_->setObjectName("lblStore");
+    lblStore_->setWordWrap(true);
+    lblStore_->setMaximumWidth(charWidth * 40);
+    left->addWidget(lblStore_);
     left->addWidget(lnkDownloads_);
 
     auto* right = new QVBoxLayout;
@@ -257,6 +262,7 @@ void sys_system::load() {
         Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
+    lblStore_->setText(qt("Store: " + describeStore((*session)->address(), (*session)->dataDir())));
     const store::TableDef& def = store::systemTable();
     const auto at = [&](std::string_view field) {
         return static_cast<std::size_t>(def.fieldIndex(field));

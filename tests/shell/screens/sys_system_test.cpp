@@ -1,6 +1,7 @@
 // The settings screen: its boxes and their limits, the statistics list, the day counts' check on
 // Save and Close, the masked passwords stored protected, a save over another user's change, the
 // print button, the link label and the main menu's button.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,6 +69,7 @@ class SysSystemTest : public QObject {
     void linkOpensTheDownloadPage();
     void noSellButtonOpensTheZonesScreen();
     void menuButtonOpensTheScreen();
+    void theStoreInUseIsNamed();
 
   private:
     std::filesystem::path dataDir() const { return dir_ / "data"; }
@@ -523,6 +525,14 @@ void SysSystemTest::menuButtonOpensTheScreen() {
     QTRY_VERIFY(watch.seen());
     QVERIFY(wasOpened);
     QVERIFY2(prompter_.requests().empty(), prompter_.requests().front().text.c_str());
+}
+
+void SysSystemTest::theStoreInUseIsNamed() {
+    sys_system screen;
+    QVERIFY(screen.opened());
+    auto* store = screen.findChild<QLabel*>("lblStore");
+    QVERIFY(store);
+    QCOMPARE(store->text().toStdString(), "Store: SQLite files in " + dataDir().string());
 }
 
 QTEST_MAIN(SysSystemTest)
