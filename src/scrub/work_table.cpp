@@ -181,7 +181,9 @@ void WorkTable::appendRowsInParts(
         starts[part] = first + rows;
         rows += partSizes[part];
     }
-    for (ColumnData& data : data_) data.spans.resize(first + rows, 0);
+    // The columns' room first touched on several threads too.
+    platform::forEachIndex(data_.size(), threads,
+                           [&](std::size_t c) { data_[c].spans.resize(first + rows, 0); });
     deleted_.resize(first + rows, false);
     struct Moved {
         std::size_t row;
