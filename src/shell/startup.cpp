@@ -4,6 +4,7 @@
 
 #include "framework/clock.h"
 #include "framework/resource_files.h"
+#include "framework/settings_file.h"
 #include "imports/state_list.h"
 #include "platform/private_folder.h"
 #include "platform/table_lock.h"
@@ -116,9 +117,9 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 
     auto settings = state.folder.settingsFile();
     if (!std::filesystem::exists(settings, ec))
-        utilities.ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
+        framework::ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
     state.limits = store::capMemory(
-        settingNumber(utilities.ini_read(kConfigSection, kMemBufferKey, settings)));
+        settingNumber(framework::ini_read(kConfigSection, kMemBufferKey, settings)));
     auto address = database.empty() ? storeFromSettings(settings) : storeFromOption(database);
     if (!address.isOk()) return address.status();
     store::setStoreAddress(*address);

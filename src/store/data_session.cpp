@@ -215,11 +215,13 @@ Status DataSession::close(std::string_view table) {
 Status DataSession::closeAll() {
     Status first = Status::ok();
     while (!tables_.empty()) {
-        Status status = close(tables_.begin()->first);
+        const std::string name = tables_.begin()->first;
+        Status status = close(name);
         if (!status.isOk()) {
             if (first.isOk()) first = status;
             if (inTransaction()) return first;
-            tables_.erase(tables_.begin());
+            // close() may already have let the table go (a failed detach comes after it).
+            tables_.erase(name);
         }
     }
     return first;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "store/audit_log.h"
 #include "temp_dir.h"
 #include "test_store.h"
 
@@ -239,10 +241,112 @@ TEST_P(SeatsTest, ScrubsBesideAWholeListImportAndACompanyEditSeeTheListsBeforeOr
     RecordProperty("scrubs_refused", std::to_string(refused));
 }
 
-// On PostgreSQL two seats scrubbing at once still collide on FIELDLIST (a duplicate record
-// number instead of the refusal SQLite gives): it joins when the server's table holds do.
+// On PostgreSQL two seats scrubbing at once still share FIELDLIST, the scrub's field list, with
+// no hold between them: one seat's list is read half written by the other (a duplicate record
+// number, or no phone field left), where SQLite refuses the second seat. It joins when the
+// scrub's field list is the seat's own or held by it.
 INSTANTIATE_TEST_SUITE_P(Engines, SeatsTest, ::testing::Values(store::Engine::Sqlite),
                          testing::engineTestName);
+
+// Ends every other connection to the test's database on the server; how many it ended.
+int dropConnections(const store::StoreAddress& address) {
+    PGconn* conn = PQconnectdb(address.conninfo.c_str());
+    int ended = 0;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult* result = PQexec(conn,
+                                  "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        if (PQresultStatus(result) == PGRES_TUPLES_OK) ended = std::atoi(PQgetvalue(result, 0, 0));
+        PQclear(result);
+    }
+    PQfinish(conn);
+    return ended;
+}
+
+TEST(SeatConnection, ASeatWhoseConnectionDropsMidScrubGivesTheWholeAnswerOrSaysSoAndWritesNothing) {
+    if (testing::testServer().empty()) GTEST_SKIP() << "no PostgreSQL server (NORVANE_TEST_PG)";
+    TempDir dir;
+    testing::TestStore server(store::Engine::PostgreSql);
+    const fs::path work = dir / "seat";
+    fs::create_directories(work);
+    writeFile(work / "norvane.ini",
+              "[CONFIG]\nMEM_BUFFER=335544320\n[Database]\nEngine=postgresql\nConnection=" +
+                  server.address().conninfo + "\n");
+    writeNational(dir / "national.txt", 20, 20000, 0);
+    ASSERT_EQ(runSeat(work, {"import-national", "--full", (dir / "national.txt").string()},
+                      dir / "import.err")
+                  .status,
+              0)
+        << readFile(dir / "import.err");
+    {
+        std::ofstream big(dir / "big.csv");
+        big << "Name,Home\n";
+        for (int i = 0; i < 1'500'000; ++i)
+            big << "N" << i << ",2" << (01 + i % 20 + 200) % 1000 << "-" << (1000000 + i % 60000)
+                << "\n";
+    }
+    const fs::path out = dir / "out.csv";
+    Seat scrub(work, {"scrub", "--header", "--out", out.string(), (dir / "big.csv").string()},
+               dir / "scrub.err");
+    // Drop the seat's connections once its scrub has begun.
+    bool started = false;
+    for (int i = 0; i < 4000 && !started && scrub.running(); ++i) {
+        auto records = store::readAuditLog(work / "data");
+        started = records.isOk() && !records->empty() && records->back().kind == "started";
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(started) << readFile(dir / "scrub.err");
+    // Every connection it has or opens from now on is ended while it runs.
+    int ended = 0;
+    while (scrub.running()) ended += dropConnections(server.address());
+    Ran ran = scrub.wait();
+    ASSERT_GT(ended, 0);
+    if (ran.status == 0) {
+        // The scrub had read every list before its connection went: its answer is whole, the
+        // one a seat with its connection gives.
+        const fs::path again = dir / "again.csv";
+        Ran second = runSeat(
+            work, {"scrub", "--header", "--out", again.string(), (dir / "big.csv").string()},
+            dir / "again.err");
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_TRUE(readFile(out) == readFile(again)) << "the scrub's output is not the answer";
+        RecordProperty("connection_lost", "after the lists were read");
+    } else {
+        EXPECT_EQ(ran.status, 1) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr("server")) << ran.err;
+        EXPECT_FALSE(fs::exists(out));
+        RecordProperty("connection_lost", "while the lists were read");
+    }
+}
+
+TEST(SeatConnection, ASeatThatLosesEveryConnectionSaysSoAndWritesNothing) {
+    if (testing::testServer().empty()) GTEST_SKIP() << "no PostgreSQL server (NORVANE_TEST_PG)";
+    TempDir dir;
+    testing::TestStore server(store::Engine::PostgreSql);
+    const fs::path work = dir / "seat";
+    fs::create_directories(work);
+    writeFile(work / "norvane.ini",
+              "[CONFIG]\nMEM_BUFFER=335544320\n[Database]\nEngine=postgresql\nConnection=" +
+                  server.address().conninfo + "\n");
+    writeNational(dir / "national.txt", 20, 20000, 0);
+    ASSERT_EQ(runSeat(work, {"import-national", "--full", (dir / "national.txt").string()},
+                      dir / "import.err")
+                  .status,
+              0);
+    writeFile(dir / "calls.csv", "Name,Home\nA,201-100-0000\nB,212-555-1234\n");
+    const fs::path out = dir / "out.csv";
+    writeFile(out, "the output of an earlier scrub\n");
+    Seat scrub(work,
+               {"--yes", "scrub", "--header", "--out", out.string(), (dir / "calls.csv").string()},
+               dir / "scrub.err");
+    int ended = 0;
+    while (scrub.running()) ended += dropConnections(server.address());
+    Ran ran = scrub.wait();
+    ASSERT_GT(ended, 0) << ran.err;
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("server")) << ran.err;
+    EXPECT_EQ(readFile(out), "the output of an earlier scrub\n");
+}
 
 }  // namespace
 }  // namespace norvane::cli

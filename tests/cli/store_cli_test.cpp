@@ -8,6 +8,7 @@
 #include "process_holder.h"
 #include "shell/startup.h"
 #include "temp_dir.h"
+#include "test_store.h"
 
 namespace norvane::cli {
 namespace {
@@ -118,6 +119,70 @@ TEST_F(StoreCliTest, AMoveIsRefusedWhileAnotherSeatHasTheProgramOpen) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("Unable to open database exclusively."));
     EXPECT_EQ(readFile(ini()), settings);
+}
+
+TEST_F(StoreCliTest, TheStoreMovesToAServerAndBackWithEveryTableAndTheSourceKept) {
+    if (testing::testServer().empty()) GTEST_SKIP() << "no PostgreSQL server (NORVANE_TEST_PG)";
+    testing::TestStore server(store::Engine::PostgreSql);
+    ASSERT_EQ(cli({"init"}).status, 0);
+    ASSERT_EQ(cli({"settings", "--set", "registered=Seat One"}).status, 0);
+    writeFile(dir_ / "national.txt",
+              "212,5551234\n212,5551235\n212,5551236\n212,5551237\n305,5550000\n");
+    ASSERT_EQ(cli({"import-national", "--full", (dir_ / "national.txt").string()}).status, 0);
+    writeFile(dir_ / "company.csv", "415,5559999,Acme,01/05/2026\n");
+    ASSERT_EQ(cli({"import-company", (dir_ / "company.csv").string()}).status, 0);
+    auto answers = [&](const std::vector<std::string>& store) {
+        std::string text;
+        for (std::vector<std::string> number : {std::vector<std::string>{"212", "5551234"},
+                                                {"305", "5550000"},
+                                                {"415", "5559999"},
+                                                {"212", "5550001"}}) {
+            std::vector<std::string> args = store;
+            args.push_back("lookup");
+            args.insert(args.end(), number.begin(), number.end());
+            CliRun run = cli(args);
+            text += std::to_string(run.status) + run.out.substr(0, run.out.find('\n') + 1);
+        }
+        CliRun shown =
+            cli(store.empty() ? std::vector<std::string>{"settings"}
+                              : std::vector<std::string>{store[0], store[1], "settings"});
+        return text + shown.out.substr(0, shown.out.rfind("store="));
+    };
+    const std::string before = answers({});
+    ASSERT_THAT(before, HasSubstr("1DO NOT CALL!\n1DO NOT CALL!\n1DO NOT CALL!\n0Good Number!"));
+
+    CliRun moved = cli({"move-store", "--to", server.address().conninfo});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_THAT(moved.out, HasSubstr("DNCDATA: 5 records\n"));
+    EXPECT_THAT(moved.out, HasSubstr("The copy passed validation."));
+    EXPECT_THAT(readFile(ini()), HasSubstr("Engine=postgresql"));
+    EXPECT_THAT(cli({"settings"}).out, HasSubstr("store=PostgreSQL database " + server.database()));
+    EXPECT_EQ(answers({}), before);
+    // The SQLite files are left as they were.
+    EXPECT_EQ(answers({"--database", "sqlite"}), before);
+    EXPECT_EQ(cli({"validate"}).status, 0);
+
+    // Back: the data folder still holds the old database, so the move refuses and changes nothing.
+    const std::string onServer = readFile(ini());
+    CliRun refused = cli({"move-store", "--to", "sqlite"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("already holds a database"));
+    EXPECT_EQ(readFile(ini()), onServer);
+    // A change made on the server travels back once the old folder is out of the way.
+    ASSERT_EQ(cli({"settings", "--set", "registered=Seat Two"}).status, 0);
+    // The old database's files go; the seat's audit log stays where it is.
+    std::filesystem::create_directory(dir_ / "data-before");
+    for (const auto& entry : std::filesystem::directory_iterator(data()))
+        if (entry.path().extension() == ".db" || entry.path().extension() == ".dbc")
+            std::filesystem::rename(entry.path(), dir_ / "data-before" / entry.path().filename());
+    CliRun back = cli({"move-store", "--to", "sqlite"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_THAT(readFile(ini()), HasSubstr("Engine=sqlite"));
+    EXPECT_THAT(cli({"settings"}).out, HasSubstr("registered=Seat Two\n"));
+    EXPECT_THAT(cli({"settings"}).out, HasSubstr("store=SQLite files in " + data().string()));
+    CliRun validated = cli({"validate"});
+    EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
+    EXPECT_EQ(cli({"lookup", "305", "5550000"}).status, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "process_holder.h"
+#include "session_sql.h"
 #include "store/repair.h"
 #include "store_fixture.h"
 
@@ -41,6 +42,25 @@ TEST_F(StoreTest, SharedUseByAnotherProcessBlocksOnlyExclusiveUse) {
     auto s = session();
     EXPECT_TRUE(s->use("ACSTATS", OpenMode::Shared).isOk());
     EXPECT_FALSE(s->use("ACSTATS", OpenMode::Exclusive).isOk());
+}
+
+TEST_F(StoreTest, ClosingEveryTableEndsWhenATableCannotLeaveTheConnection) {
+    // A statement still reading a table keeps SQLite from detaching its file: the close fails
+    // after the session has let the table go, and closing the rest must neither skip a table nor
+    // let go of one twice.
+    auto s = session();
+    ASSERT_TRUE(s->use("SYSTEM").isOk());
+    ASSERT_TRUE(s->use("COMPDATA").isOk());
+    {
+        auto reading = testing::sessionSql(*s).prepare("SELECT * FROM \"COMPDATA\".sqlite_schema");
+        ASSERT_TRUE(reading.isOk());
+        ASSERT_TRUE(reading->step().isOk());
+        EXPECT_FALSE(s->closeAll().isOk());
+    }
+    EXPECT_FALSE(s->isOpen("COMPDATA"));
+    EXPECT_FALSE(s->isOpen("SYSTEM"));
+    // Every table the session let go has left the connection: it opens again.
+    EXPECT_TRUE(s->use("SYSTEM").isOk());
 }
 
 TEST_F(StoreTest, HandlesOfOneProcessShareATableHeldExclusively) {

@@ -34,11 +34,6 @@ store::WorkFolder programWorkFolder() {
     return store::WorkFolder{data.parent_path()};
 }
 
-FilePickerButton::FilePickerButton(std::function<void()> click, QWidget* parent)
-    : folderselect(parent), click_(std::move(click)) {
-    setToolTip("Click to select the file to import...");
-}
-
 ImportFileRows importFileRows(QWidget* screen, const char* pathCaption, const char* fileCaption,
                               std::function<void()> pick,
                               std::function<void(const QString&)> nameTyped) {

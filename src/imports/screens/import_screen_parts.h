@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "framework/widgets/file_open_dialog.h"
-#include "framework/widgets/folder_select.h"
+#include "framework/widgets/file_picker_button.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_label.h"
 #include "framework/widgets/std_text_box.h"
@@ -46,14 +46,7 @@ std::filesystem::path pickImportFile(const ImportFilePicker& picker, QWidget* pa
 store::WorkFolder programWorkFolder();
 
 // The picker button beside the file name: its click runs the screen's picker.
-class FilePickerButton : public framework::folderselect {
-  public:
-    FilePickerButton(std::function<void()> click, QWidget* parent);
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
+using framework::FilePickerButton;
 
 // The two rows at the top of an import screen: the import folder (txtImportPath, shown only)
 // under `pathCaption`, and the file name (Stdtextbox1) under `fileCaption` with the picker button
