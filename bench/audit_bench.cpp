@@ -11,8 +11,11 @@
 //
 // Measured on the shared build machine (15 cores with SHA extensions, load average 20, where
 // `openssl speed -evp sha256` gives 1.19 GB/s): hashing 1.24 GB/s in memory, 1.08 GB/s from a
-// cached file; the 1 M-record run 0.81 s, to which the audit adds 0.11 s (+16%), nearly all of
-// it the output file's hash (0.095 s for 102 MB) after the file is written.
+// cached file; the 1 M-record run 0.81 s, to which the audit added 0.11 s (+16%), nearly all of
+// it the output file's hash (0.095 s for 102 MB) after the file was written. With the output
+// hashed while it is written (the same session, 256 MB hashed): the run 0.29 s (0.93 s for the
+// build before), the audit 0.036 s of it (+14%): the output's hash 0.017 s, the area codes
+// before the run 0.014 s, the log records 0.004 s; the call list's hash (0.09 s) runs beside.
 
 #include <chrono>
 #include <cstdio>

@@ -77,7 +77,7 @@ LoadResult loadTable(ScrubWorkspace& workspace, const std::filesystem::path& fil
     return makeimportfile(workspace, *table, headerrow);
 }
 
-constexpr std::size_t kLinesPerPart = 1 << 16;
+constexpr std::size_t kPartBytes = std::size_t{4} << 20;
 constexpr unsigned kMaxWorkers = 8;
 
 // A table of two columns, the record number from 1 and the text, with a row for every piece of
@@ -103,18 +103,35 @@ WorkTable linePieces(const TextLines& lines, std::string name, std::vector<WorkC
 }
 
 // Appends to `table` (sharing the lines' text) a row per line, split at `delimiter`. A long list is
-// split in parts by several threads, each into a table of its own, joined in order.
+// split in parts of the text, ending at line ends, by several threads: each part's lines are
+// counted first, so that every row has its place, then found again and split into their rows.
 void splitLines(WorkTable& table, const TextLines& lines, char delimiter) {
-    const auto& all = lines.lines();
-    thread_local std::optional<DelimitedSplitter> splitter;
-    table.appendRowsInParts(all.size(), kLinesPerPart, kMaxWorkers,
-                            [&](std::size_t i, std::vector<std::string_view>& values) {
-                                if (i % kLinesPerPart == 0 || !splitter)
-                                    splitter.emplace(delimiter);
-                                const auto& split = splitter->split(all[i]);
-                                const std::size_t n = std::min(split.size(), values.size());
-                                std::copy(split.begin(), split.begin() + n, values.begin());
-                            });
+    const std::vector<std::string_view> parts =
+        TextLines::partsAtLineEnds(lines.body(), kPartBytes);
+    std::vector<std::size_t> sizes(parts.size());
+    platform::forEachIndex(parts.size(), kMaxWorkers, [&](std::size_t part) {
+        std::vector<std::string_view> found;
+        TextLines::splitText(parts[part], found);
+        sizes[part] = found.size();
+    });
+    struct PartLines {
+        std::vector<std::string_view> lines;
+        std::optional<DelimitedSplitter> splitter;
+    };
+    // A part is made whole, in order, by one thread: its first row finds its lines.
+    thread_local PartLines current;
+    table.appendRowsInParts(
+        sizes, kMaxWorkers,
+        [&](std::size_t part, std::size_t i, std::vector<std::string_view>& values) {
+            if (i == 0) {
+                current.lines.clear();
+                TextLines::splitText(parts[part], current.lines);
+                current.splitter.emplace(delimiter);
+            }
+            const auto& split = current.splitter->split(current.lines[i]);
+            const std::size_t n = std::min(split.size(), values.size());
+            std::copy(split.begin(), split.begin() + n, values.begin());
+        });
 }
 
 }  // namespace
@@ -336,16 +353,14 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
         return LoadResult::Delimited;
     }
     // The text page 1 read, unless the file changed since; else the file is read again.
-    std::optional<TextLines> read;
-    const TextLines* lines = workspace.keptText(file);
+    std::optional<TextLines> lines = workspace.takeText(file);
     if (!lines) {
         auto again = TextLines::read(file);
         if (!again.isOk()) {
             showImportErrors();
             return LoadResult::Error;
         }
-        read.emplace(std::move(*again));
-        lines = &*read;
+        lines.emplace(std::move(*again));
     }
     std::string_view first = lines->size() > 0 ? lines->lines().front() : std::string_view();
     std::vector<FieldRow> rows = delimitedFieldRows(first, *delimiter, headerrow);
@@ -358,6 +373,8 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     // preview again, see makePreview).
     workspace.closeTable(kLoadfile);
     workspace.closeTable(kDelimitedview);
+    // The records are split from the text itself; its list of lines goes too.
+    lines->releaseLines();
     LoadResult result;
     {
         framework::StatusShown shown("Loading Data...Please wait...");
@@ -368,8 +385,6 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
         showImportErrors();
         return LoadResult::Error;
     }
-    // The work tables hold the text now; the lines' list is no longer needed.
-    workspace.dropText();
     return LoadResult::Select;
 }
 

@@ -1,5 +1,7 @@
 #include "scrub/fixed_width_layout.h"
 
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -196,6 +198,39 @@ bool FixedWidthPage::removeField(std::optional<std::size_t> selected) {
     return true;
 }
 
+namespace {
+
+constexpr std::size_t kPartBytes = std::size_t{4} << 20;
+constexpr unsigned kLoadThreads = 8;
+
+// The values of one line by the layout's positions, counted in characters.
+void valuesOfLine(std::string_view line, const std::vector<LayoutColumn>& layout,
+                  std::vector<std::string_view>& values) {
+    if (formats::plainPrefix(line) == line.size()) {
+        // ASCII alone: a character is a byte.
+        for (std::size_t c = 0; c < layout.size(); ++c) {
+            auto start = static_cast<std::size_t>(layout[c].start - 1);
+            values[c] = start < line.size()
+                            ? line.substr(start, static_cast<std::size_t>(layout[c].length))
+                            : std::string_view();
+        }
+        return;
+    }
+    // Columns come by start position: the walk to each start goes on from the last one.
+    std::size_t at = 0;  // characters passed
+    std::string_view rest = line;
+    for (std::size_t c = 0; c < layout.size(); ++c) {
+        auto start = static_cast<std::size_t>(layout[c].start - 1);
+        if (start < at) rest = line, at = 0;
+        std::string_view skipped = cutToChars(rest, start - at);
+        rest.remove_prefix(skipped.size());
+        at = start;
+        values[c] = cutToChars(rest, static_cast<std::size_t>(layout[c].length));
+    }
+}
+
+}  // namespace
+
 LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     // Names the field check lets through (empty, a leading digit, a filler's name) become usable
     // and distinct before they name columns.
@@ -222,34 +257,30 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     std::vector<WorkColumn> columns;
     for (const LayoutColumn& column : layout) columns.push_back({column.name, column.length});
     WorkTable importfile(std::string(kImportfile), std::move(columns));
-    const auto& all = lines();
-    // The values are pieces of the lines: the table keeps views into their text, not copies.
-    if (lines_) importfile.shareText(lines_->owner(), lines_->text());
-    importfile.reserve(all.size());
-    std::vector<std::string_view> values(layout.size());
-    for (std::string_view line : all) {
-        if (formats::plainPrefix(line) == line.size()) {
-            // ASCII alone: a character is a byte.
-            for (std::size_t c = 0; c < layout.size(); ++c) {
-                auto start = static_cast<std::size_t>(layout[c].start - 1);
-                values[c] = start < line.size()
-                                ? line.substr(start, static_cast<std::size_t>(layout[c].length))
-                                : std::string_view();
-            }
-        } else {
-            // Columns come by start position: the walk to each start goes on from the last one.
-            std::size_t at = 0;  // characters passed
-            std::string_view rest = line;
-            for (std::size_t c = 0; c < layout.size(); ++c) {
-                auto start = static_cast<std::size_t>(layout[c].start - 1);
-                if (start < at) rest = line, at = 0;
-                std::string_view skipped = cutToChars(rest, start - at);
-                rest.remove_prefix(skipped.size());
-                at = start;
-                values[c] = cutToChars(rest, static_cast<std::size_t>(layout[c].length));
-            }
-        }
-        importfile.appendRow(values);
+    if (lines_) {
+        // The values are pieces of the lines: the table keeps views into their text, not copies.
+        importfile.shareText(lines_->owner(), lines_->text());
+        // The records are made from parts of the text cut at line ends, on several threads,
+        // without the list of every line (found again should page 3 be shown once more).
+        lines_->releaseLines();
+        const std::vector<std::string_view> parts =
+            TextLines::partsAtLineEnds(lines_->body(), kPartBytes);
+        std::vector<std::size_t> sizes(parts.size());
+        platform::forEachIndex(parts.size(), kLoadThreads, [&](std::size_t part) {
+            std::vector<std::string_view> found;
+            TextLines::splitText(parts[part], found);
+            sizes[part] = found.size();
+        });
+        thread_local std::vector<std::string_view> partLines;
+        importfile.appendRowsInParts(
+            sizes, kLoadThreads,
+            [&](std::size_t part, std::size_t i, std::vector<std::string_view>& values) {
+                if (i == 0) {  // a part is made whole, in order, by one thread
+                    partLines.clear();
+                    TextLines::splitText(parts[part], partLines);
+                }
+                valuesOfLine(partLines[i], layout, values);
+            });
     }
     bool any = importfile.rowCount() > 0;
     workspace.putTable(std::move(importfile));

@@ -2,13 +2,17 @@
 // The scrub run, `doscrub`: the Finish button of the scrub wizard.
 //
 // Design. The run takes the loaded call list (`importfile`), the field choices of FIELDLIST and
-// the output settings, and makes one sequential walk over its work table per pass:
+// the output settings, and makes one walk over its work table per pass (the classification,
+// statistics and output passes in blocks of records on several threads, each block's records its
+// own, the counts added in block order):
 //   copy            ScrubList gets one record per visible importfile record (code columns blank);
 //   classification  every scrubbed value gets its code, or is blanked when it holds no digit;
 //   statistics      the counters of repttable, gathered before any record is dropped;
 //   output          the option blanks numbers with their codes, then records whose scrubbed
 //                   fields and codes are all blank are dropped;
-// and then writes the remaining records in the chosen format. The format is checked against the
+// and then writes the remaining records in the chosen format (comma-separated values in chunks
+// made on several threads from the work table's views, joined in order and hashed for the audit
+// log as they are written). The format is checked against the
 // whole output before the file is touched (see platform/formats/writer_output.h): names that do
 // not fit are made to fit and said so, and output the format cannot hold is refused with a
 // message, so no file is ever cut short. The user's call list file is never opened.

@@ -29,11 +29,13 @@ void ScrubWorkspace::keepText(const std::filesystem::path& file, FileStamp stamp
     kept_.emplace(KeptText{file, stamp, std::move(lines)});
 }
 
-const TextLines* ScrubWorkspace::keptText(const std::filesystem::path& file) const {
-    if (!kept_ || kept_->file != file) return nullptr;
+std::optional<TextLines> ScrubWorkspace::takeText(const std::filesystem::path& file) {
+    std::optional<KeptText> kept = std::move(kept_);
+    kept_.reset();
+    if (!kept || kept->file != file) return std::nullopt;
     const std::optional<FileStamp> now = stampOf(file);
-    if (!now || !(*now == kept_->stamp)) return nullptr;
-    return &kept_->lines;
+    if (!now || !(*now == kept->stamp)) return std::nullopt;
+    return std::move(kept->lines);
 }
 
 Status ScrubWorkspace::emptyFieldList() {

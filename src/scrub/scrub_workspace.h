@@ -72,8 +72,9 @@ class ScrubWorkspace {
     // The stamp of `file` now; nullopt when it cannot be read.
     static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
     void keepText(const std::filesystem::path& file, FileStamp stamp, TextLines lines);
-    // The text kept for `file` while the file still has the stamp it had when read; else null.
-    const TextLines* keptText(const std::filesystem::path& file) const;
+    // Hands over the text kept for `file` while the file still has the stamp it had when read;
+    // nullopt otherwise. The text is no longer kept.
+    std::optional<TextLines> takeText(const std::filesystem::path& file);
     void dropText() { kept_.reset(); }
 
   private:

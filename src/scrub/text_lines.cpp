@@ -144,10 +144,26 @@ void TextLines::decodeAndSplit() {
     split();
 }
 
-void TextLines::split() {
-    lines_.clear();
+std::string_view TextLines::body() const {
     std::string_view text = this->text();
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+void TextLines::releaseLines() {
+    std::vector<std::string_view>().swap(lines_);
+    released_ = true;
+}
+
+void TextLines::split() const {
+    released_ = false;
+    lines_.clear();
+    const std::string_view text = body();
+    lines_.reserve(text.size() / 64 + 1);
+    splitText(text, lines_);
+}
+
+void TextLines::splitText(std::string_view text, std::vector<std::string_view>& lines) {
     const char* p = text.data();
     const char* const end = p + text.size();
     // The next carriage return and the next line feed at or after p, found by memchr; each is
@@ -158,16 +174,37 @@ void TextLines::split() {
     };
     const char* cr = next(p, '\r');
     const char* lf = next(p, '\n');
-    lines_.reserve(text.size() / 64 + 1);
     while (p < end) {
         if (cr < p) cr = next(p, '\r');
         if (lf < p) lf = next(p, '\n');
         const char* stop = cr < lf ? cr : lf;
-        lines_.emplace_back(p, static_cast<std::size_t>(stop - p));
+        lines.emplace_back(p, static_cast<std::size_t>(stop - p));
         if (stop == end) break;
         p = stop + 1;
         if (stop == cr && p == lf) ++p;  // the pair counts as one line end
     }
+}
+
+std::vector<std::string_view> TextLines::partsAtLineEnds(std::string_view text,
+                                                         std::size_t partBytes) {
+    std::vector<std::string_view> parts;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.size();
+        if (text.size() - begin > partBytes) {
+            // Just past the next line feed, a carriage return before it included; with no line
+            // feed left, just past the next carriage return, which then has none after it.
+            const std::size_t from = begin + partBytes;
+            std::size_t at = text.find('\n', from);
+            if (at == std::string_view::npos) at = text.find('\r', from);
+            // A carriage return at `from - 1` whose line feed is at `from` is one line end: the
+            // search from `from` finds that line feed, so no pair is cut.
+            end = at == std::string_view::npos ? text.size() : at + 1;
+        }
+        parts.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return parts;
 }
 
 }  // namespace norvane::scrub

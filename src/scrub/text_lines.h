@@ -30,8 +30,12 @@ class TextLines {
     // Lines of text already in memory.
     static TextLines fromText(std::string text);
 
-    const std::vector<std::string_view>& lines() const { return lines_; }
-    std::size_t size() const { return lines_.size(); }
+    // The lines; found again in the text when releaseLines let them go.
+    const std::vector<std::string_view>& lines() const {
+        if (released_) split();
+        return lines_;
+    }
+    std::size_t size() const { return lines().size(); }
     std::size_t bytes() const { return size_; }
     // True when the file was not UTF-8 and its Windows-1252 text was converted.
     bool fromWindows1252() const { return fromWindows1252_; }
@@ -39,6 +43,18 @@ class TextLines {
     // The whole text (the byte order mark included) and what keeps it alive: the lines are views
     // into it for as long as an owner lives.
     std::string_view text() const { return {buffer_.get(), size_}; }
+    // The text without the byte order mark: the text of the lines.
+    std::string_view body() const;
+    // Lets the list of lines go, until lines() is asked for again; the text stays.
+    void releaseLines();
+
+    // The lines of a text as a file's are found (no byte order mark taken off), appended to
+    // `lines`.
+    static void splitText(std::string_view text, std::vector<std::string_view>& lines);
+    // `text` in parts of about `partBytes` bytes, each but the last ending at a line end, so that
+    // the lines of the parts, in order, are the lines of the text.
+    static std::vector<std::string_view> partsAtLineEnds(std::string_view text,
+                                                         std::size_t partBytes);
     const std::shared_ptr<const char[]>& owner() const { return buffer_; }
 
     TextLines(TextLines&&) noexcept = default;
@@ -50,11 +66,12 @@ class TextLines {
     TextLines() = default;
     // Converts a text that is not UTF-8, then splits it into lines.
     void decodeAndSplit();
-    void split();
+    void split() const;
 
     std::shared_ptr<const char[]> buffer_;
     std::size_t size_ = 0;
-    std::vector<std::string_view> lines_;  // views into buffer_
+    mutable std::vector<std::string_view> lines_;  // views into buffer_
+    mutable bool released_ = false;
     bool fromWindows1252_ = false;
 };
 

@@ -158,11 +158,32 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
 void WorkTable::appendRowsInParts(
     std::size_t rows, std::size_t partRows, unsigned threads,
     const std::function<void(std::size_t, std::vector<std::string_view>&)>& make) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t at = 0; partRows > 0 && at < rows; at += partRows)
+        sizes.push_back(std::min(partRows, rows - at));
+    appendRowsInParts(
+        sizes, threads,
+        [&](std::size_t part, std::size_t index, std::vector<std::string_view>& values) {
+            make(part * partRows + index, values);
+        });
+}
+
+void WorkTable::appendRowsInParts(
+    std::span<const std::size_t> partSizes, unsigned threads,
+    const std::function<void(std::size_t, std::size_t, std::vector<std::string_view>&)>& make) {
     // Every row has its place from the start, so each part writes the spans of its own rows. A
     // value outside the shared text goes into the part's own text first; the parts' texts are
     // then added to the columns' arenas in order and those few spans moved to their place.
     const std::size_t first = rowCount();
-    for (ColumnData& data : data_) data.spans.resize(first + rows, 0);
+    std::vector<std::size_t> starts(partSizes.size());
+    std::size_t rows = 0;
+    for (std::size_t part = 0; part < partSizes.size(); ++part) {
+        starts[part] = first + rows;
+        rows += partSizes[part];
+    }
+    // The columns' room first touched on several threads too.
+    platform::forEachIndex(data_.size(), threads,
+                           [&](std::size_t c) { data_[c].spans.resize(first + rows, 0); });
     deleted_.resize(first + rows, false);
     struct Moved {
         std::size_t row;
@@ -172,17 +193,15 @@ void WorkTable::appendRowsInParts(
         std::vector<std::string> arenas;
         std::vector<Moved> moved;
     };
-    const std::size_t partCount = partRows == 0 ? 0 : (rows + partRows - 1) / partRows;
-    std::vector<Part> parts(partCount);
-    platform::forEachIndex(partCount, threads, [&](std::size_t index) {
+    std::vector<Part> parts(partSizes.size());
+    platform::forEachIndex(parts.size(), threads, [&](std::size_t index) {
         Part& part = parts[index];
         part.arenas.resize(columns_.size());
         std::vector<std::string_view> values(columns_.size());
-        const std::size_t end = std::min(rows, (index + 1) * partRows);
-        for (std::size_t i = index * partRows; i < end; ++i) {
+        for (std::size_t i = 0; i < partSizes[index]; ++i) {
             std::fill(values.begin(), values.end(), std::string_view());
-            make(i, values);
-            const std::size_t row = first + i;
+            make(index, i, values);
+            const std::size_t row = starts[index] + i;
             for (std::size_t c = 0; c < columns_.size(); ++c) {
                 const std::string_view text = fit(c, values[c]);
                 if (text.empty()) continue;

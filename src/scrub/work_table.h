@@ -60,6 +60,11 @@ class WorkTable {
     void appendRowsInParts(
         std::size_t rows, std::size_t partRows, unsigned threads,
         const std::function<void(std::size_t, std::vector<std::string_view>&)>& make);
+    // The same for parts of the sizes given, in order: make(part, i, values) fills the values of
+    // the i-th row (from 0) of the part.
+    void appendRowsInParts(
+        std::span<const std::size_t> partSizes, unsigned threads,
+        const std::function<void(std::size_t, std::size_t, std::vector<std::string_view>&)>& make);
     // Room for `rows` rows holding about `bytesPerRow` bytes of text in all, so that a load whose
     // size is known grows each column once.
     void reserve(std::size_t rows, std::size_t bytesPerRow = 0);

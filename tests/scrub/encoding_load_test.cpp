@@ -38,6 +38,31 @@ TEST(TextLinesEncoding, TheWholeTextDecidesEvenWhenItIsCheckedInParts) {
 
 class EncodingLoadTest : public LoadTest {};
 
+// The text cut into parts at line ends, at every part size: the parts hold the text whole and
+// their lines are the text's lines, a carriage return and line feed never parted, a last line
+// without an end kept, a line end at the very end starting no further line.
+TEST(TextLinesParts, PartsAtLineEndsHoldTheTextsLinesAtEverySize) {
+    const std::string texts[] = {
+        "a\r\nbb\r\nccc\r\n", "a\rb\rc", "a\nb\r\n\r\nc\rd\n", "\r\n\r\n", "one line", "x\r", "\n",
+        "ab\rcd\n",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string_view> whole;
+        TextLines::splitText(text, whole);
+        EXPECT_EQ(whole, TextLines::fromText(text).lines()) << text;
+        for (std::size_t size = 1; size <= text.size() + 1; ++size) {
+            std::string joined;
+            std::vector<std::string_view> lines;
+            for (std::string_view part : TextLines::partsAtLineEnds(text, size)) {
+                joined += part;
+                TextLines::splitText(part, lines);
+            }
+            EXPECT_EQ(joined, text) << size;
+            EXPECT_EQ(lines, whole) << text << " in parts of " << size;
+        }
+    }
+}
+
 TEST_F(EncodingLoadTest, HeaderNamesFoldAccentsToTheirBaseLetters) {
     const std::string utf8 =
         "T\xC3\xA9l\xC3\xA9phone,Stra\xC3\x9F"

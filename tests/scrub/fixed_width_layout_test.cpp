@@ -228,6 +228,33 @@ TEST_F(FixedWidthLayoutTest, NextWritesTheFieldListAndAppendsEveryLineByPosition
                                {"Longer", "2125550000", "NJ", "N", "xx"}}));
 }
 
+// A list of many megabytes is made in parts of its text on several threads: every line is a
+// record in its place whatever its line end, and page 3, shown again, still has every line.
+TEST_F(FixedWidthLayoutTest, ALongListKeepsEveryLineInItsPlaceAcrossItsParts) {
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    constexpr std::size_t kLines = 200'000;  // about 12 MB
+    for (std::size_t i = 0; i < kLines; ++i)
+        text +=
+            "N" + std::to_string(1'000'000 + i) + std::string(50, i % 2 ? 'x' : 'y') + ends[i % 3];
+    load(text);
+    ASSERT_TRUE(define("ID", 2, 7));
+    ASSERT_TRUE(define("TAIL", 57, 2));
+    ASSERT_EQ(page().next(*workspace_), LoadResult::Select);
+    const WorkTable& importfile = *workspace_->table(kImportfile);
+    ASSERT_EQ(importfile.rowCount(), kLines);
+    const int id = importfile.columnIndex("ID");
+    const int tail = importfile.columnIndex("TAIL");
+    ASSERT_TRUE(id >= 0 && tail >= 0);
+    for (std::size_t i = 0; i < kLines; ++i) {
+        ASSERT_EQ(importfile.value(i, std::size_t(id)), std::to_string(1'000'000 + i)) << i;
+        ASSERT_EQ(importfile.value(i, std::size_t(tail)), std::string(2, i % 2 ? 'x' : 'y')) << i;
+    }
+    ASSERT_EQ(page().lines().size(), kLines);
+    EXPECT_EQ(page().lines().back(),
+              "N" + std::to_string(1'000'000 + kLines - 1) + std::string(50, 'x'));
+}
+
 TEST_F(FixedWidthLayoutTest, AnEmptyFileGivesAnEmptyPage) {
     load("");
     EXPECT_EQ(page().linelength(), 0u);

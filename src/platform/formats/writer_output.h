@@ -53,7 +53,9 @@ struct OutputPlan {
     std::vector<std::string> changes;   // every change, renames included, in words
     std::size_t rowCount = 0;
     // The file's bytes in order, when planning made them already (comma-separated values of up
-    // to kKeptOutputBytes): writeOutput then writes them instead of reading the rows again.
+    // to kKeptOutputBytes, from rows that are read in order only): writeOutput then writes them
+    // instead of reading the rows again. Rows given by position (RowSource::indexed) are only
+    // checked, and written in chunks made on several threads, none of them kept.
     std::shared_ptr<const std::vector<std::string>> prepared;
 };
 
