@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -65,9 +66,11 @@ template <class Step>
 double timed(const char* what, scrub::process_scrub_list& screen, Step step) {
     QElapsedTimer timer;
     timer.start();
+    // Finish closes the screen and lets it go: draw only a screen that is still there.
+    QPointer<scrub::process_scrub_list> shown(&screen);
     step();
     QApplication::processEvents();
-    screen.repaint();
+    if (shown) shown->repaint();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     std::printf("  %-52s %9.1f ms\n", what, ms);
     return ms;
