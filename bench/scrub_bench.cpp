@@ -11,11 +11,13 @@
 // Exemptions (none by default) are imported in force, business relationships dated a month
 // before the run, for the call list's own numbers first (every one the list holds, so that each
 // flagged value is looked up), then for other numbers of the same area codes; compare a run with
-// and without them for what the exemptions cost.
+// and without them: the bench runs the scrub five times with them and five times against a copy of
+// the data without them, alternating, and prints both medians.
 // Then the run (doscrub) again, twice without and twice with calling hours at Wednesday
 // 03/11/2026 11:00 EDT (the record's state from its STATE field), the best of three each: the hours
 // may cost at most 20%.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -313,6 +315,39 @@ int main(int argc, char** argv) {
         std::printf("  %-36s %.3f s (%ld outside the hours, %ld unknown)\n",
                     "  of which the calling-hours cells", seconds(cellsStart),
                     long(cells->recordsOutside()), long(cells->recordsUnknown()));
+    }
+
+    // The run with the exemptions against the same run without them, alternating, in a copy of
+    // the data folder whose EXEMPTS is emptied: the exemptions may cost at most 10%.
+    if (exemptTotal > 0) {
+        const auto plainDir = folder / "plain" / "data";
+        std::filesystem::create_directories(plainDir.parent_path());
+        std::filesystem::copy(dataDir, plainDir, std::filesystem::copy_options::recursive);
+        {
+            auto plain = std::move(*store::DataSession::open(plainDir));
+            auto exempts = plain->useTable("EXEMPTS", store::OpenMode::Exclusive);
+            if (!exempts.isOk()) fail(exempts.status());
+            if (Status s = (*exempts)->zap(); !s.isOk()) fail(s);
+        }
+        auto plain = std::move(*store::DataSession::open(plainDir));
+        std::vector<double> times[2];
+        for (int round = 0; round < 10; ++round) {
+            const bool with = round % 2 == 0;
+            auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
+            auto at = Clock::now();
+            auto done = scrub::doscrub(with ? *session : *plain, *ws.table(scrub::kImportfile),
+                                       *table, settings, framework::clock().now());
+            if (!done.isOk()) fail(done.status());
+            times[with].push_back(seconds(at));
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("  %-36s %.3f s (median of 5)\n", "the run without exemptions",
+                    median(times[0]));
+        std::printf("  %-36s %.3f s (median of 5): %+.1f%%\n", "the run with the exemptions",
+                    median(times[1]), (median(times[1]) / median(times[0]) - 1) * 100);
     }
 
     // What the writer's two readings of the rows cost on our side: the rows handed over.

@@ -34,6 +34,13 @@ class ExemptionSet {
   public:
     // Reads EXEMPTS from the session (opened shared).
     static Result<ExemptionSet> load(store::DataSession& session);
+    // Reads EXEMPTS of the data folder `dataDir` in up to `parts` stretches of record numbers at
+    // once, each of at least `partRecords` records and read through a session of its own (a
+    // large table, read beside other work). What is committed is read: the same set load()
+    // gives a session outside a transaction. The first session holds the table shared until
+    // every part is read, so no import (which needs it exclusive) changes it meanwhile.
+    static Result<ExemptionSet> loadInParts(const std::filesystem::path& dataDir, int parts,
+                                            std::int64_t partRecords = 100'000);
     // The set of the exemptions given, in any order (tests, benchmarks).
     static ExemptionSet of(std::vector<Exemption> exemptions);
 
@@ -41,9 +48,14 @@ class ExemptionSet {
     std::size_t size() const { return entries_.size(); }
     // The exemptions of one ten-digit number, in record order.
     std::span<const Exemption> find(std::uint64_t number) const;
+    // Every exemption, by number and then record number.
+    std::span<const Exemption> all() const { return entries_; }
 
   private:
+    // Orders the entries, given in record order, by number and record number; then indexAreas.
     void index();
+    // Where each area code's entries begin.
+    void indexAreas();
 
     std::vector<Exemption> entries_;  // by number, then record number
     // Per area code, where its entries begin in entries_ (1001 bounds).

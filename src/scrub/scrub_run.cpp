@@ -170,8 +170,9 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // Step 4: the lists, opened once for the run and closed with it.
     auto lists = ClassificationLists::open(session);
     if (!lists.isOk()) return failed(lists.status());
-    auto exempt = ExemptionCheck::open(session, session.dataDir().parent_path(), now.date);
-    if (!exempt.isOk()) return failed(exempt.status());
+    // The exemptions are read beside the copy and the classification, and applied after them.
+    auto pendingExempt = ExemptionCheck::openInBackground(
+        session.dataDir(), session.dataDir().parent_path(), now.date);
     int stateColumn = -1;
     if (!platform::trim(settings.stateField).empty()) {
         stateColumn = importfile.columnIndex(platform::trim(settings.stateField));
@@ -211,27 +212,48 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     constexpr std::size_t kRun = 1024;
     std::vector<std::string_view> values(kRun * scrubbed);
     std::vector<PhoneResult> results(values.size());
-    std::vector<std::string_view> states(stateColumn >= 0 ? values.size() : 0);
+    // The values the national or a state list flags, which an exemption may clear: by record
+    // and field.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;
     for (std::size_t begin = 0; begin < total; begin += kRun) {
         const std::size_t end = std::min(total, begin + kRun);
         std::size_t count = 0;
         for (std::size_t row = begin; row < end; ++row) {
             progress.at(row);
-            for (std::size_t field = 0; field < scrubbed; ++field) {
-                if (stateColumn >= 0)
-                    states[count] = importfile.value(scrubList.sourceRow(row), stateColumn);
+            for (std::size_t field = 0; field < scrubbed; ++field)
                 values[count++] = scrubList.scrubbedValue(row, field);
-            }
         }
         classifyphones(std::span(values).first(count), std::span(results).first(count), **lists);
-        (*exempt)->apply(std::span(values).first(count), std::span(results).first(count),
-                         std::span(states).first(stateColumn >= 0 ? count : 0), **lists);
         count = 0;
         for (std::size_t row = begin; row < end; ++row)
-            for (std::size_t field = 0; field < scrubbed; ++field)
-                scrubList.setResult(row, field, results[count++]);
+            for (std::size_t field = 0; field < scrubbed; ++field) {
+                const PhoneResult& result = results[count++];
+                scrubList.setResult(row, field, result);
+                if (result.code == code::kNational || result.code == code::kState)
+                    listed.emplace_back(std::uint32_t(row), std::uint32_t(field));
+            }
     }
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
+    auto exempt = pendingExempt.get();
+    if (!exempt.isOk()) return failed(exempt.status());
+    if (!(*exempt)->empty()) {
+        // The listed values through the exemptions, a run at a time.
+        std::vector<std::string_view> states(stateColumn >= 0 ? values.size() : 0);
+        for (std::size_t begin = 0; begin < listed.size(); begin += values.size()) {
+            const std::size_t count = std::min(values.size(), listed.size() - begin);
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto [row, field] = listed[begin + k];
+                values[k] = scrubList.scrubbedValue(row, field);
+                results[k] = PhoneResult{scrubList.code(row, field), false};
+                if (stateColumn >= 0)
+                    states[k] = importfile.value(scrubList.sourceRow(row), stateColumn);
+            }
+            (*exempt)->apply(std::span(values).first(count), std::span(results).first(count),
+                             std::span(states).first(stateColumn >= 0 ? count : 0), **lists);
+            for (std::size_t k = 0; k < count; ++k)
+                scrubList.setResult(listed[begin + k].first, listed[begin + k].second, results[k]);
+        }
+    }
     progress.complete();
 
     // "Add calling hours": the cells of every value, before any is blanked for the output.
