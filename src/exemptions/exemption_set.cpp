@@ -225,17 +225,22 @@ Result<ExemptionLimits> readLimits(const std::filesystem::path& workFolder,
     auto rules = ExemptionRules::read(*rulesFile);
     if (!rules.isOk()) return rules.status();
     ExemptionLimits limits{std::move(*rules), {}};
-    if (limits.rules.hasStateRules()) {
-        auto areaFile = framework::findResource(kAreaStatesFile, workFolder, executable);
-        if (!areaFile.isOk())
-            return Status::notFound(fmt::format(
-                "The exemption rules hold states' limits, which need the states of the area codes "
-                "from {}: {}",
-                kAreaStatesFile, areaFile.status().message()));
-        auto areas = AreaStates::read(*areaFile);
-        if (!areas.isOk()) return areas.status();
-        limits.areas = std::move(*areas);
+    // The area codes' states are needed for states' limits; without any they still tell which
+    // values of a record's state field name a state.
+    auto areaFile = framework::findResource(kAreaStatesFile, workFolder, executable);
+    if (!areaFile.isOk()) {
+        if (!limits.rules.hasStateRules()) return limits;
+        return Status::notFound(fmt::format(
+            "The exemption rules hold states' limits, which need the states of the area codes "
+            "from {}: {}",
+            kAreaStatesFile, areaFile.status().message()));
     }
+    auto areas = AreaStates::read(*areaFile);
+    if (!areas.isOk()) {
+        if (!limits.rules.hasStateRules()) return limits;
+        return areas.status();
+    }
+    limits.areas = std::move(*areas);
     return limits;
 }
 

@@ -69,9 +69,10 @@ struct ExemptionLimits {
     AreaStates areas;
 };
 
-// Reads exemption_rules.csv and, when it holds a state's row, time_zones.csv, each found as the
-// program's shipped files are (the working folder's copy first). A file that is missing or cannot
-// be read fails with its message.
+// Reads exemption_rules.csv and time_zones.csv, each found as the program's shipped files are
+// (the working folder's copy first). A rules file that is missing or cannot be read fails with its
+// message; so does the area code table when the rules hold a state's row (without one, a table
+// that cannot be read leaves the area codes without states).
 Result<ExemptionLimits> readLimits(const std::filesystem::path& workFolder,
                                    const std::filesystem::path& executable);
 

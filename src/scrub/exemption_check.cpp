@@ -163,6 +163,9 @@ Status ExemptionCheck::readStates(store::DataSession& session) {
             }
         }
     }
+    // A record's state may be any state the area code table names (most have no list of their
+    // own), or one of STATELIST by its code or its name.
+    for (const std::string& state : limits_.areas.allStates()) stateNames_.emplace(state, state);
     auto statelist = session.use("STATELIST", store::OpenMode::Shared);
     if (!statelist.isOk()) return statelist.status();
     const int stateField = (*statelist)->def().fieldIndex("state");

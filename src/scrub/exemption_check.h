@@ -6,8 +6,9 @@
 //
 // An exemption is judged under the federal limits and those of every state the number belongs
 // to: its area code's state(s), the state of every state list that holds it, and the record's
-// own state when the scrub names a state field. A state field's value is a state's two letters or
-// its name as STATELIST holds them; a value that is neither keeps the number from being exempted.
+// own state when the scrub names a state field. A state field's value is a state's two letters
+// (of STATELIST or of the area code table) or its name as STATELIST holds them; a value that is
+// none of these keeps the number from being exempted.
 //
 // Design. EXEMPTS is read once per check, and only the numbers with an exemption in force on the
 // day under the federal limits and their area code's states' are kept, in an open-addressing

@@ -89,6 +89,7 @@ class ExemptionCheckTest : public ::testing::Test {
         limits.areas.add(305, "FL");
         limits.areas.add(317, "IN");
         limits.areas.add(786, "FL");
+        limits.areas.add(415, "CA");  // a state without a list of its own
         auto set = exemptions::ExemptionSet::load(*session_);
         ASSERT_TRUE(set.isOk()) << set.status().message();
         auto check = ExemptionCheck::open(*session_, std::move(*set), std::move(limits), kDay);
@@ -124,6 +125,7 @@ TEST_F(ExemptionCheckTest, AFlaggedNumberWithAnExemptionInForceMayBeCalled) {
              Case{"2120000007", " florida ", code::kNational, "the state by its name"},
              Case{"2120000007", "NY", code::kBusinessRelationship, "the record's state agrees"},
              Case{"2120000007", "XX", code::kNational, "a state nobody knows"},
+             Case{"2120000007", "ca", code::kBusinessRelationship, "a state without a list"},
              Case{"3050000001", "", code::kNational, "Florida's 6 months are over"},
              Case{"3170000001", "", code::kConsent, "Indiana's consent"},
              Case{"7860000001", "", code::kNoSellZone, "no-sell zone unchanged"},
