@@ -88,12 +88,12 @@ int main(int argc, char** argv) {
     // What the scrub does: the set read in parts beside its other work, and the check made of it.
     for (int parts : {1, 2, 4}) {
         start = Clock::now();
-        auto inParts = exemptions::ExemptionSet::loadInParts(dataDir, parts);
+        auto inParts = exemptions::ExemptionSet::loadInParts(store::storeAddress(), dataDir, parts);
         if (!inParts.isOk()) fail(inParts.status());
         std::printf("the set read in %d part(s): %.3f s\n", parts, seconds(start));
     }
     start = Clock::now();
-    auto check = scrub::ExemptionCheck::openInBackground(dataDir, folder, {2026, 12, 30}).get();
+    auto check = scrub::ExemptionCheck::openInBackground(*session, folder, {2026, 12, 30}).get();
     if (!check.isOk()) fail(check.status());
     std::printf("the scrub's check opened: %.3f s\n", seconds(start));
     session.reset();

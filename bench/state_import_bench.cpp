@@ -18,10 +18,12 @@
 #include <fmt/format.h>
 
 #include "framework/ports.h"
-#include "imports/state_import.h"
+#include "imports/state_file_import.h"
+#include "imports/state_list.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
+#include "store/work_folder.h"
 
 using namespace norvane;
 using Clock = std::chrono::steady_clock;
@@ -79,14 +81,14 @@ int main(int argc, char** argv) {
     for (bool texas : {true, false}) {
         const auto file = folder / (texas ? "tx.txt" : "fl.txt");
         writeList(file, lines, texas);
-        framework::utilities utilities;
-        imports::StateImport screen(work, utilities);
-        if (!screen.open()) fail("the state list cannot be opened");
-        screen.clearstateClick(true);
+        auto session = store::DataSession::open(work.dataDir());
+        if (!session.isOk()) fail(session.status().message());
         const auto start = Clock::now();
-        auto outcome = screen.doprocess(texas ? "TX" : "FL", file);
+        auto imported = imports::importStateFile(**session, texas ? "TX" : "FL", file,
+                                                 imports::StateClear::State);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!outcome.imported) fail("the import failed");
+        if (!imported.isOk()) fail(imported.status().message());
+        const imports::StateImportOutcome& outcome = *imported;
         std::printf("%s: %ld lines (%.1f MB), %lld stored, in %.2f s: %.0f lines/s\n",
                     texas ? "Texas" : "Florida", lines,
                     double(std::filesystem::file_size(file)) / 1e6,

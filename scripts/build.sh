@@ -7,7 +7,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NORVANE_BUILD_DIR:-$top/build}"
 need_install=0
 for tool in cmake ninja pkg-config; do command -v "$tool" >/dev/null || need_install=1; done
-for pc in sqlite3 libzip libgsf-1 xlsxwriter libsodium Qt6Widgets Qt6Svg; do
+for pc in sqlite3 libpq libzip libgsf-1 xlsxwriter libsodium Qt6Widgets Qt6Svg; do
   pkg-config --exists "$pc" 2>/dev/null || need_install=1
 done
 [ -f /usr/include/gtest/gtest.h ] || need_install=1
@@ -16,6 +16,8 @@ done
 [ -f /usr/include/nlohmann/json.hpp ] || need_install=1
 [ -f /usr/include/date/tz.h ] || need_install=1
 [ -f /usr/share/zoneinfo/America/New_York ] || need_install=1
+# The throwaway PostgreSQL server the suites run against (scripts/pg-cluster.sh).
+compgen -G '/usr/lib/postgresql/*/bin/initdb' >/dev/null || command -v initdb >/dev/null || need_install=1
 # The test peers that check the files we write.
 command -v ssconvert >/dev/null || need_install=1
 command -v xvfb-run >/dev/null || need_install=1

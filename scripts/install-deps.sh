@@ -7,13 +7,17 @@ SUDO=""
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-svg-dev libgl-dev
-  libsqlite3-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libssl-dev libfmt-dev
+  libsqlite3-dev libpq-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libssl-dev libfmt-dev
   libroaring-dev libcli11-dev nlohmann-json3-dev
+  # the store on a PostgreSQL server: the client library, and a server for the suites
+  libpq-dev postgresql
   # calling hours: zone arithmetic over the system's time-zone data
   libhowardhinnant-date-dev tzdata
   # scripts/make-time-zones.py and the test that checks resources/time_zones.csv against it
   python3-phonenumbers
   libgtest-dev libgmock-dev
+  # the store suites on the PostgreSQL engine: a throwaway cluster for the run
+  postgresql
   xvfb xauth
   # scripts/screenshots.sh: keys and clicks, screen grabs, title bars
   xdotool imagemagick openbox x11-utils

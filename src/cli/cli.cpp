@@ -13,7 +13,6 @@
 #include "cli/command_options.h"
 #include "framework/console_ports.h"
 #include "framework/ports.h"
-#include "imports/state_list.h"
 #include "platform/private_folder.h"
 
 namespace norvane::cli {
@@ -137,7 +136,11 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     struct Presence {
         ~Presence() { shell::releasePresence(); }
     } presence;
-    if (command->checksStructure() && !shell::runStructureCheck(*startup, utilities)) {
+    // The structure check (for every command that opens the data), then the state list's
+    // default states; the alerts have a command of their own.
+    shell::StartupChecks checks;
+    checks.structure = command->checksStructure();
+    if (!shell::runStartupChecks(*startup, utilities, checks)) {
         // Only a declined update is helped by --yes; a version file that cannot be read or
         // written is not.
         err << "norvane-cli: the data structures were not updated"
@@ -145,10 +148,6 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             << command->name() << " did not run.\n";
         return 1;
     }
-    // The state list holds the default states (stateupdate), after the structure check.
-    if (Status seeded = imports::stateupdate(startup->folder.dataDir()); !seeded.isOk())
-        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
-                         framework::msgtype::kSysError);
     CliContext context{std::move(*startup), out, utilities, &prompter};
     int exitStatus = 1;
     try {

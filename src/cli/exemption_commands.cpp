@@ -15,7 +15,7 @@ namespace {
 // Exit status of an import that stored the good lines and listed the others.
 constexpr int kLinesNotStored = 3;
 
-// The Import of the screen "Maintain Exemptions", without the screen.
+// A file of exemptions appended to EXEMPTS, as the screen "Maintain Exemptions" appends it.
 class ImportExemptionsCommand final : public Command {
   public:
     std::string_view name() const override { return "import-exemptions"; }
@@ -32,12 +32,12 @@ class ImportExemptionsCommand final : public Command {
     int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
-        imports::ExemptionImport import(**session, context.utilities);
-        if (!import.importbutton(file_, clear_, framework::clock().now().date)) return 1;
-        const auto& outcome = import.outcome();
-        context.out << outcome.added << " exemptions added, " << outcome.refused.size()
+        auto outcome = imports::importExemptionList(
+            **session, file_, clear_, framework::clock().now().date, context.utilities);
+        if (!outcome) return 1;
+        context.out << outcome->added << " exemptions added, " << outcome->refused.size()
                     << " lines not stored.\n";
-        return outcome.refused.empty() ? 0 : kLinesNotStored;
+        return outcome->refused.empty() ? 0 : kLinesNotStored;
     }
 
   private:

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 
 #include "cli/command_options.h"
@@ -8,7 +9,7 @@
 namespace norvane::cli {
 namespace {
 
-// The import button of the company import screen, without the screen.
+// A company list appended to COMPDATA, as the company import screen appends it.
 class ImportCompanyCommand final : public Command {
   public:
     std::string_view name() const override { return "import-company"; }
@@ -23,10 +24,10 @@ class ImportCompanyCommand final : public Command {
     int run(CliContext& context) override {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
-        imports::CompanyImport import(**session, context.utilities);
-        import.setStatusPause(std::chrono::milliseconds(0));
-        if (!import.importbutton(file_, clear_)) return 1;
-        context.out << import.added() << " " << platform::plural(import.added(), "entry", "entries")
+        auto figures = imports::importCompanyList(**session, file_, clear_, context.utilities,
+                                                  std::chrono::milliseconds(0));
+        if (!figures) return 1;
+        context.out << figures->added << " " << platform::plural(figures->added, "entry", "entries")
                     << " added to the company list.\n";
         return 0;
     }

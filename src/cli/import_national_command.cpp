@@ -2,14 +2,16 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "imports/national_import.h"
+#include "imports/import_folder.h"
+#include "imports/national_file_import.h"
 
 namespace norvane::cli {
 namespace {
 
-// The import button of the national import screen, without the screen: FILE's folder becomes the
-// import folder (stored in SYSTEM dncpath once the file is found) and FILE goes into the file name
-// box.
+// A national registry file, or every file of its folder, imported as the national import screen
+// imports it: the file must be there, --compress asks first (answered by --yes, else No). A file
+// that is there becomes the import folder's, as the screen's picker makes it (SYSTEM dncpath), so
+// that the screen opens where the last download lies.
 class ImportNationalCommand final : public Command {
   public:
     std::string_view name() const override { return "import-national"; }
@@ -34,15 +36,25 @@ class ImportNationalCommand final : public Command {
         if (ec || !std::filesystem::is_directory(file.parent_path(), ec))
             return context.fail("The folder of " + file_ + " does not exist.",
                                 framework::msgtype::kDataError);
+        file = file.lexically_normal();
+        if (!std::filesystem::is_regular_file(file, ec))
+            return context.fail(imports::notInImportFolderMessage(file.filename().string()),
+                                framework::msgtype::kDataError);
 
-        imports::NationalImport screen(context.startup.folder, context.utilities);
-        if (!screen.open()) return 1;
-        screen.fileNamed(file);
-        screen.fullimportClick(full_);
-        screen.setCompresstable(compress_);
-        screen.setChkAllFiles(all_);
-        imports::ImportButtonResult result = screen.importbutton();
-        return result.ran ? 0 : 1;
+        const store::WorkFolder& folder = context.startup.folder;
+        imports::NationalImportRequest request;
+        request.file = file;
+        request.folder = imports::importFolderText(file.parent_path());
+        request.full = full_;
+        request.compress = compress_;
+        request.allFiles = all_;
+        if (Status stored = imports::storeImportFolder(folder.dataDir(), request.folder);
+            !stored.isOk())
+            return context.fail("The import folder cannot be stored:\r" + stored.message());
+        if (!imports::confirmNationalImport(request, context.utilities)) return 1;
+        imports::NationalBatch batch(folder.dataDir(), context.utilities,
+                                     imports::importBufferSetting(folder, context.utilities));
+        return batch.importFiles(request).ran ? 0 : 1;
     }
 
   private:

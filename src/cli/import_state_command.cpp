@@ -1,20 +1,20 @@
-#include <chrono>
 #include <filesystem>
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "imports/import_figures.h"
-#include "imports/state_import.h"
+#include "imports/import_folder.h"
+#include "imports/state_file_import.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
+#include "store/data_session.h"
 
 namespace norvane::cli {
 namespace {
 
-// The import button of the state import screen, without the screen: the state CODE is the
-// selected row, FILE's folder becomes the import folder (stored in SYSTEM dncpath once the file is
-// imported) and FILE goes into the file name box; --clear-all and --clear-state are the two clear
-// options.
+// A state's list file imported for the state CODE: the file's checks, the question the clear
+// option calls for (answered by --yes, else No), the import, and the state's count. A file
+// imported becomes the import folder's, as the screen's picker makes it (SYSTEM dncpath), so that
+// the screen opens where the last list came from; a file that is refused or fails leaves it.
 class ImportStateCommand final : public Command {
   public:
     std::string_view name() const override { return "import-state"; }
@@ -30,37 +30,47 @@ class ImportStateCommand final : public Command {
         app.add_flag("--clear-state", clearState_, "delete the state's own numbers first (asks)");
     }
     int run(CliContext& context) override {
-        const bool clearAll = clearAll_, clearState = clearState_;
-        const std::vector<std::string> positional{code_, file_};
-        if (clearAll && clearState)
+        if (clearAll_ && clearState_)
             return context.fail("--clear-all and --clear-state cannot be used together.",
                                 framework::msgtype::kDataError);
         std::error_code ec;
-        std::filesystem::path file = std::filesystem::absolute(positional[1], ec);
+        std::filesystem::path file = std::filesystem::absolute(file_, ec);
         if (ec || !std::filesystem::is_regular_file(file, ec))
-            return context.fail(positional[1] + " does not exist.", framework::msgtype::kDataError);
+            return context.fail(file_ + " does not exist.", framework::msgtype::kDataError);
+        file = file.lexically_normal();
 
-        imports::StateImport screen(context.startup.folder, context.utilities);
-        if (!screen.open()) return 1;
-        if (!screen.selectState(positional[0]))
-            return context.fail("There is no state " + positional[0] + " in the state list.",
-                                framework::msgtype::kDataError);
-        const std::string code(platform::trim(screen.selectedRow()->state));
-        // Nothing is stored, the import folder included, until the file passes its checks.
-        if (Status checked = imports::checkStateFile(
-                code, std::string(platform::trim(screen.selectedRow()->name)), file);
-            !checked.isOk())
+        const std::filesystem::path dataDir = context.startup.folder.dataDir();
+        auto session = store::DataSession::open(dataDir);
+        if (!session.isOk()) return context.fail(session.status().message());
+        auto row = imports::findState(**session, code_);
+        if (!row.isOk()) {
+            imports::showStateImportFailure(row.status(), context.utilities);
+            return 1;
+        }
+        const std::string stateName(platform::trim(row->name));
+        const std::string code(platform::trim(row->state));
+        if (Status checked = imports::checkStateFile(code, stateName, file); !checked.isOk())
             return context.fail(checked.message(), framework::msgtype::kDataError);
-        screen.fileNamed(file);
-        screen.cleartableClick(clearAll);
-        screen.clearstateClick(clearState);
-        screen.setStatusPause(std::chrono::milliseconds(0));
-        imports::ImportButtonResult result = screen.importbutton();
-        if (!result.ran) return 1;
-        if (!screen.selectState(code)) return 1;
-        const auto count = screen.selectedRow()->count;
-        context.out << code << ": " << platform::groupedNumber(count) << " "
-                    << platform::plural(count, "number", "numbers") << "\n";
+        const imports::StateClear clear = clearAll_     ? imports::StateClear::All
+                                          : clearState_ ? imports::StateClear::State
+                                                        : imports::StateClear::None;
+        if (!imports::confirmStateImport(clear, stateName, context.utilities)) return 1;
+
+        auto outcome = imports::importStateFile(**session, code, file, clear);
+        session->reset();
+        if (!outcome.isOk()) {
+            imports::showStateImportFailure(outcome.status(), context.utilities);
+            return 1;
+        }
+        if (const std::string note = imports::stateImportNote(file, *outcome); !note.empty())
+            context.utilities.msgbox(note, framework::msgtype::kSysInfo);
+        if (Status stored =
+                imports::storeImportFolder(dataDir, imports::importFolderText(file.parent_path()));
+            !stored.isOk())
+            context.utilities.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                                     framework::msgtype::kSysError);
+        context.out << outcome->state << ": " << platform::groupedNumber(outcome->count) << " "
+                    << platform::plural(outcome->count, "number", "numbers") << "\n";
         return 0;
     }
 

@@ -6,8 +6,8 @@
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/report/report_pdf.h"
-#include "imports/state_import.h"
 #include "imports/state_statistics.h"
+#include "imports/state_totals.h"
 #include "platform/text.h"
 #include "shell/compliance_alerts.h"
 #include "shell/dnc_statistics.h"
@@ -24,7 +24,14 @@ using Builder = Result<framework::report::Document> (*)(store::DataSession& sess
 using Preparation = bool (*)(CliContext& context);
 
 bool recountStatesAsTheScreenOpens(CliContext& context) {
-    return imports::StateImport(context.startup.folder, context.utilities).chkcounts();
+    auto session = store::DataSession::open(context.startup.folder.dataDir());
+    Result<bool> checked =
+        session.isOk() ? imports::checkStateTotals(**session)
+                       : Result<bool>(Status::error("The state totals cannot be checked:\r" +
+                                                    session.status().message()));
+    if (checked.isOk()) return true;
+    context.utilities.msgbox(checked.status().message(), framework::msgtype::kSysError);
+    return false;
 }
 
 // The reports by the name the command takes.

@@ -1,7 +1,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "imports/state_import.h"
 #include "imports/state_list.h"
+#include "imports/state_totals.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -19,9 +19,10 @@ class StateStatsCommand final : public Command {
     }
     void declareOptions(CLI::App&) override {}
     int run(CliContext& context) override {
-        if (!imports::StateImport(context.startup.folder, context.utilities).chkcounts()) return 1;
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
+        if (auto checked = imports::checkStateTotals(**session); !checked.isOk())
+            return context.fail(checked.status().message());
         auto rows = imports::stateRows(**session);
         if (!rows.isOk()) return context.fail(rows.status().message());
         for (const imports::StateRow& row : *rows)

@@ -125,9 +125,10 @@ Result<ExemptionSet> ExemptionSet::load(store::DataSession& session) {
     return set;
 }
 
-Result<ExemptionSet> ExemptionSet::loadInParts(const std::filesystem::path& dataDir, int parts,
+Result<ExemptionSet> ExemptionSet::loadInParts(const store::StoreAddress& address,
+                                               const std::filesystem::path& dataDir, int parts,
                                                std::int64_t partRecords) {
-    auto first = store::DataSession::open(dataDir);
+    auto first = store::DataSession::openAt(address, dataDir);
     if (!first.isOk()) return first.status();
     std::int64_t last = 0;
     {
@@ -148,7 +149,7 @@ Result<ExemptionSet> ExemptionSet::loadInParts(const std::filesystem::path& data
         std::vector<std::thread> readers;
         for (int part = 1; part < parts; ++part)
             readers.emplace_back([&, part] {
-                auto session = store::DataSession::open(dataDir);
+                auto session = store::DataSession::openAt(address, dataDir);
                 const std::int64_t to = part + 1 == parts ? kEnd : (part + 1) * step;
                 status[std::size_t(part)] =
                     session.isOk()

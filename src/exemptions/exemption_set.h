@@ -18,6 +18,7 @@
 #include "exemptions/exemption_rules.h"
 #include "platform/status.h"
 #include "store/data_session.h"
+#include "store/store_address.h"
 #include "store/value.h"
 
 namespace norvane::exemptions {
@@ -34,12 +35,14 @@ class ExemptionSet {
   public:
     // Reads EXEMPTS from the session (opened shared).
     static Result<ExemptionSet> load(store::DataSession& session);
-    // Reads EXEMPTS of the data folder `dataDir` in up to `parts` stretches of record numbers at
-    // once, each of at least `partRecords` records and read through a session of its own (a
-    // large table, read beside other work). What is committed is read: the same set load()
-    // gives a session outside a transaction. The first session holds the table shared until
-    // every part is read, so no import (which needs it exclusive) changes it meanwhile.
-    static Result<ExemptionSet> loadInParts(const std::filesystem::path& dataDir, int parts,
+    // Reads EXEMPTS of the store at `address` (its data folder `dataDir`) in up to `parts`
+    // stretches of record numbers at once, each of at least `partRecords` records and read through
+    // a session of its own (a large table, read beside other work). What is committed is read: the
+    // same set load() gives a session outside a transaction. The first session holds the table
+    // shared until every part is read, so no import (which needs it exclusive) changes it
+    // meanwhile.
+    static Result<ExemptionSet> loadInParts(const store::StoreAddress& address,
+                                            const std::filesystem::path& dataDir, int parts,
                                             std::int64_t partRecords = 100'000);
     // The set of the exemptions given, in any order (tests, benchmarks).
     static ExemptionSet of(std::vector<Exemption> exemptions);

@@ -284,46 +284,47 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
         });
 }
 
-bool CompanyImport::importbutton(const std::string& fileName, bool clear) {
-    added_ = 0;
+std::optional<CompanyImportFigures> importCompanyList(store::DataSession& session,
+                                                      const std::string& fileName, bool clear,
+                                                      framework::utilities& utilities,
+                                                      std::chrono::milliseconds statusPause) {
     std::string name(platform::trim(fileName));
     if (name.empty()) {
-        utilities_.msgbox("You must select a file before the import process can begin!",
-                          framework::msgtype::kDataError);
-        return false;
+        utilities.msgbox("You must select a file before the import process can begin!",
+                         framework::msgtype::kDataError);
+        return std::nullopt;
     }
     framework::ports().status->show("Checking for valid filenames...");
-    if (statusPause_.count() > 0) std::this_thread::sleep_for(statusPause_);
+    if (statusPause.count() > 0) std::this_thread::sleep_for(statusPause);
     framework::ports().status->clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) {
-        utilities_.msgbox(platform::upper(name) +
-                              " does not exist in the default NDNC path!\r\rPlease select "
-                              "another file...",
-                          framework::msgtype::kDataError);
-        return false;
+        utilities.msgbox(platform::upper(name) +
+                             " does not exist in the default NDNC path!\r\rPlease select "
+                             "another file...",
+                         framework::msgtype::kDataError);
+        return std::nullopt;
     }
     if (clear &&
-        utilities_.msgbox("You have indicated that you want to clear the Company DNC table before "
-                          "importing the selected file.\rIf you proceed, all company DNC data will "
-                          "be deleted!\r\rAre you sure you want to continue?",
-                          framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
-        return false;
+        utilities.msgbox("You have indicated that you want to clear the Company DNC table before "
+                         "importing the selected file.\rIf you proceed, all company DNC data will "
+                         "be deleted!\r\rAre you sure you want to continue?",
+                         framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
+        return std::nullopt;
     framework::ports().busy->setBusy(true);
     framework::ports().status->show("Importing data...Please wait...");
-    auto added = importCompanyFile(session_, name, clear);
+    auto added = importCompanyFile(session, name, clear);
     framework::ports().status->clear();
     framework::ports().busy->setBusy(false);
     if (!added.isOk()) {
-        utilities_.msgbox("The company list was not imported; the list is as it was before.\r\r" +
-                              added.status().message(),
-                          framework::msgtype::kSysError);
-        return false;
+        utilities.msgbox("The company list was not imported; the list is as it was before.\r\r" +
+                             added.status().message(),
+                         framework::msgtype::kSysError);
+        return std::nullopt;
     }
-    added_ = added->added;
     if (const std::string undated = undatedMessage(name, *added); !undated.empty())
-        utilities_.msgbox(undated, framework::msgtype::kSysInfo);
-    return true;
+        utilities.msgbox(undated, framework::msgtype::kSysInfo);
+    return std::move(*added);
 }
 
 }  // namespace norvane::imports

@@ -1,6 +1,6 @@
 #pragma once
-// The company list import: a comma-separated file appended to COMPDATA, and the import button of
-// the screen maintain_cdnc_list_import.
+// The company list import: a comma-separated file appended to COMPDATA, as the screen
+// maintain_cdnc_list_import and norvane-cli import-company run it.
 //
 // The file has no header line and one entry a line: area code, local number, name, date added
 // (month/day/year with four digits). A field in double quotes is taken without them (a comma
@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/utilities.h"
-#include "imports/national_import.h"
 #include "platform/status.h"
 #include "store/data_session.h"
 
@@ -56,29 +56,15 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
                                                const std::filesystem::path& file, bool clear,
                                                std::int64_t rebuildFrom = 100'000);
 
-// The import button: checks the file name, asks before clearing, and imports with the hourglass
-// and the status message up.
-class CompanyImport {
-  public:
-    CompanyImport(store::DataSession& session, framework::utilities& utilities)
-        : session_(session), utilities_(utilities) {}
-
-    // How long "Checking for valid filenames..." stands (half a second; none on the command line
-    // and in tests).
-    void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
-
-    // True when the file was imported (the screen then closes; lines whose date is no date are
-    // reported first); false when the import stopped at a check, a declined question or a
-    // failure, all reported (the screen then puts the focus in the file name box).
-    bool importbutton(const std::string& fileName, bool clear);
-    // The rows the last import appended.
-    std::int64_t added() const { return added_; }
-
-  private:
-    store::DataSession& session_;
-    framework::utilities& utilities_;
-    std::chrono::milliseconds statusPause_{500};
-    std::int64_t added_ = 0;
-};
+// The import as a person starts it: checks the file name (blanks around it ignored) and the
+// file, asks before clearing, and imports with the hourglass and the status message up, after
+// "Checking for valid filenames..." has stood for `statusPause` (none on the command line and in
+// tests). The figures when the file was imported (lines whose date is no date have been reported
+// then); nothing when the import stopped at a check, a declined question or a failure, all
+// reported.
+std::optional<CompanyImportFigures> importCompanyList(
+    store::DataSession& session, const std::string& fileName, bool clear,
+    framework::utilities& utilities,
+    std::chrono::milliseconds statusPause = std::chrono::milliseconds(500));
 
 }  // namespace norvane::imports

@@ -225,42 +225,42 @@ framework::report::Document refusedLinesReport(const std::filesystem::path& file
     return document;
 }
 
-bool ExemptionImport::importbutton(const std::string& fileName, bool clear,
-                                   const store::Date& today) {
-    outcome_ = {};
+std::optional<ExemptionImportOutcome> importExemptionList(store::DataSession& session,
+                                                          const std::string& fileName, bool clear,
+                                                          const store::Date& today,
+                                                          framework::utilities& utilities) {
     const std::string name(platform::trim(fileName));
     if (name.empty()) {
-        utilities_.msgbox("You must select a file before the import process can begin!",
-                          framework::msgtype::kDataError);
-        return false;
+        utilities.msgbox("You must select a file before the import process can begin!",
+                         framework::msgtype::kDataError);
+        return std::nullopt;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec)) {
-        utilities_.msgbox(name + " does not exist!\r\rPlease select another file...",
-                          framework::msgtype::kDataError);
-        return false;
+        utilities.msgbox(name + " does not exist!\r\rPlease select another file...",
+                         framework::msgtype::kDataError);
+        return std::nullopt;
     }
     if (clear &&
-        utilities_.msgbox("You have indicated that you want to clear the exemptions table before "
-                          "importing the selected file.\rIf you proceed, every exemption will be "
-                          "deleted!\r\rAre you sure you want to continue?",
-                          framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
-        return false;
+        utilities.msgbox("You have indicated that you want to clear the exemptions table before "
+                         "importing the selected file.\rIf you proceed, every exemption will be "
+                         "deleted!\r\rAre you sure you want to continue?",
+                         framework::msgtype::kBigQuestion) != framework::box::kAnswerYes)
+        return std::nullopt;
     framework::ports().busy->setBusy(true);
     framework::ports().status->show("Importing data...Please wait...");
-    auto outcome = importExemptionFile(session_, name, clear, today);
+    auto outcome = importExemptionFile(session, name, clear, today);
     framework::ports().status->clear();
     framework::ports().busy->setBusy(false);
     if (!outcome.isOk()) {
-        utilities_.msgbox("The exemptions were not imported; the table is as it was before.\r\r" +
-                              outcome.status().message(),
-                          framework::msgtype::kSysError);
-        return false;
+        utilities.msgbox("The exemptions were not imported; the table is as it was before.\r\r" +
+                             outcome.status().message(),
+                         framework::msgtype::kSysError);
+        return std::nullopt;
     }
-    outcome_ = std::move(*outcome);
-    if (!outcome_.refused.empty())
-        framework::ports().report->show(refusedLinesReport(name, outcome_));
-    return true;
+    if (!outcome->refused.empty())
+        framework::ports().report->show(refusedLinesReport(name, *outcome));
+    return std::move(*outcome);
 }
 
 }  // namespace norvane::imports

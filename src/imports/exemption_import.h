@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,23 +64,15 @@ Result<ExemptionImportOutcome> importExemptionFile(store::DataSession& session,
 framework::report::Document refusedLinesReport(const std::filesystem::path& file,
                                                const ExemptionImportOutcome& outcome);
 
-// The Import of the screen and of norvane-cli import-exemptions: checks the file name, asks
-// before clearing, imports with the hourglass and the status message up, and shows the report of
-// the lines not stored through framework::ports().report when there are any.
-class ExemptionImport {
-  public:
-    ExemptionImport(store::DataSession& session, framework::utilities& utilities)
-        : session_(session), utilities_(utilities) {}
-
-    // True when the file was imported (some lines may not have been stored: see outcome());
-    // false when the import stopped at a check, a declined question or a failure, all reported.
-    bool importbutton(const std::string& fileName, bool clear, const store::Date& today);
-    const ExemptionImportOutcome& outcome() const { return outcome_; }
-
-  private:
-    store::DataSession& session_;
-    framework::utilities& utilities_;
-    ExemptionImportOutcome outcome_;
-};
+// The import as a person starts it, from the screen or from norvane-cli import-exemptions: checks
+// the file name (blanks around it ignored) and the file, asks before clearing, imports with the
+// hourglass and the status message up, and shows the report of the lines not stored through
+// framework::ports().report when there are any. The outcome when the file was imported (some
+// lines may not have been stored); nothing when the import stopped at a check, a declined
+// question or a failure, all reported.
+std::optional<ExemptionImportOutcome> importExemptionList(store::DataSession& session,
+                                                          const std::string& fileName, bool clear,
+                                                          const store::Date& today,
+                                                          framework::utilities& utilities);
 
 }  // namespace norvane::imports

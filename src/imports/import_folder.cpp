@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "imports/zip_archive.h"
+#include "platform/text.h"
 #include "store/data_session.h"
 #include "store/record_helpers.h"
 
@@ -15,6 +16,34 @@ std::string importFolderText(const std::filesystem::path& folder) {
     if (text.empty() || text.back() != std::filesystem::path::preferred_separator)
         text.push_back(std::filesystem::path::preferred_separator);
     return text;
+}
+
+std::filesystem::path pickerStartFolder(const ImportFileBoxes& boxes) {
+    std::error_code ec;
+    if (!boxes.txtImportPath.empty() && std::filesystem::is_directory(boxes.txtImportPath, ec))
+        return boxes.txtImportPath;
+    return std::filesystem::current_path(ec);
+}
+
+bool chooseImportFile(const std::filesystem::path& dataDir, const std::filesystem::path& file,
+                      ImportFileBoxes& boxes, framework::utilities& utilities) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec) absolute = file;
+    std::string folderText = importFolderText(absolute.parent_path());
+    if (Status stored = storeImportFolder(dataDir, folderText); !stored.isOk()) {
+        utilities.msgbox("The import folder cannot be stored:\r" + stored.message(),
+                         framework::msgtype::kSysError);
+        return false;
+    }
+    boxes.txtImportPath = std::move(folderText);
+    boxes.Stdtextbox1 = absolute.filename().string();
+    return true;
+}
+
+std::string notInImportFolderMessage(std::string_view fileName) {
+    return platform::upper(fileName) +
+           " does not exist in the default NDNC path!\r\rPlease select another file...";
 }
 
 Result<std::string> readImportFolder(const std::filesystem::path& dataDir) {

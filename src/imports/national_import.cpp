@@ -1,68 +1,17 @@
 #include "imports/national_import.h"
 
-#include "audit/audit_log.h"
-
-#include <cmath>
-#include <new>
-#include <optional>
-#include <thread>
-
-#include <fmt/format.h>
-
 #include "framework/ports.h"
-#include "imports/import_figures.h"
 #include "imports/import_folder.h"
-#include "imports/zip_archive.h"
-#include "platform/number_text.h"
-#include "platform/text.h"
-#include "store/data_session.h"
 
 namespace norvane::imports {
-namespace {
-
-bool isZipName(const std::filesystem::path& file) {
-    return platform::upper(file.extension().string()) == ".ZIP";
-}
-
-// The emptying itself runs in the transaction of the first file imported (see
-// ReaderContext::emptyFirst); here the tables only have to be free for it.
-Status checkEmptying(const std::filesystem::path& dataDir) {
-    auto session = store::DataSession::open(dataDir);
-    if (!session.isOk()) return session.status();
-    store::DataSession& tables = **session;
-    auto acstats = tables.useTable("ACSTATS", store::OpenMode::Exclusive);
-    if (!acstats.isOk()) return acstats.status();
-    auto national = tables.useNational(store::OpenMode::Exclusive);
-    if (!national.isOk()) return national.status();
-    return tables.closeAll();
-}
-
-Status compress(const std::filesystem::path& dataDir) {
-    auto session = store::DataSession::open(dataDir);
-    if (!session.isOk()) return session.status();
-    store::DataSession& tables = **session;
-    auto national = tables.useNational(store::OpenMode::Exclusive);
-    if (!national.isOk()) return national.status();
-    // The message stands until the file has given its space back, after the commit.
-    framework::StatusShown shown("Compressing National DNC table...");
-    NORVANE_RETURN_IF_ERROR(tables.begin());
-    NORVANE_RETURN_IF_ERROR((*national)->pack());
-    NORVANE_RETURN_IF_ERROR(tables.commit());
-    // Compressing is done only once the file is smaller.
-    NORVANE_RETURN_IF_ERROR(tables.spaceRelease());
-    return tables.closeAll();
-}
-
-}  // namespace
 
 NationalImport::NationalImport(store::WorkFolder folder, framework::utilities& utilities)
-    : folder_(std::move(folder)), utilities_(utilities) {}
+    : folder_(std::move(folder)), utilities_(utilities), batch_(folder_.dataDir(), utilities) {}
 
 bool NationalImport::open() {
     framework::ports().status->clear();
-    std::int64_t buffer = store::settingNumber(utilities_.ini_read(
-        store::kConfigSection, store::kImportBufferKey, folder_.settingsFile()));
-    importbuffer_ = buffer > 0 ? buffer : kDefaultImportBuffer;
+    importbuffer_ = importBufferSetting(folder_, utilities_);
+    batch_.setImportbuffer(importbuffer_);
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {
         utilities_.msgbox("The import folder cannot be read:\r" + folder.status().message(),
@@ -84,42 +33,11 @@ void NationalImport::setCompresstable(bool checked) {
 }
 
 std::filesystem::path NationalImport::pickerStartFolder() const {
-    std::error_code ec;
-    if (!controls_.txtImportPath.empty() &&
-        std::filesystem::is_directory(controls_.txtImportPath, ec))
-        return controls_.txtImportPath;
-    return std::filesystem::current_path(ec);
+    return imports::pickerStartFolder(controls_);
 }
-
-namespace {
-
-std::filesystem::path absoluteFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    return ec ? file : absolute;
-}
-
-}  // namespace
 
 bool NationalImport::fileChosen(const std::filesystem::path& file) {
-    std::filesystem::path absolute = absoluteFile(file);
-    std::string folderText = importFolderText(absolute.parent_path());
-    if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
-        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                          framework::msgtype::kSysError);
-        return false;
-    }
-    controls_.txtImportPath = folderText;
-    controls_.Stdtextbox1 = absolute.filename().string();
-    folderPending_ = false;
-    return true;
-}
-
-void NationalImport::fileNamed(const std::filesystem::path& file) {
-    std::filesystem::path absolute = absoluteFile(file);
-    controls_.txtImportPath = importFolderText(absolute.parent_path());
-    controls_.Stdtextbox1 = absolute.filename().string();
-    folderPending_ = true;
+    return chooseImportFile(folder_.dataDir(), file, controls_, utilities_);
 }
 
 ImportButtonResult NationalImport::importbutton() {
@@ -134,208 +52,51 @@ ImportButtonResult NationalImport::importbutton() {
         framework::StatusShown shown("Checking for valid filename...");
         framework::ports().status->pause(statusPause_);
     }
-    std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
+    NationalImportRequest request;
+    request.file = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
+    request.folder = controls_.txtImportPath;
+    request.full = controls_.fullimport;
+    request.compress = controls_.compresstable;
+    request.allFiles = controls_.chkAllFiles;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fullPath, ec)) {
-        utilities_.msgbox(platform::upper(controls_.Stdtextbox1) +
-                              " does not exist in the default NDNC path!\r\rPlease select "
-                              "another file...",
+    if (!std::filesystem::is_regular_file(request.file, ec)) {
+        utilities_.msgbox(notInImportFolderMessage(controls_.Stdtextbox1),
                           framework::msgtype::kDataError);
         result.focusFileName = true;
         return result;
     }
-    if (folderPending_) {
-        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
-            !stored.isOk()) {
-            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                              framework::msgtype::kSysError);
-            return result;
-        }
-        folderPending_ = false;
-    }
-    if (controls_.compresstable) {
-        int answer = utilities_.msgbox(
-            "You have indicated that you want to compress the National DNC table.\rThis process "
-            "add a significant amount of time to the import process.\r\rAre you sure you want to "
-            "continue?",
-            framework::msgtype::kBigQuestion);
-        if (answer != framework::box::kAnswerYes) {
-            utilities_.msgbox("Please revise your selections and try again.",
-                              framework::msgtype::kSysInfo);
-            result.focusFileName = true;
-            return result;
-        }
-    }
-
-    audit::Json inputs = audit::Json::array();
-    if (controls_.chkAllFiles) {
-        if (auto listed = folderFiles(controls_.txtImportPath); listed.isOk())
-            for (const auto& file : *listed) inputs.push_back(audit::fileFacts(file));
-    } else {
-        inputs.push_back(audit::fileFacts(fullPath));
-    }
-    auto entry = audit::Operation::begin(folder_.dataDir(), "national import",
-                                         {{"options",
-                                           {{"full", controls_.fullimport},
-                                            {"compress", controls_.compresstable},
-                                            {"all_files", controls_.chkAllFiles}}},
-                                          {"inputs", inputs}});
-    if (!entry.isOk()) {
-        utilities_.msgbox(entry.status().message(), framework::msgtype::kSysError);
+    if (!confirmNationalImport(request, utilities_)) {
+        result.focusFileName = true;
         return result;
     }
-    batchImported_ = batchFailed_ = 0;
-    framework::ports().busy->setBusy(true);
-    bool prepared = true;
-    std::string failure;
-    try {
-        if (controls_.fullimport)
-            prepared = do_compress_zap("CLEAR");
-        else if (controls_.compresstable)
-            prepared = do_compress_zap("COMPRESS");
-        if (prepared) {
-            do_batch_import(fullPath);
-            result.ran = true;
-        } else {
-            failure = "The national table could not be emptied or compressed first.";
-        }
-    } catch (const std::bad_alloc&) {
-        // The file's transaction has been rolled back on the way out.
-        utilities_.msgbox(
-            "There is not enough memory to import the file.\r\rThe national list is as it was "
-            "before the file.",
-            framework::msgtype::kSysError);
-        failure = "There is not enough memory to import the file.";
-    }
-    if (failure.empty() && batchFailed_ > 0)
-        failure = fmt::format("{} of {} files were not imported.", batchFailed_,
-                              batchFailed_ + batchImported_);
-    const audit::Json counts = {{"files_imported", batchImported_}, {"files_failed", batchFailed_}};
-    (void)(failure.empty() ? entry->finish({{"counts", counts}})
-                           : entry->fail(failure, {{"counts", counts}}));
-    // A batch that imported no file leaves the list as it was.
-    emptyPending_ = false;
-    framework::ports().busy->setBusy(false);
-    result.closeScreen = prepared && controls_.chkAllFiles;
+    NationalImportOutcome outcome = batch_.importFiles(request);
+    result.ran = outcome.ran;
+    result.closeScreen = outcome.prepared && controls_.chkAllFiles;
     return result;
 }
 
 bool NationalImport::do_compress_zap(std::string_view action) {
-    const bool clear = action == "CLEAR";
-    if (!clear && action != "COMPRESS") return false;
-    Status done = clear ? checkEmptying(folder_.dataDir()) : compress(folder_.dataDir());
-    if (done.isOk() && clear) emptyPending_ = true;
-    if (!done.isOk()) {
-        utilities_.msgbox(fmt::format("The National DNC table could not be {}:\r{}",
-                                      clear ? "emptied" : "compressed", done.message()),
-                          framework::msgtype::kSysError);
-        return false;
-    }
-    return true;
+    return batch_.do_compress_zap(action);
 }
 
 void NationalImport::do_batch_import(const std::filesystem::path& file) {
-    std::vector<std::filesystem::path> files;
-    if (controls_.chkAllFiles) {
-        auto listed = folderFiles(controls_.txtImportPath);
-        if (!listed.isOk()) {
-            utilities_.msgbox(listed.status().message(), framework::msgtype::kSysError);
-            return;
-        }
-        files = std::move(*listed);
-    } else {
-        files.push_back(file);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    framework::ports().busy->setBusy(true);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const bool wholeList = i == 0 && controls_.fullimport;
-        const std::filesystem::path& path = files[i];
-        std::unique_ptr<ZipArchive> archive;
-        if (isZipName(path)) {
-            auto opened = ZipArchive::open(path);
-            if (opened.isOk()) archive = std::move(*opened);
-        }
-        if (!archive) {
-            importPath(path, wholeList);
-            continue;
-        }
-        const std::filesystem::path extractTo =
-            path.parent_path().empty() ? "." : path.parent_path();
-        for (std::int64_t entry = 0; entry < archive->entryCount(); ++entry) {
-            if (archive->isFolder(entry)) continue;
-            framework::ports().status->show("Extracting file...");
-            auto extracted = archive->extract(entry, extractTo);
-            framework::ports().status->clear();
-            if (!extracted.isOk()) {
-                utilities_.msgbox(
-                    extracted.status().message() + "\r\rThis entry will not be imported....",
-                    framework::msgtype::kSysError);
-                ++batchFailed_;
-                continue;
-            }
-            importPath(*extracted, wholeList);
-            std::error_code ec;
-            std::filesystem::remove(*extracted, ec);
-        }
-    }
-    if (!files.empty()) {
-        double minutes =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
-        utilities_.msgbox(fmt::format("Import procedure complete!\r\rTotal Process Time: {} mins",
-                                      platform::groupedNumber(std::llround(minutes))),
-                          framework::msgtype::kSysInfo);
-    }
-    framework::ports().busy->setBusy(false);
-}
-
-ReadOutcome NationalImport::importPath(const std::filesystem::path& path, bool wholeList) {
-    ReadOutcome outcome = ReadOutcome::Failed;
-    switch (doformatident(path)) {
-        case FormatWord::Xml:
-            outcome = doimport_xml(path);
-            break;
-        case FormatWord::FlatFull:
-            outcome = doimport_flatfull(path, wholeList);
-            break;
-        case FormatWord::FlatChg:
-            outcome = doimport_flatchg(path);
-            break;
-        case FormatWord::Unknown:
-        case FormatWord::Failed:
-            utilities_.msgbox(path.string() +
-                                  "\ris not in a recognizable format.\r\rThis file will not be "
-                                  "imported....",
-                              framework::msgtype::kSysError);
-            break;
-    }
-    ++(outcome == ReadOutcome::Imported ? batchImported_ : batchFailed_);
-    return outcome;
-}
-
-ReaderContext NationalImport::readerContext() const {
-    return ReaderContext{folder_.dataDir(), &utilities_, importbuffer_, emptyPending_};
-}
-
-ReadOutcome NationalImport::imported(ReadOutcome outcome) {
-    if (outcome == ReadOutcome::Imported) emptyPending_ = false;
-    return outcome;
+    batch_.importEach(file, controls_.txtImportPath, controls_.chkAllFiles, controls_.fullimport);
 }
 
 FormatWord NationalImport::doformatident(const std::filesystem::path& file) {
-    return imports::doformatident(file, utilities_);
+    return batch_.doformatident(file);
 }
 
 ReadOutcome NationalImport::doimport_flatfull(const std::filesystem::path& file, bool wholeList) {
-    return imported(imports::doimport_flatfull(readerContext(), file, wholeList));
+    return batch_.doimport_flatfull(file, wholeList);
 }
 
 ReadOutcome NationalImport::doimport_flatchg(const std::filesystem::path& file) {
-    return imported(imports::doimport_flatchg(readerContext(), file));
+    return batch_.doimport_flatchg(file);
 }
 
 ReadOutcome NationalImport::doimport_xml(const std::filesystem::path& file) {
-    return imported(imports::doimport_xml(readerContext(), file));
+    return batch_.doimport_xml(file);
 }
 
 }  // namespace norvane::imports

@@ -1,8 +1,9 @@
 #pragma once
 // The logic of the screen import_ndnc_list, "Import National DNC List": the user picks a file
 // downloaded from the national registry (normally a zip archive), sets three options and imports
-// that file or every file of its folder. The screen (and norvane-cli import-national) binds its
-// controls to this object and calls it; everything the user is told goes through the message box
+// that file or every file of its folder. The screen binds its controls to this object and calls
+// it; the import itself is NationalBatch (national_file_import.h), which norvane-cli
+// import-national calls as well. Everything the user is told goes through the message box
 // service, the progress window and the status message.
 //
 // A screen built on it:
@@ -23,6 +24,8 @@
 
 #include "framework/utilities.h"
 #include "imports/format_ident.h"
+#include "imports/import_folder.h"
+#include "imports/national_file_import.h"
 #include "imports/national_readers.h"
 #include "store/work_folder.h"
 
@@ -35,9 +38,7 @@ inline constexpr std::string_view kPickerPrompt = "Import File:";
 inline constexpr std::string_view kPickerConfirm = "Select";
 
 // The controls of the screen as they stand.
-struct ImportControls {
-    std::string txtImportPath;  // the import folder, shown only
-    std::string Stdtextbox1;    // the file name
+struct ImportControls : ImportFileBoxes {
     bool fullimport = false;
     bool compresstable = false;
     bool compresstableEnabled = true;
@@ -76,23 +77,15 @@ class NationalImport {
     // SYSTEM dncpath, and its name goes into the file name box. False, after a message, when the
     // folder cannot be stored.
     bool fileChosen(const std::filesystem::path& file);
-    // A file named without the picker (the command line): its folder and name go into the boxes,
-    // and the folder is stored in SYSTEM dncpath only once the import button's file checks pass.
-    void fileNamed(const std::filesystem::path& file);
 
     // The import button: checks the file name and the file, asks the compress question, empties
     // or compresses the national table as the options say, and runs the batch import.
     ImportButtonResult importbutton();
 
-    // Imports the file, or every file of the import folder when chkAllFiles is checked: a zip
-    // archive entry by entry (each extracted file deleted after its import), any other file as
-    // it is. Ends with the completion message and the total minutes.
+    // Imports the file, or every file of the import folder when chkAllFiles is checked, with
+    // fullimport as it stands (NationalBatch::importEach).
     void do_batch_import(const std::filesystem::path& file);
-    // "CLEAR" empties ACSTATS and DNCDATA: it checks that both can be held for exclusive use
-    // now, and the first file that the batch import then imports empties them inside its own
-    // transaction, so that a failure or a crash during that file keeps the old list whole (and
-    // a batch that imports no file leaves it as it was). "COMPRESS" removes the rows of DNCDATA
-    // marked for deletion for good. False, after a message, when it could not be done.
+    // NationalBatch::do_compress_zap.
     bool do_compress_zap(std::string_view action);
 
     FormatWord doformatident(const std::filesystem::path& file);
@@ -105,21 +98,12 @@ class NationalImport {
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
 
   private:
-    ReaderContext readerContext() const;
-    ReadOutcome importPath(const std::filesystem::path& path, bool wholeList);
-    // Forgets the pending emptying once a file has carried it.
-    ReadOutcome imported(ReadOutcome outcome);
-
     store::WorkFolder folder_;
     framework::utilities& utilities_;
     ImportControls controls_;
     std::int64_t importbuffer_ = kDefaultImportBuffer;
-    // The files of the last batch import that went in and that failed, for its audit entry.
-    int batchImported_ = 0;
-    int batchFailed_ = 0;
+    NationalBatch batch_;
     std::chrono::milliseconds statusPause_{500};
-    bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
-    bool emptyPending_ = false;   // the next file imported empties the list first (CLEAR)
 };
 
 }  // namespace norvane::imports

@@ -1,110 +1,22 @@
 #include "imports/state_import.h"
 
-#include "audit/audit_log.h"
-
-#include <cmath>
 #include <thread>
 
-#include <fmt/format.h>
-
-#include "framework/clock.h"
 #include "framework/ports.h"
-#include "imports/file_stamp.h"
-#include "imports/import_figures.h"
 #include "imports/import_folder.h"
-#include "imports/state_rules.h"
 #include "imports/state_statistics.h"
-#include "platform/number_text.h"
+#include "imports/state_totals.h"
 #include "platform/text.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
 namespace {
 
-constexpr std::string_view kImportTitle = "Importing State DNC List File...Please Wait...";
-constexpr std::string_view kTotalsTitle = "Calculating State DNC totals...";
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// The status message for as long as the object lives.
-class StatusShown {
-  public:
-    explicit StatusShown(const std::string& text) { framework::ports().status->show(text); }
-    ~StatusShown() { framework::ports().status->clear(); }
-    StatusShown(const StatusShown&) = delete;
-    StatusShown& operator=(const StatusShown&) = delete;
-};
-
-// The progress window of one step, closed however the step ends.
-class ProgressShown {
-  public:
-    explicit ProgressShown(std::string_view title) { window().open(std::string(title)); }
-    ~ProgressShown() { window().close(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-    framework::ProgressWindow& window() { return *framework::ports().progress; }
-};
-
 std::string stateOf(const StateRow& row) {
     return std::string(platform::trim(row.state));
 }
 
-std::filesystem::path absoluteFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ec).lexically_normal();
-    return ec ? file : absolute;
-}
-
-Status recountShown(store::DataSession& session) {
-    ProgressShown shown(kTotalsTitle);
-    NORVANE_RETURN_IF_ERROR(recountStates(
-        session, [&](const std::string& state, std::int64_t done, std::int64_t total) {
-            shown.window().update(percentOf(done, total), "Processing State: " + state);
-        }));
-    shown.window().complete();
-    return Status::ok();
-}
-
 }  // namespace
-
-Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem::path& file) {
-    if (upper(std::string(platform::trim(code))) != "MA") return fileStamp(file);
-    const std::string stem = file.stem().string();
-    auto invalid = [&] {
-        return Status::invalid(fmt::format(
-            "{} cannot be imported for Massachusetts:\rthe name of a Massachusetts list must end "
-            "in the list's date as MMDDYYYY (for example MA_DNC_03152026.txt).\r\rNothing was "
-            "changed.",
-            file.filename().string()));
-    };
-    if (stem.size() < 8) return invalid();
-    const std::string digits = stem.substr(stem.size() - 8);
-    for (char c : digits)
-        if (c < '0' || c > '9') return invalid();
-    store::Date date{std::stoi(digits.substr(4, 4)), std::stoi(digits.substr(0, 2)),
-                     std::stoi(digits.substr(2, 2))};
-    if (date.year < 1 || !store::isValidDate(date)) return invalid();
-    return store::DateTime{date, 0, 0, 0};
-}
-
-Status checkStateFile(std::string_view code, const std::string& stateName,
-                      const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return Status::notFound(file.string() + " does not exist.");
-    if (!statePlan(code, file).readable())
-        return Status::invalid(fmt::format(
-            "{} cannot be imported for {}:\r{} lists are read from files ending in {}.\r\rNothing "
-            "was changed.",
-            file.filename().string(), stateName, stateName, readableExtensions(code)));
-    auto stamp = stateStamp(code, file);
-    if (!stamp.isOk()) return stamp.status();
-    return Status::ok();
-}
 
 StateImport::StateImport(store::WorkFolder folder, framework::utilities& utilities)
     : folder_(std::move(folder)), utilities_(utilities) {}
@@ -149,9 +61,9 @@ void StateImport::select(int row) {
 }
 
 bool StateImport::selectState(std::string_view code) {
-    const std::string wanted = upper(std::string(platform::trim(code)));
+    const std::string wanted = platform::upper(platform::trim(code));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (upper(stateOf(rows_[i])) == wanted) {
+        if (platform::upper(stateOf(rows_[i])) == wanted) {
             selected_ = static_cast<int>(i);
             return true;
         }
@@ -170,12 +82,12 @@ std::string StateImport::selectedName() const {
 }
 
 std::string StateImport::clearstateCaption() const {
-    return "Delete existing " + upper(selectedName()) + " records before import";
+    return "Delete existing " + platform::upper(selectedName()) + " records before import";
 }
 
 std::string StateImport::viewnumbersCaption() const {
     const StateRow* row = selectedRow();
-    return "View " + (row ? upper(stateOf(*row)) : std::string()) + " Numbers";
+    return "View " + (row ? platform::upper(stateOf(*row)) : std::string()) + " Numbers";
 }
 
 void StateImport::cleartableClick(bool checked) {
@@ -195,32 +107,11 @@ std::string StateImport::pickerTitle() const {
 }
 
 std::filesystem::path StateImport::pickerStartFolder() const {
-    std::error_code ec;
-    if (!controls_.txtImportPath.empty() &&
-        std::filesystem::is_directory(controls_.txtImportPath, ec))
-        return controls_.txtImportPath;
-    return std::filesystem::current_path(ec);
+    return imports::pickerStartFolder(controls_);
 }
 
 bool StateImport::fileChosen(const std::filesystem::path& file) {
-    const std::filesystem::path absolute = absoluteFile(file);
-    std::string folderText = importFolderText(absolute.parent_path());
-    if (Status stored = storeImportFolder(folder_.dataDir(), folderText); !stored.isOk()) {
-        utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                          framework::msgtype::kSysError);
-        return false;
-    }
-    controls_.txtImportPath = folderText;
-    controls_.Stdtextbox1 = absolute.filename().string();
-    folderPending_ = false;
-    return true;
-}
-
-void StateImport::fileNamed(const std::filesystem::path& file) {
-    const std::filesystem::path absolute = absoluteFile(file);
-    controls_.txtImportPath = importFolderText(absolute.parent_path());
-    controls_.Stdtextbox1 = absolute.filename().string();
-    folderPending_ = true;
+    return chooseImportFile(folder_.dataDir(), file, controls_, utilities_);
 }
 
 ImportButtonResult StateImport::importbutton() {
@@ -233,15 +124,13 @@ ImportButtonResult StateImport::importbutton() {
         return result;
     }
     {
-        StatusShown shown("Checking for valid filenames...");
+        framework::StatusShown shown("Checking for valid filenames...");
         if (statusPause_.count() > 0) std::this_thread::sleep_for(statusPause_);
     }
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fullPath, ec)) {
-        utilities_.msgbox(upper(controls_.Stdtextbox1) +
-                              " does not exist in the default NDNC path!\r\rPlease select "
-                              "another file...",
+        utilities_.msgbox(notInImportFolderMessage(controls_.Stdtextbox1),
                           framework::msgtype::kDataError);
         return result;
     }
@@ -255,56 +144,25 @@ ImportButtonResult StateImport::importbutton() {
         utilities_.msgbox(checked.message(), framework::msgtype::kDataError);
         return result;
     }
-    int answer = 0;
-    if (controls_.cleartable)
-        answer = utilities_.msgbox(
-            "You have indicated that you want to DELETE ALL records in the\rState DNC table "
-            "before importing the selected file.\rIf you proceed, all state data will be "
-            "deleted!\r\rAre you sure you want to continue?",
-            framework::msgtype::kBigQuestion);
-    else if (controls_.clearstate)
-        answer = utilities_.msgbox(
-            "You have indicated that you want to DELETE ALL " + upper(selectedName()) +
-                "\rrecords in the State DNC table before importing the selected file.\rIf you "
-                "proceed, all data for the selected state will be deleted!\r\rAre you sure you "
-                "want to continue?",
-            framework::msgtype::kBigQuestion);
-    else
-        answer = utilities_.msgbox(
-            "By not choosing to remove existing records before importing new data,\ryou run the "
-            "risk of importing duplicate records. While duplicate records\rwill not affect "
-            "scrubbing activities, it will affect record counts.\r\rAre you sure you want to "
-            "continue?",
-            framework::msgtype::kBiggerQuestion);
-    if (answer != framework::box::kAnswerYes) return result;
+    const StateClear clear = controls_.cleartable   ? StateClear::All
+                             : controls_.clearstate ? StateClear::State
+                                                    : StateClear::None;
+    if (!confirmStateImport(clear, selectedName(), utilities_)) return result;
 
-    auto entry =
-        audit::Operation::begin(folder_.dataDir(), "state import",
-                                {{"options",
-                                  {{"state", code},
-                                   {"clear_all", controls_.cleartable},
-                                   {"clear_state", controls_.clearstate}}},
-                                 {"inputs", audit::Json::array({audit::fileFacts(fullPath)})}});
-    if (!entry.isOk()) {
-        utilities_.msgbox(entry.status().message(), framework::msgtype::kSysError);
-        return result;
-    }
     setBusy(true);
-    StateImportOutcome outcome = doprocess(code, fullPath);
-    result.ran = outcome.imported;
-    const audit::Json counts = {{"added", outcome.stored},
-                                {"not_numbers", outcome.notNumbers},
-                                {"state_count", outcome.count}};
-    (void)(outcome.imported
-               ? entry->finish({{"counts", counts}})
-               : entry->fail("The state's file was not imported.", {{"counts", counts}}));
-    // A file named without the picker moves the import folder only once it is imported.
-    if (outcome.imported && folderPending_) {
-        if (Status stored = storeImportFolder(folder_.dataDir(), controls_.txtImportPath);
-            !stored.isOk())
-            utilities_.msgbox("The import folder cannot be stored:\r" + stored.message(),
-                              framework::msgtype::kSysError);
-        folderPending_ = false;
+    auto session = store::DataSession::open(folder_.dataDir());
+    auto outcome = session.isOk() ? importStateFile(**session, code, fullPath, clear)
+                                  : Result<StateImportOutcome>(session.status());
+    if (session.isOk()) session->reset();  // the tables are free again before the list is read
+    if (outcome.isOk()) {
+        result.ran = true;
+        if (const std::string note = stateImportNote(fullPath, *outcome); !note.empty())
+            utilities_.msgbox(note, framework::msgtype::kSysInfo);
+        reload();
+        // The recount leaves the list at its first row in name order.
+        selected_ = rows_.empty() ? -1 : 0;
+    } else {
+        showStateImportFailure(outcome.status(), utilities_);
     }
     controls_.Stdtextbox1.clear();
     controls_.cleartable = false;
@@ -313,111 +171,13 @@ ImportButtonResult StateImport::importbutton() {
     return result;
 }
 
-StateImportOutcome StateImport::doprocess(std::string_view code,
-                                          const std::filesystem::path& file) {
-    StateImportOutcome outcome;
-    auto fail = [&](const Status& why) {
-        utilities_.msgbox(fmt::format("{}\r{}\r\rThis file was not imported; the state lists are "
-                                      "as they were before it.",
-                                      file.string(), why.message()),
-                          framework::msgtype::kSysError);
-        return outcome;
-    };
-    auto session = store::DataSession::open(folder_.dataDir());
-    if (!session.isOk()) return fail(session.status());
-    store::DataSession& tables = **session;
-    auto list = tables.useTable("STATELIST");
-    if (!list.isOk()) return fail(list.status());
-    auto rows = stateRows(tables);
-    if (!rows.isOk()) return fail(rows.status());
-    const StateRow* row = nullptr;
-    for (const StateRow& candidate : *rows)
-        if (upper(stateOf(candidate)) == upper(std::string(platform::trim(code)))) row = &candidate;
-    if (!row) {
-        utilities_.msgbox(fmt::format("There is no state {} in the state list.", code),
-                          framework::msgtype::kDataError);
-        return outcome;
-    }
-    const std::string state = stateOf(*row);
-    const std::string name(platform::trim(row->name));
-    if (Status checked = checkStateFile(state, name, file); !checked.isOk()) {
-        utilities_.msgbox(checked.message(), framework::msgtype::kDataError);
-        return outcome;
-    }
-    const StatePlan plan = statePlan(state, file);
-    auto stamp = stateStamp(state, file);
-    if (!stamp.isOk()) return fail(stamp.status());
-
-    ProgressShown shown(kImportTitle);
-    framework::ports().status->show("Loading data...");
-    auto states = tables.useStates(store::OpenMode::Exclusive);
-    if (!states.isOk()) {
-        framework::ports().status->clear();
-        return fail(states.status());
-    }
-    Status done = [&]() -> Status {
-        NORVANE_RETURN_IF_ERROR(tables.begin());
-        NORVANE_RETURN_IF_ERROR((*list)->update(row->recno, "lastupdate", *stamp));
-        NORVANE_RETURN_IF_ERROR(
-            (*list)->update(row->recno, "nextupdate", framework::addDays(stamp->date, 90)));
-        if (controls_.cleartable) {
-            NORVANE_RETURN_IF_ERROR((*states)->zap());
-        } else if (controls_.clearstate) {
-            auto removed = (*states)->deleteState(state);
-            if (!removed.isOk()) return removed.status();
-        }
-        const std::string caption = "Importing State: " + state + " ";
-        auto read = readStateRows(
-            plan, file, [] { framework::ports().status->clear(); },
-            [&](std::int64_t rowsDone, std::int64_t total) {
-                const double percent = percentOf(rowsDone, total);
-                shown.window().update(percent,
-                                      caption + std::to_string(std::lround(percent)) + "%");
-            });
-        framework::ports().status->clear();
-        if (!read.isOk()) return read.status();
-        NORVANE_RETURN_IF_ERROR((*states)->appendNumbers(state, read->numbers));
-        outcome.stored = static_cast<std::int64_t>(read->numbers.size());
-        outcome.notNumbers = read->notNumbers;
-        shown.window().complete();
-        NORVANE_RETURN_IF_ERROR(recountShown(tables));
-        auto counts = (*states)->stateCounts();
-        if (!counts.isOk()) return counts.status();
-        auto found = counts->find(state);
-        outcome.count = found == counts->end() ? 0 : found->second;
-        return tables.commit();
-    }();
-    if (!done.isOk()) {
-        tables.rollback();
-        return fail(done);
-    }
-    outcome.imported = true;
-    if (outcome.notNumbers > 0)
-        utilities_.msgbox(fmt::format("{} {} of {} {} not stored: {} area code or number "
-                                      "holds characters other than digits.",
-                                      platform::groupedNumber(outcome.notNumbers),
-                                      platform::plural(outcome.notNumbers, "row", "rows"),
-                                      file.filename().string(),
-                                      platform::plural(outcome.notNumbers, "was", "were"),
-                                      platform::plural(outcome.notNumbers, "its", "their")),
-                          framework::msgtype::kSysInfo);
-    reload();
-    // The recount leaves the list at its first row in name order.
-    selected_ = rows_.empty() ? -1 : 0;
-    return outcome;
-}
-
 bool StateImport::dototals() {
     auto session = store::DataSession::open(folder_.dataDir());
-    Status done = session.isOk() ? Status::ok() : session.status();
-    if (done.isOk()) {
-        done = (*session)->begin();
-        if (done.isOk()) done = recountShown(**session);
-        if (done.isOk()) done = (*session)->commit();
-    }
+    Status done = session.isOk() ? recountStateTotals(**session)
+                                 : Status::error("The state totals cannot be calculated:\r" +
+                                                 session.status().message());
     if (!done.isOk()) {
-        utilities_.msgbox("The state totals cannot be calculated:\r" + done.message(),
-                          framework::msgtype::kSysError);
+        utilities_.msgbox(done.message(), framework::msgtype::kSysError);
         return false;
     }
     if (!rows_.empty()) {
@@ -428,18 +188,20 @@ bool StateImport::dototals() {
 }
 
 bool StateImport::chkcounts() {
-    Result<bool> agree = Status::error("");
-    {
-        StatusShown shown("Checking Statistic Totals...");
-        auto session = store::DataSession::open(folder_.dataDir());
-        agree = session.isOk() ? totalsAgree(**session) : Result<bool>(session.status());
-    }
-    if (!agree.isOk()) {
-        utilities_.msgbox("The state totals cannot be checked:\r" + agree.status().message(),
-                          framework::msgtype::kSysError);
+    auto session = store::DataSession::open(folder_.dataDir());
+    Result<bool> recounted =
+        session.isOk() ? checkStateTotals(**session)
+                       : Result<bool>(Status::error("The state totals cannot be checked:\r" +
+                                                    session.status().message()));
+    if (!recounted.isOk()) {
+        utilities_.msgbox(recounted.status().message(), framework::msgtype::kSysError);
         return false;
     }
-    return *agree || dototals();
+    if (*recounted && !rows_.empty()) {
+        reload();
+        selected_ = 0;
+    }
+    return true;
 }
 
 void StateImport::printbutton(const store::DateTime& now) {

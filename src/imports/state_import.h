@@ -1,8 +1,9 @@
 #pragma once
 // The logic of the screen import_sdnc_list, "Import State DNC Lists": one row per state with its
-// count and dates, and the import of one state's file at a time into STATEDNC. The screen (and
-// norvane-cli import-state) binds its controls to this object and calls it; everything the user
-// is told goes through the message box service, the progress window and the status message.
+// count and dates, and the import of one state's file at a time into STATEDNC. The screen binds
+// its controls to this object and calls it; the import itself is importStateFile
+// (state_file_import.h), which norvane-cli import-state calls as well. Everything the user is
+// told goes through the message box service, the progress window and the status message.
 //
 // A screen built on it:
 //   - on opening calls open() and shows rows() in its grid, with the current row selected();
@@ -13,10 +14,6 @@
 //     pickerStartFolder() and hands a chosen file to fileChosen();
 //   - importbutton calls importbutton(), the print button printbutton(), viewnumbersbutton
 //     opens the viewer over stateview().
-//
-// One import is one transaction over STATEDNC and STATELIST: the stamp, the clearing, the new
-// numbers and the recount are committed together, so a failure or a crash part-way leaves both
-// tables as they were.
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +24,9 @@
 
 #include "framework/ports.h"
 #include "framework/utilities.h"
+#include "imports/import_folder.h"
 #include "imports/national_import.h"
+#include "imports/state_file_import.h"
 #include "imports/state_list.h"
 #include "imports/state_view.h"
 #include "platform/text.h"
@@ -42,23 +41,11 @@ inline constexpr std::string_view kStatePickerCsvPattern = "*.csv *.CSV";
 inline constexpr std::string_view kStatePickerPrompt = "Import File:";
 inline constexpr std::string_view kStatePickerConfirm = "Select";
 
-enum class StateClear { None, All, State };
-
-struct StateImportControls {
-    std::string txtImportPath;  // the import folder, shown only
-    std::string Stdtextbox1;    // the file name
+struct StateImportControls : ImportFileBoxes {
     bool cleartable = false;
     bool clearstate = false;
     bool cleartableEnabled = true;
     bool clearstateEnabled = true;
-};
-
-// What one import stored.
-struct StateImportOutcome {
-    bool imported = false;
-    std::int64_t stored = 0;      // records added
-    std::int64_t notNumbers = 0;  // rows the rule accepted that are not three and seven digits
-    std::int64_t count = 0;       // the state's count afterwards
 };
 
 class StateImport {
@@ -95,18 +82,13 @@ class StateImport {
     // A chosen file: its folder becomes the import folder, stored at once in SYSTEM dncpath, and
     // its name goes into the file name box. False, after a message, when it cannot be stored.
     bool fileChosen(const std::filesystem::path& file);
-    // A file named without the picker (the command line): its folder and name go into the boxes,
-    // and the folder is stored in SYSTEM dncpath only once the file has been imported.
-    void fileNamed(const std::filesystem::path& file);
 
     // The import button: checks the file name and the file, asks the question the options call
-    // for, and runs doprocess for the selected state; then empties the file name box and
-    // unchecks cleartable.
+    // for, and imports the file for the selected state (importStateFile, then its note); then
+    // empties the file name box and unchecks cleartable. After an import the list is read anew
+    // and its first row in name order is selected.
     ImportButtonResult importbutton();
 
-    // Imports `file` for the state `code` by the options as they stand, then recounts every
-    // state, all in one transaction (see above). Shows its own messages.
-    StateImportOutcome doprocess(std::string_view code, const std::filesystem::path& file);
     // Recounts every state in a transaction of its own; false after a message.
     bool dototals();
     // Recounts when the stored records and the sum of the counts disagree.
@@ -134,19 +116,6 @@ class StateImport {
     std::vector<StateRow> rows_;
     int selected_ = -1;
     std::chrono::milliseconds statusPause_{500};
-    bool folderPending_ = false;  // the import folder still to be stored (see fileNamed)
 };
-
-// The last-update stamp of a state's file: its last-modified date and time; for "MA" the date
-// that the last eight characters of the file's name without extension give as MMDDYYYY, at
-// midnight. Status::invalid when a Massachusetts name does not end in a valid date.
-Result<store::DateTime> stateStamp(std::string_view code, const std::filesystem::path& file);
-
-// What keeps a file from being imported for a state before anything changes: a file that is not
-// there, a kind of file the state's rule cannot read (an Indiana file that is not TXT, CSV or DBF,
-// a Tennessee file that is not TXT), a Massachusetts name without its date. The message names the
-// file and the state (`stateName`).
-Status checkStateFile(std::string_view code, const std::string& stateName,
-                      const std::filesystem::path& file);
 
 }  // namespace norvane::imports

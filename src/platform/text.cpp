@@ -11,6 +11,11 @@ std::string_view trimLeft(std::string_view text, std::string_view blanks) {
 }
 
 std::string_view trimRight(std::string_view text, std::string_view blanks) {
+    // One blank character, as nearly every caller has, without the search of a set.
+    if (blanks.size() == 1) {
+        while (!text.empty() && text.back() == blanks[0]) text.remove_suffix(1);
+        return text;
+    }
     const std::size_t last = text.find_last_not_of(blanks);
     return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }

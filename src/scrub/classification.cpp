@@ -84,21 +84,21 @@ Result<std::unique_ptr<ClassificationLists>> ClassificationLists::open(
 }
 
 void ClassificationLists::readArea(int areacode) {
-    areasRead_[areacode] = true;
+    std::lock_guard lock(reading_);
+    if (areasRead_[areacode].load(std::memory_order_relaxed)) return;  // read meanwhile
     auto area = national_.area(areacode);
     if (area.isOk())
         areas_[areacode] = *area;
     else if (failure_.isOk())
         failure_ = area.status();
+    areasRead_[areacode].store(true, std::memory_order_release);
 }
 
-bool ClassificationLists::state(std::uint64_t number) const {
-    ++probes_;
+bool ClassificationLists::inState(std::uint64_t number) const {
     return state_->contains(number);
 }
 
-bool ClassificationLists::company(std::uint64_t number) const {
-    ++probes_;
+bool ClassificationLists::inCompany(std::uint64_t number) const {
     return !company_.empty() && std::binary_search(company_.begin(), company_.end(), number);
 }
 
@@ -194,36 +194,57 @@ PhoneResult classifyphone(std::string_view value, ClassificationLists& lists) {
 void classifyphones(std::span<const std::string_view> values, std::span<PhoneResult> results,
                     ClassificationLists& lists) {
     // In batches: the forms and the cheap tests first, then the national probes back to back so
-    // that their reads of the bitmaps (one cache miss each) overlap, then the rest.
+    // that their reads of the bitmaps (one cache miss each) overlap, then the rest. The probes
+    // are counted here and added to the lists' count once, so that threads share no counter
+    // per probe.
     constexpr std::size_t kBatch = 64;
     ValueForm forms[kBatch];
     std::uint8_t probe[kBatch];
     std::uint8_t held[kBatch];
     std::uint8_t inState[kBatch];
+    std::uint64_t count = 0;
     for (std::size_t begin = 0; begin < values.size(); begin += kBatch) {
         const std::size_t n = std::min(kBatch, values.size() - begin);
         std::size_t probes = 0;
         for (std::size_t i = 0; i < n; ++i) {
             forms[i] = formOf(values[begin + i]);
-            results[begin + i] = forms[i].result;
-            if (forms[i].number && !settledBeforeNational(forms[i], results[begin + i], lists))
-                probe[probes++] = static_cast<std::uint8_t>(i);
+            PhoneResult& result = results[begin + i];
+            result = forms[i].result;
+            if (!forms[i].number) continue;
+            ++count;
+            if (!lists.nationalArea(forms[i].areacode)) {
+                result.code = code::kInvalidArea;
+                continue;
+            }
+            ++count;
+            if (lists.noSell_[forms[i].areacode]) {
+                result.code = code::kNoSellZone;
+                continue;
+            }
+            probe[probes++] = static_cast<std::uint8_t>(i);
         }
         for (std::size_t p = 0; p < probes; ++p)
-            held[p] = lists.national(forms[probe[p]].areacode, forms[probe[p]].phone);
+            held[p] = lists.inNational(forms[probe[p]].areacode, forms[probe[p]].phone);
         // The state probes of the numbers the national list does not hold, back to back too.
         for (std::size_t p = 0; p < probes; ++p)
-            inState[p] = !held[p] && lists.state(forms[probe[p]].full);
+            inState[p] = !held[p] && lists.inState(forms[probe[p]].full);
         for (std::size_t p = 0; p < probes; ++p) {
             PhoneResult& result = results[begin + probe[p]];
-            if (held[p])
+            ++count;
+            if (held[p]) {
                 result.code = code::kNational;
-            else if (inState[p])
+                continue;
+            }
+            ++count;
+            if (inState[p]) {
                 result.code = code::kState;
-            else if (lists.company(forms[probe[p]].full))
-                result.code = code::kCompany;
+                continue;
+            }
+            ++count;
+            if (lists.inCompany(forms[probe[p]].full)) result.code = code::kCompany;
         }
     }
+    lists.countProbes(count);
 }
 
 Result<bool> dolookup(std::string_view key, store::TableAccess& table, std::string_view tag,

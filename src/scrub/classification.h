@@ -7,8 +7,10 @@
 // The first test that succeeds gives the code.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -53,46 +55,68 @@ struct PhoneResult {
 // national table's bitmaps (read per area code on first use), the no-sell flags of ACSTATS and
 // the numbers of STATEDNC and COMPDATA, held in memory so each probe is one look-up. Records
 // marked deleted take part only when the session's environment shows them.
+//
+// Several threads may classify against the same lists at once: an area code's bitmap is read
+// once, by the first thread that needs it, while the others wait for it.
 class ClassificationLists {
   public:
     static Result<std::unique_ptr<ClassificationLists>> open(store::DataSession& session);
 
     bool nationalHasArea(int areacode) {
-        ++probes_;
+        countProbes(1);
         return nationalArea(areacode) != nullptr;
     }
     bool noSellZone(int areacode) {
-        ++probes_;
+        countProbes(1);
         return noSell_[areacode];
     }
     bool national(int areacode, std::uint32_t phone) {
-        ++probes_;
-        const store::AreaBits* area = nationalArea(areacode);
-        return area && area->test(phone);
+        countProbes(1);
+        return inNational(areacode, phone);
     }
-    bool state(std::uint64_t number) const;
-    bool company(std::uint64_t number) const;
+    bool state(std::uint64_t number) const {
+        countProbes(1);
+        return inState(number);
+    }
+    bool company(std::uint64_t number) const {
+        countProbes(1);
+        return inCompany(number);
+    }
 
     // Index probes made so far (for the bound of five a value).
-    std::uint64_t probes() const { return probes_; }
+    std::uint64_t probes() const { return probes_.load(std::memory_order_relaxed); }
     // A failure met while reading the national table during probes (the probe then answers no).
+    // Read it once the threads that classify have finished.
     const Status& failure() const { return failure_; }
 
   private:
+    friend void classifyphones(std::span<const std::string_view> values,
+                               std::span<PhoneResult> results, ClassificationLists& lists);
+
     explicit ClassificationLists(store::NationalTable& national) : national_(national) {}
+    void countProbes(std::uint64_t count) const {
+        probes_.fetch_add(count, std::memory_order_relaxed);
+    }
     const store::AreaBits* nationalArea(int areacode) {
-        if (!areasRead_[areacode]) readArea(areacode);
+        if (!areasRead_[areacode].load(std::memory_order_acquire)) readArea(areacode);
         return areas_[areacode];
     }
+    bool inNational(int areacode, std::uint32_t phone) {
+        const store::AreaBits* area = nationalArea(areacode);
+        return area && area->test(phone);
+    }
+    bool inState(std::uint64_t number) const;
+    bool inCompany(std::uint64_t number) const;
     void readArea(int areacode);
 
     store::NationalTable& national_;
     std::array<const store::AreaBits*, 1000> areas_{};
-    std::array<bool, 1000> areasRead_{};
+    std::array<std::atomic<bool>, 1000> areasRead_{};
+    std::mutex reading_;  // held while an area code's bitmap is read
     std::array<bool, 1000> noSell_{};
     std::unique_ptr<store::StateNumberSet> state_;
     std::vector<std::uint64_t> company_;  // sorted ten-digit numbers
-    mutable std::uint64_t probes_ = 0;
+    mutable std::atomic<std::uint64_t> probes_ = 0;
     Status failure_;
 };
 
@@ -102,6 +126,7 @@ PhoneResult classifyphone(std::string_view value, ClassificationLists& lists);
 std::optional<std::uint64_t> tenDigitNumber(std::string_view value);
 // classifyphone of every value into `results` (as long as `values`), the same results and probes;
 // the national probes of neighbouring values are made together, which overlaps their memory reads.
+// Several threads may call it at once over the same lists, each with values of its own.
 void classifyphones(std::span<const std::string_view> values, std::span<PhoneResult> results,
                     ClassificationLists& lists);
 

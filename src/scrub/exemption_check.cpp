@@ -82,23 +82,23 @@ Result<std::unique_ptr<ExemptionCheck>> ExemptionCheck::open(store::DataSession&
 }
 
 std::future<Result<std::unique_ptr<ExemptionCheck>>> ExemptionCheck::openInBackground(
-    const std::filesystem::path& dataDir, const std::filesystem::path& workFolder,
+    const store::DataSession& session, const std::filesystem::path& workFolder,
     const store::Date& day) {
     return std::async(std::launch::async,
-                      [dataDir, workFolder, day]() -> Result<std::unique_ptr<ExemptionCheck>> {
-                          // The limits first: a file that cannot be read fails the run before any
-                          // reading.
-                          auto limits = exemptions::readLimits(workFolder, {});
-                          auto session = store::DataSession::open(dataDir);
-                          if (!session.isOk()) return session.status();
+                      [address = session.address(), dataDir = session.dataDir(), workFolder,
+                       day]() -> Result<std::unique_ptr<ExemptionCheck>> {
+                          auto own = store::DataSession::openAt(address, dataDir);
+                          if (!own.isOk()) return own.status();
                           constexpr int kParts = 4;
-                          auto set = exemptions::ExemptionSet::loadInParts(dataDir, kParts);
+                          auto set =
+                              exemptions::ExemptionSet::loadInParts(address, dataDir, kParts);
                           if (!set.isOk()) return set.status();
                           if (set->empty())
                               return std::unique_ptr<ExemptionCheck>(new ExemptionCheck(
                                   std::move(*set), exemptions::ExemptionLimits{}, day));
+                          auto limits = exemptions::readLimits(workFolder, {});
                           if (!limits.isOk()) return limits.status();
-                          return open(**session, std::move(*set), std::move(*limits), day);
+                          return open(**own, std::move(*set), std::move(*limits), day);
                       });
 }
 

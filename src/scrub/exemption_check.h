@@ -49,10 +49,10 @@ class ExemptionCheck {
                                                         exemptions::ExemptionSet set,
                                                         exemptions::ExemptionLimits limits,
                                                         const store::Date& day);
-    // open() on a thread of its own, through sessions of its own on the data folder `dataDir`
+    // open() on a thread of its own, through sessions of its own on the store of `session`
     // (EXEMPTS read in parts at once): what is committed there is what counts.
     static std::future<Result<std::unique_ptr<ExemptionCheck>>> openInBackground(
-        const std::filesystem::path& dataDir, const std::filesystem::path& workFolder,
+        const store::DataSession& session, const std::filesystem::path& workFolder,
         const store::Date& day);
 
     bool empty() const { return count_ == 0; }

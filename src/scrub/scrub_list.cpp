@@ -129,6 +129,12 @@ void ScrubList::setHoursCells(const CallingHoursCells* cells) {
         if (column.kind == Kind::Hours && cells) column.width = cells->width(column.part);
 }
 
+void ScrubList::reserve(std::size_t rows) {
+    sources_.reserve(rows);
+    results_.reserve(rows * scrubbedSources_.size());
+    deleted_.reserve(rows);
+}
+
 void ScrubList::copyRecord(std::size_t row) {
     sources_.push_back(static_cast<std::uint32_t>(row));
     results_.resize(results_.size() + scrubbedSources_.size(), 0);
@@ -191,7 +197,17 @@ std::vector<std::size_t> ScrubList::outputColumns(OutputOption option) const {
 }
 
 ScrubListRows::ScrubListRows(const ScrubList& list, std::vector<std::size_t> columns)
-    : list_(list), columns_(std::move(columns)), count_(list.visibleRowCount()) {}
+    : list_(list), columns_(std::move(columns)), count_(list.visibleRowCount()) {
+    visible_.reserve(count_);
+    for (std::size_t row = 0; row < list.rowCount(); ++row)
+        if (!list.isDeleted(row)) visible_.push_back(static_cast<std::uint32_t>(row));
+}
+
+void ScrubListRows::rowAt(std::size_t index, formats::OutputRowView& row) const {
+    const std::size_t record = visible_[index];
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = list_.value(record, columns_[i]);
+}
 
 std::vector<formats::OutputColumn> ScrubListRows::outputColumns() const {
     std::vector<formats::OutputColumn> out;

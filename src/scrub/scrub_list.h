@@ -85,6 +85,8 @@ class ScrubList {
 
     // Appends a record for the record `row` of importfile, its codes blank.
     void copyRecord(std::size_t row);
+    // Room for `rows` records.
+    void reserve(std::size_t rows);
     std::size_t rowCount() const { return sources_.size(); }
     // The record's row in importfile.
     std::size_t sourceRow(std::size_t row) const { return sources_[row]; }
@@ -99,6 +101,8 @@ class ScrubList {
     void blank(std::size_t row, std::size_t scrubbed);
     bool flagged(std::size_t row, std::size_t scrubbed) const;
 
+    // Different records may be changed (setResult, blank, markDeleted) by different threads at
+    // once.
     bool isDeleted(std::size_t row) const { return deleted_[row] != 0; }
     void markDeleted(std::size_t row) { deleted_[row] = 1; }
     std::size_t visibleRowCount() const;
@@ -138,10 +142,14 @@ class ScrubListRows final : public formats::RowSource {
     Result<bool> next(formats::OutputRow& row) override;
     // The values stay in the scrub list and its call list while the rows are written.
     Result<bool> nextViews(formats::OutputRowView& row) override;
+    // Any row by its position among those written, from several threads at once.
+    bool indexed() const override { return true; }
+    void rowAt(std::size_t index, formats::OutputRowView& row) const override;
 
   private:
     const ScrubList& list_;
     std::vector<std::size_t> columns_;
+    std::vector<std::uint32_t> visible_;  // the records not marked deleted, in order
     std::size_t count_ = 0;
     std::size_t next_ = 0;
 };

@@ -29,9 +29,14 @@ class RunProgress {
     void pass(std::string caption, std::size_t total) {
         caption_ = std::move(caption);
         total_ = total;
+        // A list of a few thousand records shows every one; a longer list a thousand steps.
+        stride_ = std::max<std::size_t>(1, total / kSteps);
+        sinceShown_ = 0;
     }
     // Record n of the pass's total.
     void at(std::size_t n) {
+        if (++sinceShown_ < stride_ && n != total_) return;
+        sinceShown_ = 0;
         window_.update(total_ == 0 ? 100.0 : double(n) * 100.0 / double(total_), caption_);
     }
     void complete() { window_.complete(); }
@@ -41,11 +46,36 @@ class RunProgress {
     }
 
   private:
+    static constexpr std::size_t kSteps = 1000;
     framework::ProgressWindow& window_;
     std::string caption_;
     std::size_t total_ = 0;
+    std::size_t stride_ = 1;
+    std::size_t sinceShown_ = 0;
     bool open_ = true;
 };
+
+constexpr std::size_t kBlockRows = 16384;
+constexpr std::size_t kWaveBlocks = 16;
+constexpr unsigned kRunThreads = 8;
+
+// Calls work(block, begin, end) for the records [begin, end) of each block of kBlockRows of
+// `total`, on several threads, a wave of blocks at a time; after each wave this thread moves the
+// progress window over the wave's records as a walk record by record would, counting from
+// `first` (0 or 1). A block's records are its own: the passes write only those.
+template <class Work>
+void acrossRecords(RunProgress& progress, std::size_t total, std::size_t first, Work work) {
+    const std::size_t blocks = (total + kBlockRows - 1) / kBlockRows;
+    for (std::size_t wave = 0; wave < blocks; wave += kWaveBlocks) {
+        const std::size_t count = std::min(kWaveBlocks, blocks - wave);
+        platform::forEachIndex(count, kRunThreads, [&](std::size_t i) {
+            const std::size_t block = wave + i;
+            work(block, block * kBlockRows, std::min(total, (block + 1) * kBlockRows));
+        });
+        const std::size_t end = std::min(total, (wave + count) * kBlockRows);
+        for (std::size_t row = wave * kBlockRows; row < end; ++row) progress.at(row + first);
+    }
+}
 
 Status failed(Status status) {
     framework::utilities().msgbox(status.message(), framework::msgtype::kProcessError);
@@ -171,8 +201,8 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     auto lists = ClassificationLists::open(session);
     if (!lists.isOk()) return failed(lists.status());
     // The exemptions are read beside the copy and the classification, and applied after them.
-    auto pendingExempt = ExemptionCheck::openInBackground(
-        session.dataDir(), session.dataDir().parent_path(), now.date);
+    auto pendingExempt =
+        ExemptionCheck::openInBackground(session, session.dataDir().parent_path(), now.date);
     int stateColumn = -1;
     if (!platform::trim(settings.stateField).empty()) {
         stateColumn = importfile.columnIndex(platform::trim(settings.stateField));
@@ -197,6 +227,7 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // Step 6: the copy pass, counting records from 1.
     const std::size_t visible = importfile.visibleRowCount();
     progress.pass("Creating Temporary Scrub File...", visible);
+    scrubList.reserve(visible);
     std::size_t n = 0;
     for (std::size_t row = 0; row < importfile.rowCount(); ++row) {
         if (importfile.isDeleted(row)) continue;
@@ -205,55 +236,53 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     }
     progress.complete();
 
-    // Step 7: the classification pass, a run of records at a time so that the national probes
-    // of neighbouring values overlap; from here on records count from 0.
+    // Step 7: the classification pass, a block of records on each of several threads, and within
+    // a block the national probes of neighbouring values made together; from here on records
+    // count from 0.
     const std::size_t total = scrubList.rowCount();
     progress.pass("Processing...", total);
-    constexpr std::size_t kRun = 1024;
-    std::vector<std::string_view> values(kRun * scrubbed);
-    std::vector<PhoneResult> results(values.size());
-    // The values the national or a state list flags, which an exemption may clear: by record
-    // and field.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;
-    for (std::size_t begin = 0; begin < total; begin += kRun) {
-        const std::size_t end = std::min(total, begin + kRun);
+    // The values the national or a state list flags, which an exemption may clear: by block, the
+    // record and field of each.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> listed(
+        (total + kBlockRows - 1) / kBlockRows);
+    acrossRecords(progress, total, 0, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::vector<std::string_view> values((end - begin) * scrubbed);
+        std::vector<PhoneResult> results(values.size());
         std::size_t count = 0;
-        for (std::size_t row = begin; row < end; ++row) {
-            progress.at(row);
+        for (std::size_t row = begin; row < end; ++row)
             for (std::size_t field = 0; field < scrubbed; ++field)
                 values[count++] = scrubList.scrubbedValue(row, field);
-        }
-        classifyphones(std::span(values).first(count), std::span(results).first(count), **lists);
+        classifyphones(values, results, **lists);
         count = 0;
         for (std::size_t row = begin; row < end; ++row)
             for (std::size_t field = 0; field < scrubbed; ++field) {
                 const PhoneResult& result = results[count++];
                 scrubList.setResult(row, field, result);
                 if (result.code == code::kNational || result.code == code::kState)
-                    listed.emplace_back(std::uint32_t(row), std::uint32_t(field));
+                    listed[block].emplace_back(std::uint32_t(row), std::uint32_t(field));
             }
-    }
+    });
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
+    // The exemptions, read meanwhile, applied to the listed values of each block.
     auto exempt = pendingExempt.get();
     if (!exempt.isOk()) return failed(exempt.status());
-    if (!(*exempt)->empty()) {
-        // The listed values through the exemptions, a run at a time.
-        std::vector<std::string_view> states(stateColumn >= 0 ? values.size() : 0);
-        for (std::size_t begin = 0; begin < listed.size(); begin += values.size()) {
-            const std::size_t count = std::min(values.size(), listed.size() - begin);
-            for (std::size_t k = 0; k < count; ++k) {
-                const auto [row, field] = listed[begin + k];
+    if (!(*exempt)->empty())
+        platform::forEachIndex(listed.size(), kRunThreads, [&](std::size_t block) {
+            const auto& cells = listed[block];
+            std::vector<std::string_view> values(cells.size());
+            std::vector<PhoneResult> results(cells.size());
+            std::vector<std::string_view> states(stateColumn >= 0 ? cells.size() : 0);
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const auto [row, field] = cells[k];
                 values[k] = scrubList.scrubbedValue(row, field);
                 results[k] = PhoneResult{scrubList.code(row, field), false};
                 if (stateColumn >= 0)
                     states[k] = importfile.value(scrubList.sourceRow(row), stateColumn);
             }
-            (*exempt)->apply(std::span(values).first(count), std::span(results).first(count),
-                             std::span(states).first(stateColumn >= 0 ? count : 0), **lists);
-            for (std::size_t k = 0; k < count; ++k)
-                scrubList.setResult(listed[begin + k].first, listed[begin + k].second, results[k]);
-        }
-    }
+            (*exempt)->apply(values, results, states, **lists);
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                scrubList.setResult(cells[k].first, cells[k].second, results[k]);
+        });
     progress.complete();
 
     // "Add calling hours": the cells of every value, before any is blanked for the output.
@@ -275,15 +304,21 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     if (ReportRow* row = repttable.find(rectype::kOutputFile))
         row->desc = "Output File:" + outcome.outputFile.string();
 
-    // Step 9: the statistics pass, over every record before any is dropped.
+    // Step 9: the statistics pass, over every record before any is dropped: each block counted
+    // apart, the counts added in block order.
     progress.pass("Gathering Statistics...", total);
+    std::vector<ScrubStatistics> blockStatistics((total + kBlockRows - 1) / kBlockRows);
+    acrossRecords(progress, total, 0, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        ScrubStatistics& statistics = blockStatistics[block];
+        for (std::size_t row = begin; row < end; ++row) {
+            statistics.countRecord();
+            for (std::size_t field = 0; field < scrubbed; ++field)
+                statistics.countValue(scrubList.scrubbedValue(row, field),
+                                      scrubList.code(row, field));
+        }
+    });
     ScrubStatistics statistics;
-    for (std::size_t row = 0; row < total; ++row) {
-        progress.at(row);
-        statistics.countRecord();
-        for (std::size_t field = 0; field < scrubbed; ++field)
-            statistics.countValue(scrubList.scrubbedValue(row, field), scrubList.code(row, field));
-    }
+    for (const ScrubStatistics& block : blockStatistics) statistics.add(block);
     statistics.addTo(repttable);
     if (hoursCells) hoursCells->addTo(repttable);
 
@@ -293,21 +328,22 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
                   : option == OutputOption::InvalidWithCodes ? "Cleaning Output List..."
                                                              : "Removing Blank Records...",
                   total);
-    for (std::size_t row = 0; row < total; ++row) {
-        progress.at(row);
-        bool anything = false;
-        for (std::size_t field = 0; field < scrubbed; ++field) {
-            const bool flagged = scrubList.flagged(row, field);
-            const bool drop = option == OutputOption::ValidOnly          ? flagged
-                              : option == OutputOption::InvalidWithCodes ? !flagged
-                                                                         : false;
-            if (drop)
-                scrubList.blank(row, field);
-            else if (flagged || !isBlankText(scrubList.scrubbedValue(row, field)))
-                anything = true;
+    acrossRecords(progress, total, 0, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row) {
+            bool anything = false;
+            for (std::size_t field = 0; field < scrubbed; ++field) {
+                const bool flagged = scrubList.flagged(row, field);
+                const bool drop = option == OutputOption::ValidOnly          ? flagged
+                                  : option == OutputOption::InvalidWithCodes ? !flagged
+                                                                             : false;
+                if (drop)
+                    scrubList.blank(row, field);
+                else if (flagged || !isBlankText(scrubList.scrubbedValue(row, field)))
+                    anything = true;
+            }
+            if (!anything) scrubList.markDeleted(row);
         }
-        if (!anything) scrubList.markDeleted(row);
-    }
+    });
     // Step 11.
     progress.complete();
     progress.close();
@@ -319,8 +355,12 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     if (refused) return plan.status();
     if (!plan.isOk())
         return failed(Status::error(plan.status().message() + "\r\r" + std::string(kNotWritten)));
-    if (Status written = formats::writeOutput(*plan, outcome.outputFile, rows); !written.isOk())
+    platform::FileDigest digest;
+    if (Status written = formats::writeOutput(*plan, outcome.outputFile, rows, &digest);
+        !written.isOk())
         return failed(Status::error(written.message() + "\r\r" + std::string(kNotWritten)));
+    outcome.outputSha256 = digest.sha256;
+    outcome.outputSize = digest.size;
     outcome.recordsWritten = rows.rowCount();
     outcome.formatChanges = plan->changes;
 
@@ -417,7 +457,14 @@ Result<ScrubOutcome> doscrub(store::DataSession& session, const WorkTable& impor
         return outcome;
     }
     outcome->auditEntry = entry->number();
-    audit::Json output = audit::fileFacts(outcome->outputFile);
+    // The output's hash was taken while it was written where its format allows; else the file is
+    // read for it.
+    audit::Json output =
+        outcome->outputSha256.empty()
+            ? audit::fileFacts(outcome->outputFile)
+            : audit::Json{{"path", outcome->outputFile.lexically_normal().string()},
+                          {"size", outcome->outputSize},
+                          {"sha256", outcome->outputSha256}};
     outcome->outputSha256 = output.value("sha256", "");
     audit::Json counts = audit::Json::object();
     for (const ReportRow* row : repttable.inReportOrder())

@@ -86,8 +86,9 @@ struct ScrubOutcome {
     std::size_t recordsWritten = 0;
     std::vector<std::string> formatChanges;  // what the format changed, in words
     bool listsUpToDate = true;
-    std::int64_t auditEntry = 0;  // the number of the run's entry in the audit log
-    std::string outputSha256;     // the output file's SHA-256, as the entry records it
+    std::int64_t auditEntry = 0;   // the number of the run's entry in the audit log
+    std::string outputSha256;      // the output file's SHA-256, as the entry records it
+    std::uint64_t outputSize = 0;  // its size in bytes
 };
 
 // The lines the statistics report ends with: the run's audit entry and the output's SHA-256.

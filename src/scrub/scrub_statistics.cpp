@@ -83,6 +83,27 @@ void ScrubStatistics::countValue(std::string_view value, std::string_view code) 
     }
 }
 
+void ScrubStatistics::add(const ScrubStatistics& later) {
+    const StatisticsCounts& more = later.counts_;
+    counts_.records += more.records;
+    counts_.blank += more.blank;
+    counts_.examined += more.examined;
+    counts_.valid += more.valid;
+    counts_.national += more.national;
+    counts_.noSell += more.noSell;
+    counts_.state += more.state;
+    counts_.company += more.company;
+    counts_.business += more.business;
+    counts_.consent += more.consent;
+    counts_.incomplete += more.incomplete;
+    counts_.unknown += more.unknown;
+    counts_.invalidArea += more.invalidArea;
+    for (int area : later.missingOrder_) {
+        if (missing_[area] == 0) missingOrder_.push_back(area);
+        missing_[area] += later.missing_[area];
+    }
+}
+
 void ScrubStatistics::addTo(ReportTable& table) const {
     const std::pair<std::string_view, std::int64_t> counters[] = {
         {rectype::kTotalRecords, counts_.records},

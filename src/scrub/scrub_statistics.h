@@ -46,6 +46,10 @@ class ScrubStatistics {
     // else counted by its code. An "*INVAC" value counts under the area code of its ten digits.
     void countValue(std::string_view value, std::string_view code);
 
+    // Adds the counts of `later`, gathered over the records after these: the missing area codes
+    // keep the order they were first met in over both.
+    void add(const ScrubStatistics& later);
+
     const StatisticsCounts& counts() const { return counts_; }
     // The "*INVAC" count of an area code, and the area codes in the order first met.
     std::int64_t missingCount(int areacode) const { return missing_[areacode]; }

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
+#include "framework/resource_files.h"
+#include "imports/state_list.h"
 #include "platform/table_lock.h"
 #include "platform/version_record.h"
+#include "shell/compliance_alerts.h"
 #include "shell/shipped_files.h"
 #include "shell/status_messages.h"
 #include "shell/structure_check.h"
@@ -71,6 +75,19 @@ bool runStructureCheck(StartupState& state, framework::utilities& utilities,
     // An upgrade put a new container in place: hold that one.
     if (usable) (void)holdPresence(state.folder.dataDir());
     return usable;
+}
+
+bool runStartupChecks(StartupState& state, framework::utilities& utilities,
+                      const StartupChecks& checks) {
+    if (checks.structure && !runStructureCheck(state, utilities)) return false;
+    if (Status seeded = imports::stateupdate(state.folder.dataDir()); !seeded.isOk())
+        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
+                         framework::msgtype::kSysError);
+    if (checks.alerts)
+        raiseComplianceAlerts(state.folder.dataDir(), checks.now.value_or(framework::clock().now()),
+                              *checks.alerts,
+                              registryAddress(framework::resourceFile("maker.ini")));
+    return true;
 }
 
 const std::filesystem::path& programExecutable() {

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "framework/utilities.h"
 #include "platform/status.h"
 #include "store/environment.h"
 #include "store/memory_limits.h"
 #include "store/upgrade.h"
+#include "store/value.h"
 #include "store/work_folder.h"
 
 namespace norvane::shell {
@@ -56,6 +58,25 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 // the start-up's hold on the data folder moves to the new one.
 bool runStructureCheck(StartupState& state, framework::utilities& utilities,
                        const store::UpgradeOptions& options = {});
+
+// What the start-up checks after its screenless steps (runStartupChecks).
+struct StartupChecks {
+    // The structure check: every start of the desktop program and every command that opens the
+    // data.
+    bool structure = true;
+    // The compliance alerts (national list, subscription, state lists, exemptions), shown through
+    // these utilities at `now` (else the clock's moment when they run); none when null (the
+    // command line raises them by a command of their own).
+    framework::utilities* alerts = nullptr;
+    std::optional<store::DateTime> now;
+};
+
+// The start-up sequence after runStartupCore, in this order: the structure check when asked for;
+// the default states of the state list (stateupdate; a failure is shown and the start goes on);
+// the compliance alerts when asked for. False when the program (or the command) must end because
+// the structure check refused the data (its message has been shown): the later steps do not run.
+bool runStartupChecks(StartupState& state, framework::utilities& utilities,
+                      const StartupChecks& checks);
 
 // The program's file version, as the version file records it.
 std::string programFileVersion();

@@ -16,6 +16,23 @@ std::filesystem::path containerFile(const std::filesystem::path& dataDir) {
 
 Result<std::unique_ptr<DataSession>> DataSession::open(const std::filesystem::path& dataDir,
                                                        Environment environment) {
+    return openAt(storeAddress(), dataDir, environment);
+}
+
+Result<std::unique_ptr<DataSession>> DataSession::openAt(const StoreAddress& address,
+                                                         const std::filesystem::path& dataDir,
+                                                         Environment environment) {
+    if (address.engine == Engine::PostgreSql) {
+        auto connection = internal::openPostgres(address.conninfo);
+        if (!connection.isOk()) return connection.status();
+        auto present = (*connection)->hasTable("norvane", "tables");
+        if (!present.isOk()) return present.status();
+        if (!*present)
+            return Status::notFound(
+                fmt::format("The database {} holds no tables yet.", address.conninfo));
+        return std::unique_ptr<DataSession>(
+            new DataSession(dataDir, address, std::move(*connection), environment));
+    }
     // The container is the connection's main database, so that a commit over several table
     // files is atomic across them (SQLite keeps a super-journal beside the main database; with
     // an in-memory main database each file would commit on its own).
@@ -24,15 +41,18 @@ Result<std::unique_ptr<DataSession>> DataSession::open(const std::filesystem::pa
     if (!std::filesystem::is_regular_file(container, ec))
         return Status::notFound(
             fmt::format("The data folder {} holds no database.", dataDir.string()));
-    auto connection = sqlite::Connection::open(container.string(), false);
+    auto connection = internal::openSqlite(container.string(), false);
     if (!connection.isOk()) return connection.status();
-    return std::unique_ptr<DataSession>(new DataSession(
-        dataDir, std::make_unique<Connection>(std::move(*connection)), environment));
+    return std::unique_ptr<DataSession>(
+        new DataSession(dataDir, address, std::move(*connection), environment));
 }
 
-DataSession::DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
-                         Environment environment)
-    : dataDir_(std::move(dataDir)), connection_(std::move(connection)), environment_(environment) {}
+DataSession::DataSession(std::filesystem::path dataDir, StoreAddress address,
+                         std::unique_ptr<Connection> connection, Environment environment)
+    : dataDir_(std::move(dataDir)),
+      address_(std::move(address)),
+      connection_(std::move(connection)),
+      environment_(environment) {}
 
 Connection& internal::connectionOf(DataSession& session) {
     return *session.connection_;
@@ -59,19 +79,33 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
     auto file = tableFile(dataDir_, def->name);
     if (auto it = tables_.find(def->name); it != tables_.end()) {
         OpenTable& open = it->second;
-        if (mode == OpenMode::Exclusive && open.lock.mode() != platform::LockMode::Exclusive) {
+        if (mode == OpenMode::Exclusive && !connection_->isPostgres() &&
+            open.lock.mode() != platform::LockMode::Exclusive) {
             auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
             if (!lock.isOk()) return lock.status();
             open.lock = std::move(*lock);
         }
         return &open;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return Status::notFound(fmt::format("The table {} is missing from the data folder {}.",
-                                            def->name, dataDir_.string()));
-    auto lock = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
-    if (!lock.isOk()) return lock.status();
+    platform::TableLock lock;
+    if (connection_->isPostgres()) {
+        // Seats share the tables of a server: each transaction sees its own snapshot, and the
+        // work that needs the database to itself holds the whole of it (see repair.h).
+        Status present = connection_->attach(file, def->name);
+        if (!present.isOk())
+            return present.code() == Status::Code::NotFound
+                       ? Status::notFound(
+                             fmt::format("The table {} is missing from the database.", def->name))
+                       : present;
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            return Status::notFound(fmt::format("The table {} is missing from the data folder {}.",
+                                                def->name, dataDir_.string()));
+        auto held = platform::TableLock::acquire(file, std::string(def->name), lockMode, this);
+        if (!held.isOk()) return held.status();
+        lock = std::move(*held);
+    }
     Status attached = connection_->attach(file, def->name);
     if (!attached.isOk())
         return Status::io(
@@ -79,7 +113,7 @@ Result<DataSession::OpenTable*> DataSession::openTable(std::string_view name, Op
 
     OpenTable open;
     open.def = def;
-    open.lock = std::move(*lock);
+    open.lock = std::move(lock);
     if (def == &dncdataTable())
         open.access = std::make_unique<NationalTable>(*connection_);
     else if (def == &statedncTable())
@@ -149,6 +183,7 @@ Result<platform::TableLock> DataSession::holdExclusive(std::string_view table) {
     auto open = openTable(table, OpenMode::Shared);
     if (!open.isOk()) return open.status();
     const std::string name((*open)->def->name);
+    if (connection_->isPostgres()) return platform::TableLock();
     return platform::TableLock::acquire(tableFile(dataDir_, name), name,
                                         platform::LockMode::Exclusive, this);
 }
@@ -189,7 +224,7 @@ Status DataSession::closeAll() {
 }
 
 Status DataSession::begin() {
-    return connection_->exec("BEGIN");
+    return connection_->begin();
 }
 
 Status DataSession::commit() {

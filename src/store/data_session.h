@@ -19,6 +19,7 @@
 #include "store/environment.h"
 #include "store/national_table.h"
 #include "store/state_table.h"
+#include "store/store_address.h"
 #include "store/table.h"
 
 namespace norvane::store {
@@ -39,8 +40,15 @@ std::filesystem::path containerFile(const std::filesystem::path& dataDir);
 
 class DataSession {
   public:
+    // Opens a session on the store of the process's address (see store_address.h).
     static Result<std::unique_ptr<DataSession>> open(const std::filesystem::path& dataDir,
                                                      Environment environment = screenEnvironment());
+    // Opens a session on the store at an explicit address (a move between two stores has both
+    // open); for SQLite the tables are the files of `dataDir`.
+    static Result<std::unique_ptr<DataSession>> openAt(
+        const StoreAddress& address, const std::filesystem::path& dataDir,
+        Environment environment = screenEnvironment());
+    const StoreAddress& address() const { return address_; }
     ~DataSession();
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -89,11 +97,12 @@ class DataSession {
 
     friend Connection& internal::connectionOf(DataSession& session);
 
-    DataSession(std::filesystem::path dataDir, std::unique_ptr<Connection> connection,
-                Environment environment);
+    DataSession(std::filesystem::path dataDir, StoreAddress address,
+                std::unique_ptr<Connection> connection, Environment environment);
     Result<OpenTable*> openTable(std::string_view table, OpenMode mode);
 
     std::filesystem::path dataDir_;
+    StoreAddress address_;
     std::unique_ptr<Connection> connection_;
     Environment environment_;
     std::map<std::string, OpenTable, std::less<>> tables_;

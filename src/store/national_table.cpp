@@ -31,8 +31,14 @@ constexpr std::int64_t kRunIds = 1'000'000;
 // An append of more numbers than this at once writes blocks without tracking the numbers.
 constexpr std::size_t kBulkAppend = 4096;
 
-constexpr std::string_view kCreateDelta =
-    "CREATE TABLE IF NOT EXISTS \"DNCDATA\".delta (id INTEGER PRIMARY KEY, changes BLOB NOT NULL);";
+// The table of change runs, on the connection's engine (PostgreSQL keys are 64 bits wide).
+std::string createDelta(const Connection& connection) {
+    return connection.isPostgres()
+               ? "CREATE TABLE IF NOT EXISTS \"DNCDATA\".delta (id bigint PRIMARY "
+                 "KEY, changes bytea NOT NULL);"
+               : "CREATE TABLE IF NOT EXISTS \"DNCDATA\".delta (id INTEGER "
+                 "PRIMARY KEY, changes BLOB NOT NULL);";
+}
 
 std::int64_t deltaLimit(std::uint32_t storedBlocks) {
     return std::max<std::int64_t>(1, std::popcount(storedBlocks)) * kDeltaPerBlock;
@@ -79,6 +85,14 @@ const TableDef& NationalTable::def() const {
 }
 
 Status NationalTable::create(Connection& connection) {
+    if (connection.isPostgres())
+        return connection.exec(
+            "CREATE SCHEMA IF NOT EXISTS \"DNCDATA\";"
+            "CREATE TABLE \"DNCDATA\".areas (areacode integer PRIMARY KEY, live bigint NOT NULL, "
+            "deleted bigint NOT NULL);"
+            "CREATE TABLE \"DNCDATA\".blocks (id integer PRIMARY KEY, bits bytea NOT NULL);"
+            "CREATE TABLE \"DNCDATA\".extra (number bigint PRIMARY KEY, copies integer NOT NULL);"
+            "CREATE TABLE \"DNCDATA\".delta (id bigint PRIMARY KEY, changes bytea NOT NULL);");
     return connection.exec(
         "CREATE TABLE \"DNCDATA\".areas (areacode INTEGER PRIMARY KEY, live INTEGER NOT NULL, "
         "deleted INTEGER NOT NULL);"
@@ -89,12 +103,9 @@ Status NationalTable::create(Connection& connection) {
 
 Result<bool> NationalTable::hasDeltaTable() {
     if (deltaTable_ == DeltaTable::Unknown) {
-        auto stmt = connection_.prepare(
-            "SELECT 1 FROM \"DNCDATA\".sqlite_master WHERE type = 'table' AND name = 'delta'");
-        if (!stmt.isOk()) return stmt.status();
-        auto row = stmt->step();
-        if (!row.isOk()) return row.status();
-        deltaTable_ = *row ? DeltaTable::Present : DeltaTable::Missing;
+        auto present = connection_.hasTable("DNCDATA", "delta");
+        if (!present.isOk()) return present.status();
+        deltaTable_ = *present ? DeltaTable::Present : DeltaTable::Missing;
     }
     return deltaTable_ == DeltaTable::Present;
 }
@@ -458,7 +469,8 @@ Status NationalTable::flushArea(int areacode, AreaBits& bits) {
         NORVANE_RETURN_IF_ERROR(drop->run());
     } else {
         auto put = connection_.prepare(
-            "INSERT OR REPLACE INTO \"DNCDATA\".areas (areacode, live, deleted) VALUES (?, ?, ?)");
+            "INSERT INTO \"DNCDATA\".areas (areacode, live, deleted) VALUES (?, ?, ?) ON CONFLICT "
+            "(areacode) DO UPDATE SET live = excluded.live, deleted = excluded.deleted");
         if (!put.isOk()) return put.status();
         put->bind(1, std::int64_t{areacode}).bind(2, bits.live_).bind(3, bits.deleted_);
         NORVANE_RETURN_IF_ERROR(put->run());
@@ -472,7 +484,7 @@ Status NationalTable::writeDelta(int areacode, AreaBits& bits, std::vector<std::
     auto hasDelta = hasDeltaTable();
     if (!hasDelta.isOk()) return hasDelta.status();
     if (!*hasDelta) {
-        NORVANE_RETURN_IF_ERROR(connection_.exec(kCreateDelta));
+        NORVANE_RETURN_IF_ERROR(connection_.exec(createDelta(connection_)));
         deltaTable_ = DeltaTable::Present;
     }
     const std::int64_t base = std::int64_t{areacode} * kRunIds;
@@ -502,12 +514,16 @@ Status NationalTable::writeDelta(int areacode, AreaBits& bits, std::vector<std::
 }
 
 Status NationalTable::writeBlocks(int areacode, AreaBits& bits) {
-    auto put =
-        connection_.prepare("INSERT OR REPLACE INTO \"DNCDATA\".blocks (id, bits) VALUES (?, ?)");
+    auto put = connection_.prepare(
+        "INSERT INTO \"DNCDATA\".blocks (id, bits) VALUES (?, ?) ON CONFLICT (id) "
+        "DO UPDATE SET bits = excluded.bits");
     auto drop = connection_.prepare("DELETE FROM \"DNCDATA\".blocks WHERE id = ?");
     if (!put.isOk()) return put.status();
     if (!drop.isOk()) return drop.status();
     const std::uint32_t differ = bits.dirtyBlocks_ | bits.deltaBlocks_;
+    // On PostgreSQL the changed blocks go out and come back in one COPY.
+    const bool copy = connection_.isPostgres();
+    std::vector<std::string> copied;
     std::string stored;
     for (int block = 0; block < AreaBits::kBlocks; ++block) {
         if (!(differ & (1u << block))) continue;
@@ -517,16 +533,33 @@ Status NationalTable::writeBlocks(int areacode, AreaBits& bits) {
             pool_.release(words);
             words = nullptr;
         }
-        if (words) {
+        if (words && !copy) {
             encodeBlock(words, stored);
             put->bind(1, id).bindBlob(2, stored.data(), stored.size());
             NORVANE_RETURN_IF_ERROR(put->run());
-            bits.storedBlocks_ |= 1u << block;
         } else {
             drop->bind(1, id);
             NORVANE_RETURN_IF_ERROR(drop->run());
-            bits.storedBlocks_ &= ~(1u << block);
         }
+        if (words && copy) {
+            encodeBlock(words, stored);
+            copied.push_back(std::to_string(id));
+            copied.push_back(stored);
+        }
+        if (words)
+            bits.storedBlocks_ |= 1u << block;
+        else
+            bits.storedBlocks_ &= ~(1u << block);
+    }
+    if (!copied.empty()) {
+        std::vector<Connection::BulkValue> values;
+        values.reserve(copied.size());
+        for (std::size_t i = 0; i < copied.size(); i += 2) {
+            values.push_back({std::stoll(copied[i]), {}, false});
+            values.push_back({0, copied[i + 1], true});
+        }
+        const std::string_view columns[] = {"id", "bits"};
+        NORVANE_RETURN_IF_ERROR(connection_.bulkLoad("DNCDATA", "blocks", columns, values));
     }
     if (bits.deltaRuns_ > 0) {
         auto clear = connection_.prepare("DELETE FROM \"DNCDATA\".delta WHERE id BETWEEN ? AND ?");
@@ -559,7 +592,7 @@ Status NationalTable::inOneTransaction(const std::function<Status()>& write) {
     // writes (of many area codes, perhaps) become one transaction instead of one each; when
     // it fails, memory forgets what the file did not take.
     if (connection_.inTransaction()) return write();
-    auto transaction = sqlite::Transaction::begin(connection_);
+    auto transaction = Transaction::begin(connection_);
     if (!transaction.isOk()) return transaction.status();
     Status status = write();
     if (status.isOk()) status = (*transaction)->commit();
@@ -686,7 +719,7 @@ Result<bool> NationalTable::hasKey(std::string_view tag, std::string_view key,
 Status NationalTable::zap() {
     discard();
     return connection_.execAtomically(
-        std::string(kCreateDelta) +
+        createDelta(connection_) +
         "DELETE FROM \"DNCDATA\".areas; DELETE FROM \"DNCDATA\".blocks; DELETE FROM "
         "\"DNCDATA\".extra; DELETE FROM \"DNCDATA\".delta;");
 }
@@ -794,7 +827,7 @@ Status NationalTable::unload(int areacode) {
 namespace {
 
 // Every area code that any part of the table's storage mentions.
-Result<std::vector<int>> storedAreacodes(sqlite::Connection& connection, bool withDelta) {
+Result<std::vector<int>> storedAreacodes(Connection& connection, bool withDelta) {
     std::string sql =
         "SELECT areacode FROM \"DNCDATA\".areas UNION SELECT id / 10 FROM \"DNCDATA\".blocks "
         "UNION SELECT number / 10000000 FROM \"DNCDATA\".extra";
@@ -827,8 +860,8 @@ Status NationalTable::rebuildKeys() {
             // Blocks whose area code has lost its row are read again too.
             if (!loadedOrNull(areacode)) {
                 auto keep = connection_.prepare(
-                    "INSERT OR IGNORE INTO \"DNCDATA\".areas (areacode, live, deleted) VALUES (?, "
-                    "0, 0)");
+                    "INSERT INTO \"DNCDATA\".areas (areacode, live, deleted) VALUES (?, 0, 0) ON "
+                    "CONFLICT DO NOTHING");
                 if (!keep.isOk()) return keep.status();
                 keep->bind(1, std::int64_t{areacode});
                 NORVANE_RETURN_IF_ERROR(keep->run());
@@ -867,13 +900,9 @@ Result<NationalTable::Check> NationalTable::check() {
     NORVANE_RETURN_IF_ERROR(flush());
     Check result;
     for (const char* part : {"areas", "blocks", "extra"}) {
-        auto stmt = connection_.prepare(
-            "SELECT 1 FROM \"DNCDATA\".sqlite_master WHERE type = 'table' AND name = ?");
-        if (!stmt.isOk()) return stmt.status();
-        stmt->bind(1, std::string_view(part));
-        auto row = stmt->step();
-        if (!row.isOk()) return row.status();
-        if (!*row) result.damage.push_back(fmt::format("the part \"{}\" is missing", part));
+        auto present = connection_.hasTable("DNCDATA", part);
+        if (!present.isOk()) return present.status();
+        if (!*present) result.damage.push_back(fmt::format("the part \"{}\" is missing", part));
     }
     if (!result.damage.empty()) return result;
     auto hasDelta = hasDeltaTable();

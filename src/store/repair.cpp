@@ -52,7 +52,7 @@ class Findings {
 };
 
 // The first column of each row of a query.
-Result<std::vector<std::string>> texts(sqlite::Connection& connection, const std::string& sql,
+Result<std::vector<std::string>> texts(Connection& connection, const std::string& sql,
                                        std::string_view parameter = {}) {
     auto stmt = connection.prepare(sql);
     if (!stmt.isOk()) return stmt.status();
@@ -68,15 +68,14 @@ Result<std::vector<std::string>> texts(sqlite::Connection& connection, const std
 }
 
 // "ok", or what SQLite's integrity check of one database found.
-Result<std::vector<std::string>> integrity(sqlite::Connection& connection,
-                                           std::string_view schema) {
+Result<std::vector<std::string>> integrity(Connection& connection, std::string_view schema) {
     auto rows = texts(connection, fmt::format("PRAGMA \"{}\".integrity_check(20)", schema));
     if (!rows.isOk()) return rows.status();
     if (rows->size() == 1 && rows->front() == "ok") rows->clear();
     return rows;
 }
 
-void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings& findings) {
+void checkSqlTable(Connection& connection, const TableDef& def, Findings& findings) {
     auto stmt = connection.prepare(fmt::format(
         "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}')", def.name));
     if (!stmt.isOk()) {
@@ -144,16 +143,16 @@ void checkSqlTable(sqlite::Connection& connection, const TableDef& def, Findings
 // The state list's storage (runs of numbers per state, and the per-area-code form a scrub
 // probes): its two tables are there and every run decodes. A file still kept as rows of the
 // state list's fields is checked as a table of records.
-void checkStates(sqlite::Connection& connection, const fs::path& dataDir, Findings& findings) {
-    auto tables = connection.prepare(
-        "SELECT count(*) FROM \"STATEDNC\".sqlite_master WHERE type = 'table' AND name IN "
-        "('runs', 'areas')");
-    if (!tables.isOk()) {
-        findings.problem(tables.status().message());
-        return;
+void checkStates(Connection& connection, const fs::path& dataDir, Findings& findings) {
+    std::int64_t present = 0;
+    for (const char* part : {"runs", "areas"}) {
+        auto held = connection.hasTable("STATEDNC", part);
+        if (!held.isOk()) {
+            findings.problem(held.status().message());
+            return;
+        }
+        present += *held ? 1 : 0;
     }
-    auto row = tables->step();
-    const std::int64_t present = row.isOk() && *row ? tables->columnInt(0) : 0;
     if (present == 0) {
         checkSqlTable(connection, statedncTable(), findings);
         return;
@@ -199,7 +198,7 @@ std::optional<std::map<int, std::int64_t>> checkNational(Connection& connection,
     return counted;
 }
 
-void checkAcstats(sqlite::Connection& connection, const std::map<int, std::int64_t>& national,
+void checkAcstats(Connection& connection, const std::map<int, std::int64_t>& national,
                   Findings& findings) {
     auto stmt = connection.prepare(
         "SELECT areacode, sum(count), count(*) FROM \"ACSTATS\".\"ACSTATS\" WHERE _deleted = 0 "
@@ -272,15 +271,15 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
     if (!fs::is_regular_file(container, ec)) {
         findings.problem("the container file is missing");
     } else {
-        auto connection = sqlite::Connection::open(container.string(), false);
+        auto connection = internal::openSqlite(container.string(), false);
         auto names = connection.isOk()
-                         ? texts(*connection, "SELECT name FROM tables ORDER BY position")
+                         ? texts(**connection, "SELECT name FROM tables ORDER BY position")
                          : Result<std::vector<std::string>>(connection.status());
         if (!names.isOk()) {
             findings.problem("it cannot be read: " + names.status().message());
         } else {
             registered = *names;
-            auto damage = integrity(*connection, "main");
+            auto damage = integrity(**connection, "main");
             if (damage.isOk())
                 for (const auto& line : *damage) findings.problem(line);
             for (const TableDef* def : allTables())
@@ -296,9 +295,9 @@ Result<Validation> validateDatabase(const fs::path& dataDir) {
         if (findings.problems() == 0) findings.fine("OK");
     }
 
-    auto opened = sqlite::Connection::open(":memory:");
+    auto opened = internal::openSqlite(":memory:");
     if (!opened.isOk()) return opened.status();
-    auto connection = std::make_unique<Connection>(std::move(*opened));
+    auto connection = std::move(*opened);
     std::map<int, std::int64_t> national;
     bool acstatsReadable = false, nationalReadable = false;
     for (const TableDef* def : allTables()) {

@@ -95,6 +95,13 @@ const TableDef& StateTable::def() const {
 }
 
 Status StateTable::create(Connection& connection) {
+    if (connection.isPostgres())
+        return connection.exec(
+            "CREATE SCHEMA IF NOT EXISTS \"STATEDNC\";"
+            "CREATE TABLE \"STATEDNC\".runs (id bigint PRIMARY KEY, state text COLLATE \"C\" NOT "
+            "NULL, numbers bytea NOT NULL);"
+            "CREATE TABLE \"STATEDNC\".areas (areacode integer PRIMARY KEY, phones bytea NOT "
+            "NULL);");
     // Large pages: the table is a few BLOBs of hundreds of kilobytes, read whole. (An existing
     // file keeps its page size.)
     return connection.exec(
@@ -105,13 +112,7 @@ Status StateTable::create(Connection& connection) {
 }
 
 Result<bool> StateTable::hasTable(std::string_view name) {
-    auto stmt = connection_.prepare(
-        "SELECT 1 FROM \"STATEDNC\".sqlite_master WHERE type = 'table' AND name = ?");
-    if (!stmt.isOk()) return stmt.status();
-    stmt->bind(1, name);
-    auto row = stmt->step();
-    if (!row.isOk()) return row.status();
-    return *row;
+    return connection_.hasTable("STATEDNC", name);
 }
 
 // A table file that holds STATEDNC as one row per record (as the first builds kept it) is
@@ -150,7 +151,7 @@ Status StateTable::convertRows() {
         return connection_.exec("DROP TABLE \"STATEDNC\".\"STATEDNC\"");
     }();
     if (!done.isOk()) {
-        (void)connection_.exec("ROLLBACK TO state_rows; RELEASE state_rows");
+        (void)connection_.exec("ROLLBACK TO SAVEPOINT state_rows; RELEASE SAVEPOINT state_rows");
         return done;
     }
     return connection_.exec("RELEASE state_rows");
@@ -202,7 +203,8 @@ Status StateTable::writeRun(std::int64_t id, const std::string& state,
     std::string bytes;
     packNumbers(numbers, bytes);
     auto stmt = connection_.prepare(
-        "INSERT OR REPLACE INTO \"STATEDNC\".runs (id, state, numbers) VALUES (?, ?, ?)");
+        "INSERT INTO \"STATEDNC\".runs (id, state, numbers) VALUES (?, ?, ?) ON CONFLICT (id) DO "
+        "UPDATE SET state = excluded.state, numbers = excluded.numbers");
     if (!stmt.isOk()) return stmt.status();
     stmt->bind(1, id).bind(2, state).bindBlob(3, bytes.data(), bytes.size());
     return stmt->run();

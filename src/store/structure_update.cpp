@@ -117,8 +117,7 @@ struct StoredColumn {
     std::optional<FieldShape> added;  // added by this update
 };
 
-Result<std::vector<StoredColumn>> storedColumns(sqlite::Connection& connection,
-                                                std::string_view table) {
+Result<std::vector<StoredColumn>> storedColumns(Connection& connection, std::string_view table) {
     auto stmt = connection.prepare(fmt::format(
         "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}') ORDER BY cid",
         table));
@@ -137,8 +136,9 @@ Result<std::vector<StoredColumn>> storedColumns(sqlite::Connection& connection,
 
 Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
                    const std::vector<const DescribedField*>& rows, StructureUpdate& update) {
-    auto connection = sqlite::Connection::open(":memory:");
-    if (!connection.isOk()) return connection.status();
+    auto opened = internal::openSqlite(":memory:");
+    if (!opened.isOk()) return opened.status();
+    auto& connection = *opened;
     NORVANE_RETURN_IF_ERROR(connection->attach(tableFile(dataDir, def.name), def.name));
     auto columns = storedColumns(*connection, def.name);
     if (!columns.isOk()) return columns.status();
@@ -225,7 +225,8 @@ Status updateTable(const std::filesystem::path& dataDir, const TableDef& def,
         bool there = std::find(indexes.begin(), indexes.end(), index.tag) != indexes.end();
         if (!changes.empty() && there)
             sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";", def.name, index.tag);
-        if (!changes.empty() || !there) sql += internal::indexStatement(def, index) + ";";
+        if (!changes.empty() || !there)
+            sql += internal::indexStatement(*connection, def, index) + ";";
     }
     if (!sql.empty()) {
         Status changed = connection->execAtomically(sql);

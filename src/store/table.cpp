@@ -39,8 +39,8 @@ const char* typeName(FieldType type) {
 }  // namespace
 
 struct SqlTable::Prepared {
-    std::optional<sqlite::Statement> append;
-    std::optional<sqlite::Statement> readMany;
+    std::optional<Statement> append;
+    std::optional<Statement> readMany;
 };
 
 SqlTable::SqlTable(Connection& connection, const TableDef& def)
@@ -54,34 +54,53 @@ std::string SqlTable::qualified() const {
 
 Status SqlTable::create(Connection& connection, const TableDef& def) {
     std::string sql = fmt::format(
-        "CREATE TABLE \"{0}\".\"{0}\" (_recno INTEGER PRIMARY KEY, _deleted INTEGER NOT NULL "
-        "DEFAULT 0",
-        def.name);
+        "{1}CREATE TABLE \"{0}\".\"{0}\" (_recno {2}, _deleted INTEGER NOT NULL DEFAULT 0",
+        def.name,
+        connection.isPostgres() ? fmt::format("CREATE SCHEMA IF NOT EXISTS \"{}\";", def.name) : "",
+        internal::recnoDeclaration(connection));
     for (const auto& field : def.fields)
-        sql += fmt::format(", \"{}\" {}", field.name, columnDeclaration(fieldShape(field)));
+        sql +=
+            fmt::format(", \"{}\" {}", field.name, internal::columnDeclaration(connection, field));
     sql += ");";
-    for (const auto& index : def.indexes) sql += internal::indexStatement(def, index) + ";";
+    for (const auto& index : def.indexes)
+        sql += internal::indexStatement(connection, def, index) + ";";
     return connection.exec(sql);
 }
 
-std::string internal::indexStatement(const TableDef& def, const IndexDef& index) {
-    return fmt::format("CREATE {}INDEX \"{}\".\"{}\" ON \"{}\" ({})",
-                       index.kind == IndexKind::Candidate ? "UNIQUE " : "", def.name, index.tag,
-                       def.name, index.keyExpression);
+std::string internal::indexStatement(const Connection& connection, const TableDef& def,
+                                     const IndexDef& index, bool ifNotExists) {
+    const char* unique = index.kind == IndexKind::Candidate ? "UNIQUE " : "";
+    const char* guard = ifNotExists ? "IF NOT EXISTS " : "";
+    // SQLite names the index in the table's file; PostgreSQL puts it in the table's schema.
+    if (connection.isPostgres())
+        return fmt::format("CREATE {}INDEX {}\"{}\" ON \"{}\".\"{}\" (({}))", unique, guard,
+                           index.tag, def.name, def.name, index.keyExpression);
+    return fmt::format("CREATE {}INDEX {}\"{}\".\"{}\" ON \"{}\" ({})", unique, guard, def.name,
+                       index.tag, def.name, index.keyExpression);
+}
+
+// After records left the end of the table for good, the next record takes the number after the
+// last one kept, as SQLite's record numbers do.
+Status SqlTable::restartNumbers() {
+    if (!connection_.isPostgres()) return Status::ok();
+    return connection_.exec(fmt::format(
+        "SELECT setval(pg_get_serial_sequence('{0}', '_recno'), coalesce(max(_recno), 0) + 1, "
+        "false) FROM {0}",
+        qualified()));
 }
 
 Status SqlTable::rebuildIndexes() {
     std::string sql;
     for (const auto& index : def_.indexes)
         sql += fmt::format("DROP INDEX IF EXISTS \"{}\".\"{}\";{};", def_.name, index.tag,
-                           internal::indexStatement(def_, index));
+                           internal::indexStatement(connection_, def_, index));
     return connection_.execAtomically(sql);
 }
 
 namespace {
 
-Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
-                 const FieldDef& field, const Value& value) {
+Status bindValue(std::string_view table, Statement& stmt, int parameter, const FieldDef& field,
+                 const Value& value) {
     auto wrongType = [&] {
         return Status::invalid(fmt::format("Field {} of table {} takes a {} value.", field.name,
                                            table, typeName(field.type)));
@@ -139,7 +158,7 @@ Status bindValue(std::string_view table, sqlite::Statement& stmt, int parameter,
     return wrongType();
 }
 
-Value readValue(const sqlite::Statement& stmt, int column, const FieldDef& field) {
+Value readValue(const Statement& stmt, int column, const FieldDef& field) {
     switch (field.type) {
         case FieldType::Character:
         case FieldType::Memo:
@@ -156,7 +175,7 @@ Value readValue(const sqlite::Statement& stmt, int column, const FieldDef& field
     return std::string();
 }
 
-Record readRecord(const TableDef& def, const sqlite::Statement& stmt) {
+Record readRecord(const TableDef& def, const Statement& stmt) {
     Record record;
     record.recno = stmt.columnInt(0);
     record.deleted = stmt.columnInt(1) != 0;
@@ -200,7 +219,7 @@ Status SqlTable::append(const std::vector<Value>& values) {
 }
 
 Status SqlTable::scan(const ScanOptions& options, const std::function<bool(const Record&)>& visit) {
-    std::string where = options.includeDeleted ? "1" : "_deleted = 0";
+    std::string where = options.includeDeleted ? "1 = 1" : "_deleted = 0";
     std::string order = "_recno";
     if (!options.orderTag.empty()) {
         const IndexDef* index = def_.index(options.orderTag);
@@ -310,9 +329,7 @@ Status SqlTable::dropIndexes() {
 Status SqlTable::createIndexes() {
     std::string sql;
     for (const auto& index : def_.indexes)
-        sql += fmt::format("CREATE {}INDEX IF NOT EXISTS \"{}\".\"{}\" ON \"{}\" ({});",
-                           index.kind == IndexKind::Candidate ? "UNIQUE " : "", def_.name,
-                           index.tag, def_.name, index.keyExpression);
+        sql += internal::indexStatement(connection_, def_, index, true) + ";";
     // Each index is a sort of the whole table: spread over the cores it takes a fraction of the
     // time.
     return connection_.execSortingInParallel(sql, platform::workerCount(SIZE_MAX, 8));
@@ -382,7 +399,8 @@ Result<std::int64_t> SqlTable::recordCount() {
 }
 
 Status SqlTable::zap() {
-    return connection_.exec(fmt::format("DELETE FROM {}", qualified()));
+    NORVANE_RETURN_IF_ERROR(connection_.exec(fmt::format("DELETE FROM {}", qualified())));
+    return restartNumbers();
 }
 
 Status SqlTable::pack() {
@@ -394,20 +412,29 @@ Status SqlTable::packAndRebuildIndexes() {
 }
 
 Status SqlTable::packRecords(bool reindex) {
-    NORVANE_RETURN_IF_ERROR(connection_.exec("SAVEPOINT norvane_pack"));
+    // A pack is one unit: a savepoint inside the caller's transaction, or (on PostgreSQL, where
+    // a savepoint needs one) a transaction of its own.
+    const bool own = connection_.isPostgres() && !connection_.inTransaction();
+    NORVANE_RETURN_IF_ERROR(own ? connection_.begin() : connection_.exec("SAVEPOINT norvane_pack"));
     Status packed = renumber(reindex);
     if (!packed.isOk()) {
-        (void)connection_.exec("ROLLBACK TO norvane_pack");
-        (void)connection_.exec("RELEASE norvane_pack");
+        if (own) {
+            connection_.rollback();
+        } else {
+            (void)connection_.exec("ROLLBACK TO SAVEPOINT norvane_pack");
+            (void)connection_.exec("RELEASE SAVEPOINT norvane_pack");
+        }
         return packed;
     }
-    NORVANE_RETURN_IF_ERROR(connection_.exec("RELEASE norvane_pack"));
+    NORVANE_RETURN_IF_ERROR(own ? connection_.commit()
+                                : connection_.exec("RELEASE SAVEPOINT norvane_pack"));
     return connection_.vacuum(def_.name);
 }
 
 Status SqlTable::renumber(bool reindex) {
     NORVANE_RETURN_IF_ERROR(
         connection_.exec(fmt::format("DELETE FROM {} WHERE _deleted <> 0", qualified())));
+    NORVANE_RETURN_IF_ERROR(restartNumbers());
     // Record numbers run from 1 without gaps after a pack, as they did before any deletion.
     bool gapless = false;
     {
@@ -428,6 +455,16 @@ Status SqlTable::renumber(bool reindex) {
         std::string fields;
         for (const auto& field : def_.fields)
             fields += fmt::format("{}\"{}\"", fields.empty() ? "" : ", ", field.name);
+        if (connection_.isPostgres()) {
+            NORVANE_RETURN_IF_ERROR(connection_.exec(fmt::format(
+                "CREATE TEMP TABLE norvane_pack AS SELECT _recno AS norvane_old, {1} FROM {0};"
+                "DELETE FROM {0};"
+                "SELECT setval(pg_get_serial_sequence('{0}', '_recno'), 1, false);"
+                "INSERT INTO {0} ({1}) SELECT {1} FROM pg_temp.norvane_pack ORDER BY norvane_old;"
+                "DROP TABLE pg_temp.norvane_pack;",
+                qualified(), fields)));
+            return createIndexes();
+        }
         NORVANE_RETURN_IF_ERROR(connection_.exec(fmt::format(
             "CREATE TEMP TABLE norvane_pack (norvane_old INTEGER PRIMARY KEY, {1});"
             "INSERT INTO temp.norvane_pack SELECT _recno, {1} FROM {0};"
@@ -518,7 +555,8 @@ Result<std::optional<std::int64_t>> SqlTable::seekPrefix(std::string_view tag,
     }
     // Every key that begins with the prefix lies in [prefix, prefix + 0xFF): a range the index
     // answers without reading the keys past it.
-    std::string bound = stored + '\xFF';
+    // (PostgreSQL holds only valid UTF-8 text: the last character there, U+10FFFF, ends the range.)
+    std::string bound = stored + (connection_.isPostgres() ? "\xF4\x8F\xBF\xBF" : "\xFF");
     auto stmt = connection_.prepare(fmt::format(
         "SELECT _recno FROM {0} WHERE ({1}) >= ?1 AND ({1}) < ?2 {2} ORDER BY {1}, _recno LIMIT 1",
         qualified(), index->keyExpression, includeDeleted ? "" : "AND _deleted = 0"));

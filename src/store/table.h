@@ -140,6 +140,7 @@ class SqlTable final : public TableAccess {
     std::string qualified() const;
     Status packRecords(bool reindex);
     Status renumber(bool reindex);
+    Status restartNumbers();
 
     Connection& connection_;
     const TableDef& def_;

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "platform/secret_box.h"
+#include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "platform/text.h"
 #include "store/audit_log.h"
@@ -257,7 +258,9 @@ Result<std::vector<std::string>> carriedColumns(sqlite::Connection& connection,
 Status carrySqlTable(DataSession& session, const TableDef& def, const fs::path& oldFile) {
     auto table = session.useTable(def.name, OpenMode::Exclusive);
     if (!table.isOk()) return table.status();
-    sqlite::Connection& connection = internal::connectionOf(session);
+    sqlite::Connection* engine = internal::connectionOf(session).sqliteConnection();
+    if (!engine) return Status::error("Old table files are carried into SQLite files only.");
+    sqlite::Connection& connection = *engine;
     NORVANE_RETURN_IF_ERROR(connection.attach(oldFile, kCarrySchema));
     struct Detach {
         sqlite::Connection& connection;
@@ -366,8 +369,8 @@ Status carryAll(const fs::path& oldDataDir, const fs::path& newDir, const Upgrad
                 Status carried = def == &statedncTable() ? carryStates(**session, oldDataDir)
                                                          : carrySqlTable(**session, *def, oldFile);
                 if (carried.isOk() && def == &systemTable())
-                    carried =
-                        sealSystemPasswords(internal::connectionOf(**session), def->name, box);
+                    carried = sealSystemPasswords(
+                        *internal::connectionOf(**session).sqliteConnection(), def->name, box);
                 if (!carried.isOk())
                     return Status::io(fmt::format("The records of {} cannot be carried over: {}",
                                                   def->name, carried.message()));

@@ -141,17 +141,17 @@ TEST_F(CompanyImportTest, DatesThatAreNoDatesAreLeftEmptyAndReported) {
                                         "201|5550003|Cy|", "201|5550004|Di|", "201|5550005|Ed|"}));
 
     // The import button reports them once the list is in; a list without any reports nothing.
-    CompanyImport button(*s, utilities_);
-    button.setStatusPause(std::chrono::milliseconds(0));
-    ASSERT_TRUE(button.importbutton(file.string(), false));
+    auto button = [&](const std::string& name, bool clear) {
+        return importCompanyList(*s, name, clear, utilities_, std::chrono::milliseconds(0));
+    };
+    ASSERT_TRUE(button(file.string(), false));
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back(),
               "System Message...: 3 lines of dates.csv hold a date added that is no date "
               "(month/day/year with four digits, a day the month has); their Date Added is left "
               "empty.\rThe first is line 3: \"02/30/2026\".");
     const std::size_t shown = boxes().size();
-    ASSERT_TRUE(
-        button.importbutton(write("good.csv", "201,5550009,Fay,1/2/2026\n").string(), false));
+    ASSERT_TRUE(button(write("good.csv", "201,5550009,Fay,1/2/2026\n").string(), false));
     EXPECT_EQ(boxes().size(), shown);
     EXPECT_EQ(undatedMessage("one.csv", {1, 1, 7, "1/5/24"}),
               "1 line of one.csv holds a date added that is no date (month/day/year with four "
@@ -276,15 +276,16 @@ TEST_F(CompanyImportTest, ALongFileKeepsEveryLineInOrderWhateverItsLineEnds) {
 
 TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {
     auto s = session();
-    CompanyImport button(*s, utilities_);
-    button.setStatusPause(std::chrono::milliseconds(0));
+    auto button = [&](const std::string& name, bool clear) {
+        return importCompanyList(*s, name, clear, utilities_, std::chrono::milliseconds(0));
+    };
     auto file = write("list.csv", "201,5551234,Ann\n");
     ASSERT_TRUE(importCompanyFile(*s, file, false).isOk());
 
-    EXPECT_FALSE(button.importbutton("   ", false));
-    EXPECT_FALSE(button.importbutton(" " + (importDir_ / "missing.csv").string() + " ", false));
+    EXPECT_FALSE(button("   ", false));
+    EXPECT_FALSE(button(" " + (importDir_ / "missing.csv").string() + " ", false));
     prompter_.answers() = {framework::box::kAnswerNo};
-    EXPECT_FALSE(button.importbutton(file.string(), true));
+    EXPECT_FALSE(button(file.string(), true));
     std::string upper = (importDir_ / "MISSING.CSV").string();
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(boxes(),
@@ -300,9 +301,10 @@ TEST_F(CompanyImportTest, TheImportButtonChecksAndAsksBeforeAnythingChanges) {
     EXPECT_TRUE(busy_.changes().empty());  // no hourglass for a refused or declined import
 
     prompter_.answers() = {framework::box::kAnswerYes};
-    EXPECT_TRUE(button.importbutton(file.string(), true));
+    auto imported = button(file.string(), true);
+    ASSERT_TRUE(imported);
     EXPECT_EQ(busy_.changes(), (std::vector<bool>{true, false}));
-    EXPECT_EQ(button.added(), 1);
+    EXPECT_EQ(imported->added, 1);
     EXPECT_EQ(rows(), (std::vector<std::string>{"201|5551234|Ann||D", "201|5551234|Ann|"}));
     std::vector<std::string> shown;
     for (const auto& event : status_.events())

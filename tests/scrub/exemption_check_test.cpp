@@ -273,7 +273,8 @@ TEST_F(ExemptionCheckTest, TheTableReadInPartsIsTheTableReadWhole) {
         return std::tuple(e.number, e.kind, e.date, e.end, e.recno);
     };
     for (int parts : {1, 2, 3, 4, 7}) {
-        auto inParts = exemptions::ExemptionSet::loadInParts(dir_ / "data", parts, 5);
+        auto inParts =
+            exemptions::ExemptionSet::loadInParts(session_->address(), dir_ / "data", parts, 5);
         ASSERT_TRUE(inParts.isOk()) << inParts.status().message();
         ASSERT_EQ(inParts->size(), whole->size()) << parts;
         for (std::size_t i = 0; i < whole->size(); ++i)

@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
+#include <thread>
+
+#include "platform/text.h"
+#include "scrub/classification.h"
 #include "scrub/scrub_statistics.h"
 #include "scrub_run_fixture.h"
 
@@ -192,6 +197,78 @@ TEST_F(ScrubStatisticsTest, MissingAreaCodeRowsFollowTheFileRowsMostFrequentFirs
     EXPECT_EQ(count("TOTINVAC"), 6);
 }
 
+// A list of several blocks of records, which the run classifies and counts on several threads:
+// every code and count is the one of each value alone, in the file's order, and the missing area
+// codes keep the order they were first met in across the blocks (equal counts), whichever block
+// finishes first.
+TEST_F(ScrubStatisticsTest, AListOfManyBlocksCountsAndCodesAsOneWalkWould) {
+    const char* const kinds[] = {"2125551234", "2125550100", "3055550000", "2125552222",
+                                 "2125554444", "555-1234",   "21255512345"};
+    std::vector<std::string> texts(40'000);
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = kinds[(i * 5 + i / 7) % 7];
+    texts[39'000] = "996-555-0001";  // met last, in the last block, which is short
+    texts[20'000] = "998-555-0001";
+    texts[5] = "997-555-0001";
+    texts[16'384] = "1-999-555-0000";  // the first record of the second block
+    texts[16'383] = "(995) 555-0000";  // the last of the first
+    scrub(std::vector<std::string_view>(texts.begin(), texts.end()));
+
+    auto lists = ClassificationLists::open(*session_);
+    ASSERT_TRUE(lists.isOk());
+    ScrubStatistics expected;
+    std::vector<std::string> lines;
+    for (const std::string& text : texts) {
+        const PhoneResult alone = classifyphone(text, **lists);
+        expected.countRecord();
+        expected.countValue(text, alone.code);
+        lines.push_back("\"" + std::string(platform::trimRight(alone.code)) + "\",\"" + text +
+                        "\"");
+    }
+    const std::string out = readFile(dir_ / "out.csv");
+    std::vector<std::string> written;
+    for (std::size_t at = out.find("\r\n") + 2; at < out.size();) {
+        const std::size_t end = out.find("\r\n", at);
+        written.push_back(out.substr(at, end - at));
+        at = end + 2;
+    }
+    EXPECT_EQ(written, lines);
+    EXPECT_EQ(count("TOTREC"), expected.counts().records);
+    EXPECT_EQ(count("TOTEXAM"), expected.counts().examined);
+    EXPECT_EQ(count("TOTVALID"), expected.counts().valid);
+    EXPECT_EQ(count("TOTNDNC"), expected.counts().national);
+    EXPECT_EQ(count("TOTNSZN"), expected.counts().noSell);
+    EXPECT_EQ(count("TOTSDNC"), expected.counts().state);
+    EXPECT_EQ(count("TOTCDNC"), expected.counts().company);
+    EXPECT_EQ(count("TOTINC"), expected.counts().incomplete);
+    EXPECT_EQ(count("TOTUNK"), expected.counts().unknown);
+    EXPECT_EQ(count("TOTINVAC"), 5);
+    std::vector<std::string> missing;
+    for (const ReportRow* row : repttable_.inReportOrder())
+        if (row->rectype == "MISSAC") missing.push_back(row->desc.substr(row->desc.size() - 3));
+    EXPECT_THAT(missing, ElementsAre("997", "995", "999", "998", "996"));
+}
+
+// Counts gathered over parts of the records and added in order equal one count over them all.
+TEST(ScrubStatisticsCount, PartsAddedInOrderCountAsOneWalk) {
+    const std::vector<std::pair<std::string_view, std::string_view>> values = {
+        {"9985550001", "*INVAC"}, {"", ""},
+        {"2125550000", ""},       {"9975550001", "*INVAC"},
+        {"9985550002", "*INVAC"}, {"12", "*INC  "},
+        {"9965550001", "*INVAC"}};
+    for (std::size_t cut : {0u, 1u, 3u, 4u, 7u}) {
+        ScrubStatistics whole, first, second;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            whole.countValue(values[i].first, values[i].second);
+            (i < cut ? first : second).countValue(values[i].first, values[i].second);
+        }
+        first.add(second);
+        EXPECT_EQ(first.counts(), whole.counts()) << cut;
+        EXPECT_EQ(first.missingAreas(), whole.missingAreas()) << cut;
+        for (int area : {996, 997, 998})
+            EXPECT_EQ(first.missingCount(area), whole.missingCount(area));
+    }
+}
+
 TEST(ScrubStatisticsCount, ValuesAndCodesAsTheClassificationLeftThem) {
     ScrubStatistics statistics;
     statistics.countValue("", "");
@@ -269,6 +346,35 @@ TEST_F(ScrubRunTest, ClassifyingInRunsGivesEveryValueTheCodeAndProbesOfClassifyi
         EXPECT_EQ(results[i].blank, alone.blank) << values[i];
     }
     EXPECT_EQ((*runs)->probes(), (*one)->probes());
+}
+
+// Threads classifying against the same lists at once, each its own values, the area codes' bitmaps
+// read by whichever thread meets them first: every value gets the code it gets alone, and the
+// probes add up.
+TEST_F(ScrubRunTest, ThreadsClassifyingAtOnceGiveEachValueItsCodeAndCountEveryProbe) {
+    const std::vector<std::string> kinds = {"2125551234", "3055550000", "2125552222",
+                                            "2125554444", "7185550000", "2125550100"};
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 4000; ++i) texts.push_back(kinds[(i * 7 + i / 3) % kinds.size()]);
+    const std::vector<std::string_view> values(texts.begin(), texts.end());
+    auto one = ClassificationLists::open(*session_);
+    auto shared = ClassificationLists::open(*session_);
+    ASSERT_TRUE(one.isOk() && shared.isOk());
+    std::vector<PhoneResult> results(values.size());
+    constexpr std::size_t kThreads = 4;
+    {
+        std::vector<std::jthread> threads;
+        const std::size_t share = values.size() / kThreads;
+        for (std::size_t t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                classifyphones(std::span(values).subspan(t * share, share),
+                               std::span(results).subspan(t * share, share), **shared);
+            });
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(results[i].code, classifyphone(values[i], **one).code) << i;
+    EXPECT_EQ((*shared)->probes(), (*one)->probes());
+    EXPECT_TRUE((*shared)->failure().isOk());
 }
 
 // ---- The age of the national lists --------------------------------------------------------------

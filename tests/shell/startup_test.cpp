@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/recording_ports.h"
+#include "imports/state_list.h"
 #include "platform/ini_file.h"
+#include "shell/compliance_alerts.h"
 #include "store/data_session.h"
 #include "store/record_helpers.h"
+#include "store/upgrade.h"
 #include "temp_dir.h"
 
 namespace norvane::shell {
@@ -86,6 +89,60 @@ TEST_F(StartupTest, AMissingWorkingFolderIsAnError) {
     auto state = runStartupCore(dir_ / "nowhere", utilities_);
     ASSERT_FALSE(state.isOk());
     EXPECT_NE(state.status().message().find("nowhere"), std::string::npos);
+}
+
+// The checks after the screenless steps, in their order: the structure check, the state list's
+// default states, the alerts (which see the states just added).
+TEST_F(StartupTest, TheStartupChecksRunInTheirOrderAndADeclinedUpdateEndsThem) {
+    auto state = start();
+    ASSERT_TRUE(state.isOk()) << state.status().message();
+    auto stateCount = [&] {
+        auto session = store::DataSession::open(state->folder.dataDir());
+        EXPECT_TRUE(session.isOk());
+        auto rows = imports::stateRows(**session);
+        EXPECT_TRUE(rows.isOk());
+        return rows->size();
+    };
+    auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const auto& request : prompter_.requests()) shown.push_back(request.title);
+        return shown;
+    };
+    StartupChecks withAlerts;
+    withAlerts.alerts = &utilities_;
+    withAlerts.now = store::DateTime{{2026, 3, 5}, 14, 0, 0};
+
+    // Data of another version, the update declined: nothing after the check runs.
+    ASSERT_TRUE(store::writeVersionFile(dir_.path(), "0.0.1").isOk());
+    prompter_.answers() = {framework::box::kAnswerNo, framework::box::kAnswerNo};
+    EXPECT_FALSE(runStartupChecks(*state, utilities_, withAlerts));
+    EXPECT_EQ(titles(), std::vector<std::string>{"Version Mis-Match!"});
+    EXPECT_TRUE(state->upgradeDeclined);
+    EXPECT_EQ(stateCount(), 0u);
+
+    // The alerts come last and see the states added just before them: none imported yet.
+    ASSERT_TRUE(store::writeVersionFile(dir_.path(), programFileVersion()).isOk());
+    prompter_.clear();
+    prompter_.answers() = {framework::box::kAnswerNo};
+    EXPECT_TRUE(runStartupChecks(*state, utilities_, withAlerts));
+    EXPECT_EQ(stateCount(), imports::defaultStates().size());
+    ASSERT_FALSE(prompter_.requests().empty());
+    EXPECT_EQ(prompter_.requests().back().text.rfind(std::string(kStateAlert), 0), 0u)
+        << prompter_.requests().back().text;
+
+    // Without the check (a command that does not open the data) the states are added all the
+    // same, and nothing is asked, whatever the version file says.
+    std::filesystem::create_directory(dir_ / "other");
+    auto other = runStartupCore(dir_ / "other", utilities_);
+    ASSERT_TRUE(other.isOk()) << other.status().message();
+    ASSERT_TRUE(store::writeVersionFile(dir_ / "other", "0.0.1").isOk());
+    state = std::move(other);
+    prompter_.clear();
+    StartupChecks noCheck;
+    noCheck.structure = false;
+    EXPECT_TRUE(runStartupChecks(*state, utilities_, noCheck));
+    EXPECT_TRUE(prompter_.requests().empty());
+    EXPECT_EQ(stateCount(), imports::defaultStates().size());
 }
 
 TEST(SettingNumber, TakesTheLeadingDigits) {

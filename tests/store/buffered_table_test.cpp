@@ -12,10 +12,10 @@ namespace {
 
 using testing::ProcessHolder;
 
-class BufferedTableTest : public testing::StoreTest {
+class BufferedTableTest : public testing::EngineTest {
   protected:
     void SetUp() override {
-        StoreTest::SetUp();
+        EngineTest::SetUp();
         session_ = session();
         auto* table = *session_->useTable("COMPDATA");
         // Record numbers 1 to 4.
@@ -49,7 +49,7 @@ class BufferedTableTest : public testing::StoreTest {
     BufferedTable* table_ = nullptr;
 };
 
-TEST_F(BufferedTableTest, AnEditIsHeldAsReadAndAsEditedUntilTheMoveCommitsIt) {
+TEST_P(BufferedTableTest, AnEditIsHeldAsReadAndAsEditedUntilTheMoveCommitsIt) {
     ASSERT_EQ(table_->currentRecno(), 2);  // Adams first in name order
     ASSERT_TRUE(table_->setValue("name", std::string("Abbot")).isOk());
     EXPECT_EQ(table_->fieldState(2), FieldState::Changed);
@@ -64,7 +64,7 @@ TEST_F(BufferedTableTest, AnEditIsHeldAsReadAndAsEditedUntilTheMoveCommitsIt) {
     EXPECT_FALSE(table_->anyPending());
 }
 
-TEST_F(BufferedTableTest, TypingThePreviousValueBackKeepsTheFieldChanged) {
+TEST_P(BufferedTableTest, TypingThePreviousValueBackKeepsTheFieldChanged) {
     ASSERT_TRUE(table_->setValue("name", std::string("Other")).isOk());
     ASSERT_TRUE(table_->setValue("name", std::string("Adams")).isOk());
     EXPECT_EQ(table_->fieldState(2), FieldState::Changed);
@@ -75,7 +75,7 @@ TEST_F(BufferedTableTest, TypingThePreviousValueBackKeepsTheFieldChanged) {
     EXPECT_FALSE(chkchg(*table_));
 }
 
-TEST_F(BufferedTableTest, ValuesOfTheWrongTypeOrWidthAreRefused) {
+TEST_P(BufferedTableTest, ValuesOfTheWrongTypeOrWidthAreRefused) {
     EXPECT_FALSE(table_->setValue("name", std::int64_t{5}).isOk());
     EXPECT_FALSE(table_->setValue("areacode", std::string("2012")).isOk());
     EXPECT_TRUE(table_->setValue("areacode", std::string("201  ")).isOk());  // trailing blanks go
@@ -86,7 +86,7 @@ TEST_F(BufferedTableTest, ValuesOfTheWrongTypeOrWidthAreRefused) {
     EXPECT_FALSE(table_->setValue("nosuch", std::string("x")).isOk());
 }
 
-TEST_F(BufferedTableTest, AnAppendedRecordCountsAsPendingUntilCommittedOrReverted) {
+TEST_P(BufferedTableTest, AnAppendedRecordCountsAsPendingUntilCommittedOrReverted) {
     ASSERT_TRUE(table_->appendBlank().isOk());
     EXPECT_EQ(table_->currentRow(), 0u);  // a blank name sorts first
     EXPECT_LT(table_->currentRecno(), 0);
@@ -105,7 +105,7 @@ TEST_F(BufferedTableTest, AnAppendedRecordCountsAsPendingUntilCommittedOrReverte
     EXPECT_EQ(table_->currentRow(), 3u);  // the committed record takes its place in the order
 }
 
-TEST_F(BufferedTableTest, ADeletionCommittedByTheMoveHidesTheRecordAndLastFallsBack) {
+TEST_P(BufferedTableTest, ADeletionCommittedByTheMoveHidesTheRecordAndLastFallsBack) {
     // Rows: Adams Baker Carter Dunn. Delete the last: the pointer goes to the new last.
     ASSERT_TRUE(table_->go(3).isOk());
     ASSERT_TRUE(table_->markDeleted(true).isOk());
@@ -122,13 +122,13 @@ TEST_F(BufferedTableTest, ADeletionCommittedByTheMoveHidesTheRecordAndLastFallsB
     EXPECT_EQ(nameAt(*table_->currentRow()), "Baker");
 }
 
-TEST_F(BufferedTableTest, MarkingAndUnmarkingLeavesNothingPending) {
+TEST_P(BufferedTableTest, MarkingAndUnmarkingLeavesNothingPending) {
     ASSERT_TRUE(table_->markDeleted(true).isOk());
     ASSERT_TRUE(table_->markDeleted(false).isOk());
     EXPECT_FALSE(chkchg(*table_));
 }
 
-TEST_F(BufferedTableTest, PrefixSearchFollowsTheOrder) {
+TEST_P(BufferedTableTest, PrefixSearchFollowsTheOrder) {
     struct Case {
         const char* tag;
         const char* text;
@@ -153,7 +153,7 @@ TEST_F(BufferedTableTest, PrefixSearchFollowsTheOrder) {
     }
 }
 
-TEST_F(BufferedTableTest, TheOrdersListTheRowsByTheirKeys) {
+TEST_P(BufferedTableTest, TheOrdersListTheRowsByTheirKeys) {
     struct Case {
         const char* tag;
         std::vector<std::string> names;
@@ -170,7 +170,7 @@ TEST_F(BufferedTableTest, TheOrdersListTheRowsByTheirKeys) {
 
 // Another process commits a field edit, or a deletion, of the record this screen edits: the save
 // is refused as a conflict and the other's change stands (a deletion is never undone).
-TEST_F(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
+TEST_P(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
     const struct {
         const char* name;
         std::size_t row;  // in name order: Adams (record 2), Baker (record 3)
@@ -220,7 +220,7 @@ TEST_F(BufferedTableTest, AChangeAnotherProcessCommittedIsNeverOverwritten) {
     EXPECT_EQ(std::get<std::string>(stored.values[2]), "Mine");
 }
 
-TEST_F(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {
+TEST_P(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {
     EXPECT_EQ(nameAt(0), "Adams");  // shown, so read, before another change reaches the table
     ASSERT_TRUE(
         (*session_->useTable("COMPDATA"))->update(2, "name", std::string("Changed")).isOk());
@@ -229,7 +229,7 @@ TEST_F(BufferedTableTest, AMoveThatCannotCommitStaysOnTheRecord) {
     EXPECT_EQ(table_->currentRecno(), 2);
 }
 
-TEST_F(BufferedTableTest, TableBufferingKeepsSeveralRecordsUntilCommit) {
+TEST_P(BufferedTableTest, TableBufferingKeepsSeveralRecordsUntilCommit) {
     EXPECT_FALSE(session_->buffered("ACSTATS", Buffering::Table).isOk());  // needs multi-locks
     session_->environment().multiLocks = true;
     auto* acstats = *session_->buffered("ACSTATS", Buffering::Table);
@@ -245,6 +245,9 @@ TEST_F(BufferedTableTest, TableBufferingKeepsSeveralRecordsUntilCommit) {
     ASSERT_TRUE(acstats->commit().isOk());
     for (std::int64_t recno : {1, 2}) EXPECT_TRUE(std::get<bool>((*raw->read(recno))->values[3]));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, BufferedTableTest, ::testing::ValuesIn(testing::engines()),
+                         testing::engineTestName);
 
 }  // namespace
 }  // namespace norvane::store

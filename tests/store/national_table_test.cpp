@@ -10,6 +10,7 @@
 namespace norvane::store {
 namespace {
 
+using testing::EngineTest;
 using testing::StoreTest;
 
 std::vector<std::string> rows(NationalTable& table) {
@@ -25,7 +26,7 @@ std::vector<std::string> rows(NationalTable& table) {
     return out;
 }
 
-TEST_F(StoreTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
+TEST_P(EngineTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     ASSERT_TRUE(national.isOk());
@@ -43,7 +44,7 @@ TEST_F(StoreTest, NationalNumbersAnswerToTheirTenDigitKeysWithZerosRestored) {
               (std::vector<std::string>{"212/0", "212/123", "212/5551234", "212/9999999"}));
 }
 
-TEST_F(StoreTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
+TEST_P(EngineTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -70,7 +71,7 @@ TEST_F(StoreTest, ANumberStoredTwiceCountsTwiceAndOneDeleteRemovesBoth) {
     EXPECT_EQ(*(*national)->recordCount(), 1);
 }
 
-TEST_F(StoreTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
+TEST_P(EngineTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     std::vector<std::uint32_t> phones{1, 2, 3};
@@ -87,7 +88,7 @@ TEST_F(StoreTest, DeletingAnAreaCodeHidesItButTheTableStillCountsItsRecords) {
     EXPECT_EQ(*(*national)->recordCount(), 4);
 }
 
-TEST_F(StoreTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted) {
+TEST_P(EngineTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     std::vector<std::uint32_t> phones{1, 2, 3, 3};
@@ -100,7 +101,7 @@ TEST_F(StoreTest, DeletingAnAreaCodeThatHasDeletedRecordsKeepsEveryRecordCounted
     EXPECT_EQ(*(*national)->recordCount(), 0);
 }
 
-TEST_F(StoreTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
+TEST_P(EngineTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -120,7 +121,7 @@ TEST_F(StoreTest, TheLastBlockOfAnAreaCodeReadsBackWholeInANewSession) {
     EXPECT_TRUE(*(*national)->hasKey("areaphone", "2129999999", false));
 }
 
-TEST_F(StoreTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
+TEST_P(EngineTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
     {
         auto s = session();
         auto national = s->useNational(OpenMode::Exclusive);
@@ -139,7 +140,7 @@ TEST_F(StoreTest, NationalChangesLastOnlyWhenTheTransactionCommits) {
     EXPECT_EQ(*counts, (std::vector<std::pair<int, std::int64_t>>{{801, 2}}));
 }
 
-TEST_F(StoreTest, NationalTableRefusesValuesThatAreNoAreaCodeOrNumber) {
+TEST_P(EngineTest, NationalTableRefusesValuesThatAreNoAreaCodeOrNumber) {
     auto s = session();
     auto national = s->useNational(OpenMode::Exclusive);
     EXPECT_FALSE((*national)->append({std::string("21A"), std::int64_t{1}}).isOk());

@@ -12,9 +12,10 @@
 namespace norvane::store {
 namespace {
 
+using testing::EngineTest;
 using testing::StoreTest;
 
-TEST_F(StoreTest, ChecksysAddsTheSystemRecordOnceWithItsDefaults) {
+TEST_P(EngineTest, ChecksysAddsTheSystemRecordOnceWithItsDefaults) {
     auto first = checksys(dataDir_);
     ASSERT_TRUE(first.isOk()) << first.status().message();
     EXPECT_FALSE(*first);
@@ -47,7 +48,7 @@ TEST_F(StoreTest, ChecksysAddsTheSystemRecordOnceWithItsDefaults) {
     }
 }
 
-TEST_F(StoreTest, GetanyfieldReadsByTheFirstIndexAndAnswersNothingForAMissingKey) {
+TEST_P(EngineTest, GetanyfieldReadsByTheFirstIndexAndAnswersNothingForAMissingKey) {
     ASSERT_TRUE(checksys(dataDir_).isOk());
     auto name = getanyfield(dataDir_, "SYSTEM", "registered");
     ASSERT_TRUE(name.isOk());
@@ -59,7 +60,7 @@ TEST_F(StoreTest, GetanyfieldReadsByTheFirstIndexAndAnswersNothingForAMissingKey
     EXPECT_FALSE(getanyfield(dataDir_, "SYSTEM", "nosuchfield").isOk());
 }
 
-TEST_F(StoreTest, IsdataComparesOnlyAsFarAsTheRightHandTextUnlessExact) {
+TEST_P(EngineTest, IsdataComparesOnlyAsFarAsTheRightHandTextUnlessExact) {
     {
         auto s = session();
         ASSERT_TRUE((*s->useTable("STATELIST"))
@@ -84,7 +85,7 @@ TEST_F(StoreTest, IsdataComparesOnlyAsFarAsTheRightHandTextUnlessExact) {
     }
 }
 
-TEST_F(StoreTest, IsdataSeesDeletedRecordsOnlyWhenTheEnvironmentShowsThem) {
+TEST_P(EngineTest, IsdataSeesDeletedRecordsOnlyWhenTheEnvironmentShowsThem) {
     {
         auto s = session();
         auto states = s->useTable("STATELIST");
@@ -97,7 +98,7 @@ TEST_F(StoreTest, IsdataSeesDeletedRecordsOnlyWhenTheEnvironmentShowsThem) {
                          screenEnvironment()));
 }
 
-TEST_F(StoreTest, LongWorkShowsItsStepsThroughTheCallersReportAndClearsLookUps) {
+TEST_P(EngineTest, LongWorkShowsItsStepsThroughTheCallersReportAndClearsLookUps) {
     std::vector<std::string> shown;
     StatusReport report{[&](const std::string& text) { shown.push_back(text); },
                         [&] { shown.push_back("(cleared)"); }};
@@ -135,7 +136,7 @@ TEST_F(StoreTest, LongWorkShowsItsStepsThroughTheCallersReportAndClearsLookUps) 
     EXPECT_TRUE(dbcbuilder("compdata", "norvane", dataDir_).isOk());
 }
 
-TEST_F(StoreTest, IsdnclistCountsNationalRecordsMarkedDeleted) {
+TEST_P(EngineTest, IsdnclistCountsNationalRecordsMarkedDeleted) {
     EXPECT_FALSE(*isdnclist(dataDir_));
     {
         auto s = session();

@@ -10,6 +10,7 @@
 namespace norvane::store {
 namespace {
 
+using testing::EngineTest;
 using testing::StoreTest;
 
 std::vector<std::string> records(StateTable& table, std::string_view tag = {}) {
@@ -29,7 +30,7 @@ std::vector<std::string> records(StateTable& table, std::string_view tag = {}) {
     return out;
 }
 
-TEST_F(StoreTest, StateRecordsKeepTheirOrderTagsAndKeys) {
+TEST_P(EngineTest, StateRecordsKeepTheirOrderTagsAndKeys) {
     auto s = session();
     StateTable& table = **s->useStates(OpenMode::Exclusive);
     ASSERT_TRUE(
@@ -67,7 +68,7 @@ TEST_F(StoreTest, StateRecordsKeepTheirOrderTagsAndKeys) {
         table.append({std::string("TXX"), std::string("214"), std::string("5550001")}).isOk());
 }
 
-TEST_F(StoreTest, StateChangesLiveAndDieWithTheTransaction) {
+TEST_P(EngineTest, StateChangesLiveAndDieWithTheTransaction) {
     {
         auto s = session();
         ASSERT_TRUE(
@@ -97,7 +98,7 @@ TEST_F(StoreTest, StateChangesLiveAndDieWithTheTransaction) {
     EXPECT_EQ((*reread.stateCounts()).at("TX"), static_cast<std::int64_t>(many.size()) + 1);
 }
 
-TEST_F(StoreTest, TheProbeFormHoldsEveryNumberDenseOrSparse) {
+TEST_P(EngineTest, TheProbeFormHoldsEveryNumberDenseOrSparse) {
     // 214 holds more numbers than a sparse array would store smaller than its bitmap; 972 few.
     std::vector<std::uint64_t> numbers;
     for (std::uint64_t i = 0; i < 400'000; ++i) numbers.push_back(2140000000 + i * 25);
@@ -129,7 +130,9 @@ TEST_F(StoreTest, AStateTableKeptAsRowsIsTurnedIntoRunsOnFirstUse) {
     const auto file = tableFile(dataDir_, "STATEDNC");
     std::filesystem::remove(file);
     {
-        Connection connection(std::move(*sqlite::Connection::open(":memory:")));
+        auto opened = internal::openSqlite(":memory:");
+        ASSERT_TRUE(opened.isOk());
+        Connection& connection = **opened;
         ASSERT_TRUE(connection.attach(file, "STATEDNC").isOk());
         ASSERT_TRUE(SqlTable::create(connection, statedncTable()).isOk());
         SqlTable rows(connection, statedncTable());

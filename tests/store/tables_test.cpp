@@ -10,6 +10,7 @@
 namespace norvane::store {
 namespace {
 
+using testing::EngineTest;
 using testing::StoreTest;
 
 std::vector<Record> records(SqlTable& table, ScanOptions options = {}) {
@@ -32,7 +33,7 @@ TEST_F(StoreTest, CreateAllRegistersTheEightTablesInOrder) {
     for (const auto& name : *names) EXPECT_TRUE(std::filesystem::exists(tableFile(dataDir_, name)));
 }
 
-TEST_F(StoreTest, UnsetFieldsHoldTheBlankValueOfTheirType) {
+TEST_P(EngineTest, UnsetFieldsHoldTheBlankValueOfTheirType) {
     auto s = session();
     auto table = s->useTable("STATELIST");
     ASSERT_TRUE(table.isOk());
@@ -44,7 +45,7 @@ TEST_F(StoreTest, UnsetFieldsHoldTheBlankValueOfTheirType) {
                                                  DateTime{}, Date{}}));
 }
 
-TEST_F(StoreTest, ValuesAreCheckedAgainstTheirFields) {
+TEST_P(EngineTest, ValuesAreCheckedAgainstTheirFields) {
     auto s = session();
     auto table = s->useTable("COMPDATA");
     ASSERT_TRUE(table.isOk());
@@ -59,7 +60,7 @@ TEST_F(StoreTest, ValuesAreCheckedAgainstTheirFields) {
     EXPECT_EQ(*(*table)->recordCount(), 1);
 }
 
-TEST_F(StoreTest, AWidthCountsCharactersNotBytes) {
+TEST_P(EngineTest, AWidthCountsCharactersNotBytes) {
     auto s = session();
     auto table = s->useTable("COMPDATA");
     ASSERT_TRUE(table.isOk());
@@ -95,7 +96,7 @@ TEST_F(StoreTest, AWidthCountsCharactersNotBytes) {
     EXPECT_FALSE((*table)->update(1, "name", repeated("\xC3\xB1", 101)).isOk());
 }
 
-TEST_F(StoreTest, CandidateKeyRefusesASecondSystemRecordWithTheSameKey) {
+TEST_P(EngineTest, CandidateKeyRefusesASecondSystemRecordWithTheSameKey) {
     auto s = session();
     auto system = s->useTable("SYSTEM");
     ASSERT_TRUE(system.isOk());
@@ -106,7 +107,7 @@ TEST_F(StoreTest, CandidateKeyRefusesASecondSystemRecordWithTheSameKey) {
     EXPECT_EQ(*(*system)->recordCount(), 1);
 }
 
-TEST_F(StoreTest, UniqueIndexListsEachAreaCodeOnceWhileTheTableKeepsAll) {
+TEST_P(EngineTest, UniqueIndexListsEachAreaCodeOnceWhileTheTableKeepsAll) {
     auto s = session();
     auto company = s->useTable("COMPDATA");
     ASSERT_TRUE(company.isOk());
@@ -126,7 +127,7 @@ TEST_F(StoreTest, UniqueIndexListsEachAreaCodeOnceWhileTheTableKeepsAll) {
     EXPECT_EQ(*(*company)->recordCount(), 5);
 }
 
-TEST_F(StoreTest, IndexesUseMachineCollationAndTheirKeyExpressions) {
+TEST_P(EngineTest, IndexesUseMachineCollationAndTheirKeyExpressions) {
     auto s = session();
     auto fields = s->useTable("FIELDLIST");
     ASSERT_TRUE(fields.isOk());
@@ -151,7 +152,7 @@ TEST_F(StoreTest, IndexesUseMachineCollationAndTheirKeyExpressions) {
     EXPECT_FALSE((*fields)->scan({false, "nosuchtag"}, [](const Record&) { return true; }).isOk());
 }
 
-TEST_F(StoreTest, DeletionMarksHideRecordsUntilPackRemovesThemAndRenumbers) {
+TEST_P(EngineTest, DeletionMarksHideRecordsUntilPackRemovesThemAndRenumbers) {
     auto s = session();
     auto states = s->useTable("STATELIST");
     ASSERT_TRUE(states.isOk());
@@ -175,7 +176,7 @@ TEST_F(StoreTest, DeletionMarksHideRecordsUntilPackRemovesThemAndRenumbers) {
     EXPECT_EQ(*(*states)->appendRecord({std::string("FF")}), 1);
 }
 
-TEST_F(StoreTest, PackOfATableOfManyRecordsTakesOnePassAndKeepsOrderValuesAndIndexes) {
+TEST_P(EngineTest, PackOfATableOfManyRecordsTakesOnePassAndKeepsOrderValuesAndIndexes) {
     // Renumbering record by record took minutes for a few tens of thousands of records.
     constexpr std::int64_t kRecords = 30'000;
     auto s = session();
@@ -224,7 +225,7 @@ TEST_F(StoreTest, PackOfATableOfManyRecordsTakesOnePassAndKeepsOrderValuesAndInd
               std::optional<std::int64_t>(6));
 }
 
-TEST_F(StoreTest, RecreatingOneTableEmptiesItAndLeavesTheOthers) {
+TEST_P(EngineTest, RecreatingOneTableEmptiesItAndLeavesTheOthers) {
     {
         auto s = session();
         ASSERT_TRUE((*s->useTable("COMPDATA"))

@@ -21,11 +21,14 @@ class _stdbtn : public tcommandbutton {
     virtual void onclick(const QVariant& value = QVariant());
 };
 
-// A standard button whose click runs the screen's own function.
+// A standard button whose click runs the screen's own function. It never becomes a dialog's
+// default button, so the Enter key in a box of the screen never presses it.
 class ScreenButton : public _stdbtn {
   public:
     ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : _stdbtn(caption, parent), click_(std::move(click)) {}
+        : _stdbtn(caption, parent), click_(std::move(click)) {
+        setAutoDefault(false);
+    }
     void onclick(const QVariant&) override { click_(); }
 
   private:

@@ -37,19 +37,10 @@ class FileSelect : public framework::folderselect {
     std::function<void()> click_;
 };
 
-// A button of this screen that never becomes the default button.
-class ScreenButton : public framework::ScreenButton {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : framework::ScreenButton(caption, std::move(click), parent) {
-        setAutoDefault(false);
-    }
-};
-
 }  // namespace
 
 maintain_cdnc_list_import::maintain_cdnc_list_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), logic_(session, Utilities) {
+    : stdform(parent), session_(session) {
     setObjectName("maintain_cdnc_list_import");
     setWindowTitle("Import Company Do Not Call List");
     setModal(true);
@@ -102,10 +93,10 @@ void maintain_cdnc_list_import::build() {
     bold.setBold(true);
     layoutLine->setFont(bold);
 
-    importbutton_ = new ScreenButton(
+    importbutton_ = new framework::ScreenButton(
         "\\<Import", [this] { runImport(); }, this);
     importbutton_->setObjectName("importbutton");
-    cancelbutton_ = new ScreenButton(
+    cancelbutton_ = new framework::ScreenButton(
         "\\<Cancel", [this] { reject(); }, this);
     cancelbutton_->setObjectName("cancelbutton");
 
@@ -150,7 +141,8 @@ void maintain_cdnc_list_import::pickFile() {
 }
 
 void maintain_cdnc_list_import::runImport() {
-    if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked())) {
+    if (importCompanyList(session_, Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
+                          Utilities, statusPause_)) {
         accept();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // maintain_cdnc_list_import: the modal screen "Import Company Do Not Call List", opened by the
 // company list screen over that screen's data session. It appends a comma-separated file to
-// COMPDATA (CompanyImport does the work), optionally clearing the list first, and closes itself
+// COMPDATA (importCompanyList does the work), optionally clearing the list first, and closes itself
 // after an import.
 
 #include <QString>
@@ -33,7 +33,7 @@ class maintain_cdnc_list_import : public framework::stdform {
     // The import button.
     void runImport();
 
-    void setStatusPause(std::chrono::milliseconds pause) { logic_.setStatusPause(pause); }
+    void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
     // The picker the screen uses (the platform's file dialog unless replaced); returns the one it
     // replaces. For tests.
     static CompanyFilePicker setPicker(CompanyFilePicker picker);
@@ -43,7 +43,8 @@ class maintain_cdnc_list_import : public framework::stdform {
   private:
     void build();
 
-    CompanyImport logic_;
+    store::DataSession& session_;
+    std::chrono::milliseconds statusPause_{500};
     framework::stdtextbox* Stdtextbox1_ = nullptr;
     framework::folderselect* Folderselect1_ = nullptr;
     framework::stdcheckbox* cleartable_ = nullptr;

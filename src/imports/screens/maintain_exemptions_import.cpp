@@ -38,19 +38,10 @@ class FileSelect : public framework::folderselect {
     std::function<void()> click_;
 };
 
-// A button of this screen that never becomes the default button.
-class ScreenButton : public framework::ScreenButton {
-  public:
-    ScreenButton(std::string_view caption, std::function<void()> click, QWidget* parent)
-        : framework::ScreenButton(caption, std::move(click), parent) {
-        setAutoDefault(false);
-    }
-};
-
 }  // namespace
 
 maintain_exemptions_import::maintain_exemptions_import(store::DataSession& session, QWidget* parent)
-    : stdform(parent), logic_(session, Utilities) {
+    : stdform(parent), session_(session) {
     setObjectName("maintain_exemptions_import");
     setWindowTitle("Import Exemptions");
     setModal(true);
@@ -99,10 +90,10 @@ void maintain_exemptions_import::build() {
     bold.setBold(true);
     layoutLine->setFont(bold);
 
-    importbutton_ = new ScreenButton(
+    importbutton_ = new framework::ScreenButton(
         "\\<Import", [this] { runImport(); }, this);
     importbutton_->setObjectName("importbutton");
-    cancelbutton_ = new ScreenButton(
+    cancelbutton_ = new framework::ScreenButton(
         "\\<Cancel", [this] { reject(); }, this);
     cancelbutton_->setObjectName("cancelbutton");
 
@@ -147,8 +138,8 @@ void maintain_exemptions_import::pickFile() {
 }
 
 void maintain_exemptions_import::runImport() {
-    if (logic_.importbutton(Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
-                            framework::today())) {
+    if (importExemptionList(session_, Stdtextbox1_->text().toStdString(), cleartable_->isChecked(),
+                            framework::today(), Utilities)) {
         accept();
         return;
     }

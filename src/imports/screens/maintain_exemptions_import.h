@@ -1,7 +1,7 @@
 #pragma once
 // maintain_exemptions_import: the modal screen "Import Exemptions", opened by the screen
 // "Maintain Exemptions" over that screen's data session. It appends a comma-separated file to
-// EXEMPTS (ExemptionImport does the work, and shows the report of every line not stored),
+// EXEMPTS (importExemptionList does the work, and shows the report of every line not stored),
 // optionally clearing the table first, and closes itself after an import.
 
 #include <QString>
@@ -37,7 +37,7 @@ class maintain_exemptions_import : public framework::stdform {
   private:
     void build();
 
-    ExemptionImport logic_;
+    store::DataSession& session_;
     framework::stdtextbox* Stdtextbox1_ = nullptr;
     framework::folderselect* Folderselect1_ = nullptr;
     framework::stdcheckbox* cleartable_ = nullptr;

@@ -6,10 +6,13 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/parallel.h"
+#include "platform/sha256.h"
 
 #include "platform/text.h"
 
@@ -17,7 +20,112 @@ namespace norvane::formats {
 namespace {
 
 constexpr std::size_t kBatchRows = 1024;
+constexpr std::size_t kIndexedBatchRows = 8192;
 constexpr unsigned kMaxWorkers = 8;
+
+// Hashes the bytes written, in order, into the digest a caller asked for (none: nothing).
+class DigestOfWrites {
+  public:
+    explicit DigestOfWrites(platform::FileDigest* into) : into_(into) {
+        if (into_) sha_.emplace();
+    }
+    void update(std::string_view bytes) {
+        if (!sha_) return;
+        sha_->update(bytes);
+        size_ += bytes.size();
+    }
+    void finish() {
+        if (!sha_) return;
+        into_->size = size_;
+        into_->sha256 = sha_->hexDigest();
+    }
+
+  private:
+    platform::FileDigest* into_;
+    std::optional<platform::Sha256> sha_;
+    std::uint64_t size_ = 0;
+};
+
+// Writes the pieces handed to it, in order, on a thread of its own, so that the thread that hands
+// them on (and hashes them) does not wait for the file. At most kBehind pieces wait at a time.
+class WriteBehind {
+  public:
+    explicit WriteBehind(platform::AtomicFile& file) : file_(file) {
+        try {
+            thread_ = std::jthread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread: each piece is written as it comes.
+        }
+    }
+    ~WriteBehind() { (void)finish(); }
+
+    // Takes the piece's contents.
+    Status take(std::string& piece) {
+        if (!thread_.joinable()) return file_.write(piece);
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return pieces_.size() < kBehind || !status_.isOk(); });
+        if (!status_.isOk()) return status_;
+        pieces_.push_back(std::move(piece));
+        // The piece's place takes a buffer already written, with its room: no new memory.
+        piece = std::string();
+        if (!written_.empty()) {
+            piece = std::move(written_.back());
+            written_.pop_back();
+        }
+        lock.unlock();
+        ready_.notify_one();
+        return Status::ok();
+    }
+    // Waits until every piece taken is written; the first failure, if any.
+    Status finish() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            ready_.notify_one();
+            thread_.join();
+        }
+        return status_;
+    }
+
+  private:
+    static constexpr std::size_t kBehind = 8;
+    void run() {
+        for (;;) {
+            std::string piece;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return done_ || !pieces_.empty(); });
+                if (pieces_.empty()) return;
+                piece = std::move(pieces_.front());
+                pieces_.pop_front();
+            }
+            Status written = failed_ ? Status::ok() : file_.write(piece);
+            piece.clear();
+            {
+                std::lock_guard lock(mutex_);
+                written_.push_back(std::move(piece));
+                if (!written.isOk()) {
+                    status_ = written;
+                    failed_ = true;
+                }
+            }
+            room_.notify_all();
+        }
+    }
+
+    platform::AtomicFile& file_;
+    std::mutex mutex_;
+    std::condition_variable ready_;  // a piece to write, or the end
+    std::condition_variable room_;   // room for another piece
+    std::deque<std::string> pieces_;
+    std::vector<std::string> written_;  // buffers written, to be used again
+    bool done_ = false;
+    bool failed_ = false;  // read and written by the writing thread alone, set with status_
+    Status status_;
+    std::jthread thread_;
+};
 
 }  // namespace
 
@@ -73,15 +181,20 @@ Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, Te
     // makes its lines, and this thread hands on the text of the slots in order.
     // The rows of a slot are kept flat: their values one after the other in one text, and where
     // each ends, so that reading stays in one row and the workers read a stream.
+    // A source that gives its rows by position spares the copy: a slot is then only a range of
+    // rows, which the worker reads itself.
     struct Slot {
         std::string values;
         std::vector<std::size_t> ends;
         std::size_t used = 0;
+        std::size_t first = 0;  // of an indexed source: the slot's first row
         std::string text;
         std::size_t replaced = 0;
         bool done = false;
     };
     const std::size_t columnCount = columns.size();
+    const bool indexed = rows.indexed();
+    const std::size_t batchRows = indexed ? kIndexedBatchRows : kBatchRows;
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxWorkers) - 1;
     std::vector<Slot> slots(workers * 2);
     std::mutex mutex;
@@ -109,7 +222,11 @@ Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, Te
             // and so new each time) grows once.
             slot.text.reserve(slot.used * (perRow + perRow / 4) + 4096);
             std::size_t at = 0;
-            for (std::size_t i = 0; i < slot.used; ++i) {
+            for (std::size_t i = 0; indexed && i < slot.used; ++i) {
+                rows.rowAt(slot.first + i, row);
+                lines.appendValues(row, slot.text);
+            }
+            for (std::size_t i = 0; !indexed && i < slot.used; ++i) {
                 for (std::size_t c = 0; c < columnCount; ++c) {
                     const std::size_t end = slot.ends[i * columnCount + c];
                     row[c] = std::string_view(slot.values).substr(at, end - at);
@@ -163,9 +280,27 @@ Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, Te
 
     RowReader reader(rows, columnCount);
     OutputRowView row;
-    if (status.isOk()) status = reader.start();
+    if (status.isOk() && !indexed) status = reader.start();
     bool more = status.isOk();
-    while (more) {
+    const std::size_t total = rows.rowCount();
+    std::size_t nextRow = 0;
+    while (more && indexed) {
+        if (sent - taken == slots.size()) takeOldest();
+        if (!status.isOk()) break;
+        Slot& slot = slots[sent % slots.size()];
+        slot.first = nextRow;
+        slot.used = std::min(batchRows, total - nextRow);
+        slot.done = false;
+        nextRow += slot.used;
+        more = nextRow < total;
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(sent % slots.size());
+        }
+        ++sent;
+        ready.notify_one();
+    }
+    while (more && !indexed) {
         if (sent - taken == slots.size()) takeOldest();
         if (!status.isOk()) break;
         Slot& slot = slots[sent % slots.size()];
@@ -173,7 +308,7 @@ Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, Te
         slot.done = false;
         slot.values.clear();
         slot.ends.clear();
-        while (slot.used < kBatchRows) {
+        while (slot.used < batchRows) {
             Result<bool> next = reader.nextViews(row);
             if (!next.isOk()) {
                 status = next.status();
@@ -210,17 +345,64 @@ Status writeCsv(const std::filesystem::path& file, const std::vector<OutputColum
     Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
     std::size_t replaced = 0;
-    NORVANE_RETURN_IF_ERROR(makeCsvText(
-        columns, rows, options.encoding, [&](std::string& piece) { return (*out)->write(piece); },
-        replaced));
-    return (*out)->commit();
+    DigestOfWrites digest(options.digest);
+    WriteBehind behind(**out);
+    Status made = makeCsvText(
+        columns, rows, options.encoding,
+        [&](std::string& piece) {
+            digest.update(piece);
+            return behind.take(piece);
+        },
+        replaced);
+    Status written = behind.finish();
+    NORVANE_RETURN_IF_ERROR(made);
+    NORVANE_RETURN_IF_ERROR(written);
+    NORVANE_RETURN_IF_ERROR((*out)->commit());
+    digest.finish();
+    return Status::ok();
 }
 
-Status writeCsvText(const std::filesystem::path& file, const std::vector<std::string>& pieces) {
+Status writeCsvText(const std::filesystem::path& file, const std::vector<std::string>& pieces,
+                    platform::FileDigest* written) {
     Result<std::unique_ptr<platform::AtomicFile>> out = platform::AtomicFile::create(file);
     if (!out.isOk()) return out.status();
-    for (const std::string& piece : pieces) NORVANE_RETURN_IF_ERROR((*out)->write(piece));
-    return (*out)->commit();
+    DigestOfWrites digest(written);
+    for (const std::string& piece : pieces) {
+        digest.update(piece);
+        NORVANE_RETURN_IF_ERROR((*out)->write(piece));
+    }
+    NORVANE_RETURN_IF_ERROR((*out)->commit());
+    digest.finish();
+    return Status::ok();
+}
+
+std::size_t csvReplacedValues(const std::vector<OutputColumn>& columns, const RowSource& rows,
+                              TextEncoding encoding) {
+    std::string scratch;
+    std::size_t replaced = 0;
+    auto count = [&](std::string_view value, std::string& into) {
+        const std::string_view text = platform::trimRight(value);
+        if (plainPrefix(text) == text.size()) return std::size_t{0};
+        into.clear();
+        return appendText(encoding, text, into) > 0 ? std::size_t{1} : std::size_t{0};
+    };
+    for (const OutputColumn& column : columns) replaced += count(column.name, scratch);
+    const std::size_t total = rows.rowCount();
+    const std::size_t parts = (total + kIndexedBatchRows - 1) / kIndexedBatchRows;
+    std::vector<std::size_t> counts(parts, 0);
+    platform::forEachIndex(parts, kMaxWorkers, [&](std::size_t part) {
+        std::string into;
+        OutputRowView row;
+        const std::size_t end = std::min(total, (part + 1) * kIndexedBatchRows);
+        std::size_t found = 0;  // counted here: neighbouring parts share a cache line of counts
+        for (std::size_t i = part * kIndexedBatchRows; i < end; ++i) {
+            rows.rowAt(i, row);
+            for (std::string_view value : row) found += count(value, into);
+        }
+        counts[part] = found;
+    });
+    for (std::size_t part : counts) replaced += part;
+    return replaced;
 }
 
 }  // namespace norvane::formats

@@ -15,12 +15,15 @@
 
 #include "platform/formats/writer_table.h"
 #include "platform/formats/writer_text.h"
+#include "platform/sha256.h"
 #include "platform/status.h"
 
 namespace norvane::formats {
 
 struct CsvWriteOptions {
     TextEncoding encoding = TextEncoding::Windows1252;
+    // When set, takes the size and SHA-256 of the bytes written, hashed while they are written.
+    platform::FileDigest* digest = nullptr;
 };
 
 // Writes `rows` under `columns` to `file`, replacing it only once all of it was written.
@@ -57,7 +60,15 @@ class CsvLines {
 Status makeCsvText(const std::vector<OutputColumn>& columns, RowSource& rows, TextEncoding encoding,
                    const std::function<Status(std::string&)>& take, std::size_t& replacedValues);
 
-// Writes text made by CsvLines, held in pieces in order, to `file` as writeCsv does.
-Status writeCsvText(const std::filesystem::path& file, const std::vector<std::string>& pieces);
+// Writes text made by CsvLines, held in pieces in order, to `file` as writeCsv does (`digest` as
+// CsvWriteOptions has it).
+Status writeCsvText(const std::filesystem::path& file, const std::vector<std::string>& pieces,
+                    platform::FileDigest* digest = nullptr);
+
+// How many values of an indexed source (RowSource::indexed), names included, hold characters
+// `encoding` has no place for: the count makeCsvText gives, found on several threads without
+// making the text.
+std::size_t csvReplacedValues(const std::vector<OutputColumn>& columns, const RowSource& rows,
+                              TextEncoding encoding);
 
 }  // namespace norvane::formats

@@ -187,6 +187,12 @@ std::string inQuotes(std::string_view text) {
 // The check of comma-separated values, which can hold any text: it comes down to the characters
 // the encoding lacks, found while the lines are made, and the lines are kept for writeOutput.
 Status planCsv(OutputPlan& plan, RowSource& rows, Storer& storer) {
+    // Rows that stay where they are are only checked here, on several threads; writing makes the
+    // text once, in chunks, without keeping it.
+    if (rows.indexed()) {
+        storer.setReplacedValues(csvReplacedValues(plan.columns, rows, plan.options.textEncoding));
+        return Status::ok();
+    }
     auto pieces = std::make_shared<std::vector<std::string>>();
     std::size_t kept = 0;
     bool keep = true;
@@ -315,7 +321,8 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
     return plan;
 }
 
-Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, RowSource& rows) {
+Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, RowSource& rows,
+                   platform::FileDigest* digest) {
     if (rows.rowCount() != plan.rowCount) {
         return Status::error("The rows to write changed since they were checked: " +
                              platform::groupedNumber(plan.rowCount) + " records then, " +
@@ -323,8 +330,9 @@ Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, Ro
     }
     switch (plan.format) {
         case OutputFormat::Csv:
-            if (plan.prepared) return writeCsvText(file, *plan.prepared);
-            return writeCsv(file, plan.columns, rows, {.encoding = plan.options.textEncoding});
+            if (plan.prepared) return writeCsvText(file, *plan.prepared, digest);
+            return writeCsv(file, plan.columns, rows,
+                            {.encoding = plan.options.textEncoding, .digest = digest});
         case OutputFormat::Excel5:
             return writeXls(file, plan.columns, rows);
         case OutputFormat::FixedWidth:

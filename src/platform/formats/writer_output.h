@@ -17,6 +17,7 @@
 
 #include "platform/formats/writer_table.h"
 #include "platform/formats/writer_text.h"
+#include "platform/sha256.h"
 #include "platform/status.h"
 
 namespace norvane::formats {
@@ -65,7 +66,10 @@ Result<OutputPlan> planOutput(OutputFormat format, const std::vector<OutputColum
                               RowSource& rows, const OutputOptions& options = {});
 
 // Writes `rows` to `file` as `plan` says, replacing an existing file only once the new one is
-// complete. `rows` must be the rows the plan was made from.
-Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, RowSource& rows);
+// complete. `rows` must be the rows the plan was made from. `digest`, when given, takes the
+// file's size and SHA-256 where the format's writer hashes its bytes while writing them
+// (comma-separated values); for the others its sha256 stays empty and the file must be read.
+Status writeOutput(const OutputPlan& plan, const std::filesystem::path& file, RowSource& rows,
+                   platform::FileDigest* digest = nullptr);
 
 }  // namespace norvane::formats

@@ -27,6 +27,10 @@ Result<bool> RowSource::nextViews(OutputRowView& row) {
     return true;
 }
 
+void RowSource::rowAt(std::size_t, OutputRowView& row) const {
+    row.clear();
+}
+
 Result<bool> RowReader::next(OutputRow& row) {
     Result<bool> more = source_.next(row);
     const std::size_t values = more.isOk() && *more ? row.size() : 0;

@@ -41,6 +41,13 @@ class RowSource {
     // copy with next().
     virtual Result<bool> nextViews(OutputRowView& row);
 
+    // A source that holds its rows where they stand can give any of them by its position, to
+    // several threads at once: writers then make their bytes in chunks on several threads and
+    // join them in order. rowAt(index, row) gives the row `index` (from 0, below rowCount()) as
+    // views, valid while the source lives; it is called only when indexed() is true.
+    virtual bool indexed() const { return false; }
+    virtual void rowAt(std::size_t index, OutputRowView& row) const;
+
   private:
     OutputRow copy_;
 };

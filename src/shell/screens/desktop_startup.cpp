@@ -4,12 +4,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "framework/clock.h"
 #include "framework/utilities.h"
 #include "framework/widgets/resources.h"
 #include "framework/widgets/std_form.h"
-#include "imports/state_list.h"
-#include "shell/compliance_alerts.h"
 #include "shell/screens/sys_about.h"
 #include "shell/screens/sys_main.h"
 
@@ -71,18 +68,15 @@ bool DesktopProgram::start() {
     // With the menu on screen the structure check (dbc_convert, which ends the program when the
     // user declines an upgrade), the seeding of the state list (stateupdate) and the national,
     // subscription and state list alerts run here, in that order.
-    if (!runStructureCheck(state_, utilities)) {
+    StartupChecks checks;
+    checks.alerts = &menu_->Utilities;
+    if (!runStartupChecks(state_, utilities, checks)) {
         // The program ends without the later steps: the menu goes with it.
         framework::stdform::setMainWindow(nullptr);
         menu_.reset();
         releasePresence();
         return false;
     }
-    if (Status seeded = imports::stateupdate(state_.folder.dataDir()); !seeded.isOk())
-        utilities.msgbox("The state list cannot be completed:\r" + seeded.message(),
-                         framework::msgtype::kSysError);
-    raiseComplianceAlerts(state_.folder.dataDir(), framework::clock().now(), menu_->Utilities,
-                          registryAddress(framework::resourceFile("maker.ini")));
     return true;
 }
 

@@ -122,11 +122,9 @@ void sys_impexp::build() {
     cmdProcess_ = new ScreenButton(
         "\\<Export", [this] { process(); }, this);
     cmdProcess_->setObjectName("cmdProcess");
-    cmdProcess_->setAutoDefault(false);
     cmdCancel_ = new ScreenButton(
         "\\<Cancel", [this] { reject(); }, this);
     cmdCancel_->setObjectName("cmdCancel");
-    cmdCancel_->setAutoDefault(false);
 
     auto* right = new QGridLayout;
     right->setHorizontalSpacing(8);

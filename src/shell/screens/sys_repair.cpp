@@ -106,15 +106,12 @@ void sys_repair::build() {
     auto* start = new ScreenButton(
         "\\<Start", [this] { this->start(); }, this);
     start->setObjectName("cmdStart");
-    start->setAutoDefault(false);
     auto* exit = new ScreenButton(
         "E\\<xit", [this] { close(); }, this);
     exit->setObjectName("cmdExit");
-    exit->setAutoDefault(false);
     auto* remote = new ScreenButton(
         "\\<Remote Support", [this] { logic_.remoteSupport(); }, this);
     remote->setObjectName("cmdRemoteSupport");
-    remote->setAutoDefault(false);
 
     // The list serves option 5 alone; its caption says so while it stands disabled and empty.
     objectsLabel_ = new framework::stdlabel("Files to Recreate (option 5):", this);

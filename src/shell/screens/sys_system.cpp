@@ -192,11 +192,9 @@ void sys_system::build() {
     cmdPrint_ = new ScreenButton(
         "\\<Print NDNC Statistics", [this] { printStatistics(); }, this);
     cmdPrint_->setObjectName("cmdPrint");
-    cmdPrint_->setAutoDefault(false);
     cmdNoSell_ = new ScreenButton(
         "Select 'No-Sell' \\<Zones", [this] { openNoSell(); }, this);
     cmdNoSell_->setObjectName("cmdNoSell");
-    cmdNoSell_->setAutoDefault(false);
     lnkDownloads_ =
         new framework::xhyperlabel("Access DNC Registry Downloads", downloadAddress(), this);
     lnkDownloads_->setObjectName("lnkDownloads");

@@ -48,6 +48,7 @@ class MaintainCdncListTest : public QObject {
     void aBarButtonFinishesTheOpenEdit();
     void importWithClearShowsOnlyTheNewRows();
     void importScreenControlsAndPicker();
+    void aDamagedListIsNotOpened();
     void menuButtonOpensTheScreen();
 
   private:
@@ -378,6 +379,18 @@ void MaintainCdncListTest::importScreenControlsAndPicker() {
     QVERIFY(screen.isVisible());
     control<QPushButton>(screen, "cancelbutton")->click();
     QVERIFY(!screen.isVisible());
+}
+
+void MaintainCdncListTest::aDamagedListIsNotOpened() {
+    // A table file that is no table file any more.
+    writeFile("data/COMPDATA.db", std::string(4096, 'x'));
+    maintain_cdnc_list screen;
+    QVERIFY(!screen.opened());
+    QCOMPARE(screen.exec(), int(QDialog::Rejected));
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("System Error!"));
+    QVERIFY(prompter_.last().text.starts_with("The company list cannot be opened:\r"));
+    QVERIFY(prompter_.last().text.find("COMPDATA") != std::string::npos);
 }
 
 void MaintainCdncListTest::menuButtonOpensTheScreen() {

@@ -41,6 +41,8 @@ class MaintainExemptionsTest : public QObject {
     void addGivesTodayAndABlankKind();
     void deleteHidesTheRow();
     void importListsTheLinesNotStored();
+    void importScreenControlsAndPicker();
+    void damagedExemptionsAreNotOpened();
     void menuButtonOpensTheScreen();
 
   private:
@@ -103,7 +105,11 @@ void MaintainExemptionsTest::controlsAndColumns() {
     QCOMPARE(screen.windowTitle(), QString("Maintain Exemptions"));
     QVERIFY(screen.isModal());
     QCOMPARE(control<QLabel>(screen, "lblSearch")->text(), QString("Area Code/Phone Search:"));
+    QCOMPARE(control<QLabel>(screen, "lblCount")->text(), QString("Exemptions:"));
     QCOMPARE(control<QLabel>(screen, "exempt_records")->text(), QString("3"));
+    QVERIFY(control<QLabel>(screen, "lblInstructions")->text().startsWith("Kind: P purchase"));
+    QCOMPARE(control<QPushButton>(screen, "importbutton")->toolTip(),
+             QString("Click to import a file of exemptions..."));
     QStringList headings;
     for (int c = 0; c < screen.grid()->model()->columnCount(); ++c)
         headings << screen.grid()->model()->headerData(c, Qt::Horizontal).toString();
@@ -201,6 +207,41 @@ void MaintainExemptionsTest::importListsTheLinesNotStored() {
     QCOMPARE(document.rows[0].cells[0], std::string("2"));
     QCOMPARE(document.rows[0].cells[2], std::string("the kind \"Z\" is not P, I or C"));
     QCOMPARE(document.rows[1].cells[0], std::string("3"));
+}
+
+void MaintainExemptionsTest::importScreenControlsAndPicker() {
+    auto session = std::move(*store::DataSession::open(dataDir()));
+    maintain_exemptions_import screen(*session);
+    screen.show();
+    QCOMPARE(screen.windowTitle(), QString("Import Exemptions"));
+    QCOMPARE(control<QLabel>(screen, "lblFileName")->text(), QString("Exemptions to Import:"));
+    QCOMPARE(control<QCheckBox>(screen, "cleartable")->text(),
+             QString("Clear the exemptions table before import..."));
+    QCOMPARE(control<QLabel>(screen, "lblLayout")->text(),
+             QString("Area Code, Phone Number, Kind, 99/99/9999[, 99/99/9999, Note]"));
+    QString start;
+    maintain_exemptions_import::setPicker([&](QWidget*, const QString& from) {
+        start = from;
+        return QString("/somewhere/exemptions.csv");
+    });
+    control<QPushButton>(screen, "Folderselect1")->click();
+    QCOMPARE(control<QLineEdit>(screen, "Stdtextbox1")->text(),
+             QString("/somewhere/exemptions.csv"));
+    QCOMPARE(start, QDir::currentPath());
+    control<QPushButton>(screen, "cancelbutton")->click();
+    QVERIFY(!screen.isVisible());
+}
+
+void MaintainExemptionsTest::damagedExemptionsAreNotOpened() {
+    // A table file that is no table file any more.
+    writeFile("data/EXEMPTS.db", std::string(4096, 'x'));
+    maintain_exemptions screen;
+    QVERIFY(!screen.opened());
+    QCOMPARE(screen.exec(), int(QDialog::Rejected));
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("System Error!"));
+    QVERIFY(prompter_.last().text.starts_with("The exemptions cannot be opened:\r"));
+    QVERIFY(prompter_.last().text.find("EXEMPTS") != std::string::npos);
 }
 
 void MaintainExemptionsTest::menuButtonOpensTheScreen() {

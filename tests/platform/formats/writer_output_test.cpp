@@ -398,3 +398,53 @@ TEST(WriteOutput, RefusesRowsThatDoNotMatchTheirCount) {
 
 }  // namespace
 }  // namespace norvane::formats
+
+namespace norvane::formats {
+namespace {
+
+// The rows of a table in memory, given by position as well (the scrub's rows are so given).
+class IndexedRows final : public RowSource {
+  public:
+    explicit IndexedRows(const std::vector<OutputRow>& rows) : rows_(rows) {}
+    std::size_t rowCount() const override { return rows_.size(); }
+    Status rewind() override { return Status::ok(); }
+    Result<bool> next(OutputRow&) override { return Status::error("read in order"); }
+    bool indexed() const override { return true; }
+    void rowAt(std::size_t index, OutputRowView& row) const override {
+        row.assign(rows_[index].begin(), rows_[index].end());
+    }
+
+  private:
+    const std::vector<OutputRow>& rows_;
+};
+
+// Rows made by several threads in chunks are joined in their order: the file is byte for byte
+// the one the rows read in order give, over many chunks, the last one short, and the characters
+// Windows-1252 lacks are counted the same. The digest taken while writing is the file's.
+TEST(WriteOutput, IndexedRowsWriteTheSameFileInChunksWithItsDigest) {
+    TempDir dir;
+    const std::vector<OutputColumn> columns = {{"N", 8}, {"NAME", 10}, {"NOTE \xe2\x98\x85", 6}};
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{50'001}}) {
+        std::vector<OutputRow> table;
+        for (std::size_t i = 0; i < count; ++i)
+            table.push_back({std::to_string(i), i % 7 == 0 ? "Jos\xc3\xa9 \"P\"  " : "Smith",
+                             i % 1000 == 999 ? "\xe2\x98\x83" : ""});
+        MemoryRows inOrder(table);
+        IndexedRows byPosition(table);
+        auto expected = planOutput(OutputFormat::Csv, columns, inOrder);
+        auto plan = planOutput(OutputFormat::Csv, columns, byPosition);
+        ASSERT_TRUE(expected.isOk() && plan.isOk());
+        EXPECT_EQ(plan->changes, expected->changes) << count;
+        EXPECT_EQ(plan->prepared, nullptr);
+        ASSERT_TRUE(writeOutput(*expected, dir / "expected.csv", inOrder).isOk());
+        platform::FileDigest digest;
+        ASSERT_TRUE(writeOutput(*plan, dir / "out.csv", byPosition, &digest).isOk());
+        const std::string bytes = readFile(dir / "out.csv");
+        EXPECT_EQ(bytes, readFile(dir / "expected.csv")) << count;
+        EXPECT_EQ(digest.size, bytes.size());
+        EXPECT_EQ(digest.sha256, platform::sha256Hex(bytes));
+    }
+}
+
+}  // namespace
+}  // namespace norvane::formats
