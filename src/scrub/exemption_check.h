@@ -56,6 +56,8 @@ class ExemptionCheck {
         const store::Date& day);
 
     bool empty() const { return count_ == 0; }
+    // The day it judges the exemptions on.
+    const store::Date& day() const { return day_; }
 
     // Changes the results of `values` (as classifyphones left them) as the design above says.
     // `recordStates` holds the record's state field's value for each value, or is empty when the

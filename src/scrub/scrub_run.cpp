@@ -200,9 +200,14 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // Step 4: the lists, opened once for the run and closed with it.
     auto lists = ClassificationLists::open(session);
     if (!lists.isOk()) return failed(lists.status());
-    // The exemptions are read beside the copy and the classification, and applied after them.
-    auto pendingExempt =
-        ExemptionCheck::openInBackground(session, session.dataDir().parent_path(), now.date);
+    // The exemptions are read beside the copy and the classification (or were, beside the call
+    // list's load), and applied after them.
+    PendingExemptionCheck pendingExempt = settings.exemptions;
+    if (!pendingExempt.valid() ||
+        (pendingExempt.get().isOk() && (*pendingExempt.get())->day() != now.date))
+        pendingExempt =
+            ExemptionCheck::openInBackground(session, session.dataDir().parent_path(), now.date)
+                .share();
     int stateColumn = -1;
     if (!platform::trim(settings.stateField).empty()) {
         stateColumn = importfile.columnIndex(platform::trim(settings.stateField));
@@ -264,7 +269,7 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     });
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
     // The exemptions, read meanwhile, applied to the listed values of each block.
-    auto exempt = pendingExempt.get();
+    const auto& exempt = pendingExempt.get();
     if (!exempt.isOk()) return failed(exempt.status());
     if (!(*exempt)->empty())
         platform::forEachIndex(listed.size(), kRunThreads, [&](std::size_t block) {
