@@ -82,8 +82,10 @@ Result<std::unique_ptr<ExemptionCheck>> ExemptionCheck::open(store::DataSession&
 }
 
 std::future<Result<std::unique_ptr<ExemptionCheck>>> ExemptionCheck::openInBackground(
-    const store::DataSession& session, const std::filesystem::path& workFolder,
-    const store::Date& day) {
+    store::DataSession& session, const std::filesystem::path& workFolder, const store::Date& day) {
+    if (session.address().engine != store::Engine::Sqlite)
+        return std::async(std::launch::deferred,
+                          [&session, workFolder, day] { return open(session, workFolder, day); });
     return std::async(std::launch::async,
                       [address = session.address(), dataDir = session.dataDir(), workFolder,
                        day]() -> Result<std::unique_ptr<ExemptionCheck>> {

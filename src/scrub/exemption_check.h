@@ -49,10 +49,13 @@ class ExemptionCheck {
                                                         exemptions::ExemptionSet set,
                                                         exemptions::ExemptionLimits limits,
                                                         const store::Date& day);
-    // open() on a thread of its own, through sessions of its own on the store of `session`
-    // (EXEMPTS read in parts at once): what is committed there is what counts.
+    // open() on a thread of its own, through sessions of its own on the data folder of `session`
+    // (EXEMPTS read in parts at once): what is committed there is what counts, and a table of
+    // the data folder is written only while nobody else uses it. On a database server the check
+    // is opened in `session` itself when first asked for, so that it reads EXEMPTS in the same
+    // snapshot as the scrub's other lists.
     static std::future<Result<std::unique_ptr<ExemptionCheck>>> openInBackground(
-        const store::DataSession& session, const std::filesystem::path& workFolder,
+        store::DataSession& session, const std::filesystem::path& workFolder,
         const store::Date& day);
 
     bool empty() const { return count_ == 0; }
