@@ -29,6 +29,7 @@
 #include "audit/audit_log.h"
 #include "framework/clock.h"
 #include "framework/ports.h"
+#include "platform/formats/writer_output.h"
 #include "platform/parallel.h"
 #include "platform/sha256.h"
 #include "scrub/call_list_loader.h"
@@ -42,63 +43,16 @@
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
 
+#include "scrub_bench_data.h"
+
 using namespace norvane;
+using bench::fail;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-[[noreturn]] void fail(const Status& status) {
-    std::fprintf(stderr, "%s\n", status.message().c_str());
-    std::exit(1);
-}
-
-const int kFirstArea = 201;
-const int kAreaStep = 29;
-
-std::string phoneText(std::mt19937_64& random, int areaCount) {
-    const int pick = int(random() % 100);
-    if (pick < 4) return "";
-    if (pick < 6) return fmt::format("555-{:04}", random() % 10000);  // incomplete
-    const int area = pick < 8 ? 999 : kFirstArea + int(random() % areaCount) * kAreaStep;
-    const unsigned exchange = 200 + unsigned(random() % 800);
-    const unsigned line = unsigned(random() % 10000);
-    switch (pick % 4) {
-        case 0:
-            return fmt::format("({}) {}-{:04}", area, exchange, line);
-        case 1:
-            return fmt::format("{}-{}-{:04}", area, exchange, line);
-        case 2:
-            return fmt::format("{}{}{:04}", area, exchange, line);
-        default:
-            return fmt::format("1-{}-{}-{:04}", area, exchange, line);
-    }
-}
-
-void writeCallList(const std::filesystem::path& file, long records, int areaCount) {
-    std::mt19937_64 random(1122);
-    static const char* const kFirst[] = {"Mary", "John", "Patricia", "Robert", "Linda", "Michael"};
-    static const char* const kLast[] = {"Smith", "Johnson", "Williams", "O'Brien", "Garcia"};
-    static const char* const kCity[] = {"New York", "Miami", "Dallas", "Portland", "Denver"};
-    static const char* const kState[] = {"NY", "FL", "TX", "OR", "CO"};
-    std::string text = "FIRST,LAST,ADDRESS,CITY,STATE,ZIP,HOME,WORK\r\n";
-    std::ofstream out(file, std::ios::binary);
-    for (long i = 0; i < records; ++i) {
-        const std::size_t c = random() % 5;
-        text += fmt::format(
-            "\"{}\",\"{}\",\"{} Main St, Apt {}\",\"{}\",\"{}\",\"{:05}\",\"{}\",\"{}\"\r\n",
-            kFirst[random() % 6], kLast[random() % 5], random() % 9000 + 100, random() % 40 + 1,
-            kCity[c], kState[c], random() % 100000, phoneText(random, areaCount),
-            phoneText(random, areaCount));
-        if (text.size() > (1 << 20)) {
-            out << text;
-            text.clear();
-        }
-    }
-    out << text;
 }
 
 }  // namespace
@@ -139,38 +93,12 @@ int main(int argc, char** argv) {
         std::filesystem::remove(file);
     }
 
-    const int areaCount = 24;
     const auto dataDir = folder / "data";
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", dataDir); !s.isOk()) fail(s);
     if (auto s = store::checksys(dataDir); !s.isOk()) fail(s.status());
-    {
-        std::mt19937_64 random(20261222);
-        const double density = double(nationalTotal) / areaCount / 8'000'000.0;
-        auto session = std::move(*store::DataSession::open(dataDir));
-        auto national = session->useNational(store::OpenMode::Exclusive);
-        if (!national.isOk()) fail(national.status());
-        if (Status s = session->begin(); !s.isOk()) fail(s);
-        std::vector<std::uint32_t> phones;
-        std::bernoulli_distribution held(density);
-        for (int a = 0; a < areaCount; ++a) {
-            phones.clear();
-            for (std::uint32_t phone = 2'000'000; phone <= 9'999'999; ++phone)
-                if (held(random)) phones.push_back(phone);
-            if (Status s = (*national)->appendNumbers(kFirstArea + a * kAreaStep, phones);
-                !s.isOk())
-                fail(s);
-        }
-        if (Status s = session->commit(); !s.isOk()) fail(s);
-        auto stats = session->useTable("ACSTATS");
-        for (int a = 0; a < areaCount; ++a)
-            if (Status s = (*stats)->append({std::string("NDNC"),
-                                             std::to_string(kFirstArea + a * kAreaStep),
-                                             std::int64_t{0}, false, framework::clock().now()});
-                !s.isOk())
-                fail(s);
-    }
+    bench::fillNationalList(dataDir, nationalTotal);
     const auto callList = folder / "calls.csv";
-    writeCallList(callList, records, areaCount);
+    bench::writeCallList(callList, records);
 
     auto session = std::move(*store::DataSession::open(dataDir));
     auto workspace = scrub::ScrubWorkspace::open(*session);
@@ -211,9 +139,30 @@ int main(int argc, char** argv) {
         auto at = Clock::now();
         (void)audit::fileFacts(callList);
         parts[0] = std::min(parts[0], seconds(at));
-        at = Clock::now();
-        (void)audit::fileFacts(folder / "scrubbed.csv");
-        parts[1] = std::min(parts[1], seconds(at));
+        {
+            // The output is hashed while it is written: what the hash adds to writing it.
+            auto choices = scrub::readFieldChoices(*session);
+            auto list = scrub::ScrubList::create(*choices, importfile);
+            if (!list.isOk()) fail(list.status());
+            for (std::size_t row = 0; row < importfile.rowCount(); ++row)
+                if (!importfile.isDeleted(row)) list->copyRecord(row);
+            scrub::ScrubListRows rows(*list, list->outputColumns(settings.outputOption));
+            auto plan = formats::planOutput(formats::OutputFormat::Csv, rows.outputColumns(), rows);
+            if (!plan.isOk()) fail(plan.status());
+            double written[2] = {1e9, 1e9};
+            for (int hashed = 0; hashed < 2; ++hashed) {
+                for (int again = 0; again < 2; ++again) {
+                    platform::FileDigest digest;
+                    at = Clock::now();
+                    if (Status w = formats::writeOutput(*plan, folder / "written.csv", rows,
+                                                        hashed ? &digest : nullptr);
+                        !w.isOk())
+                        fail(w);
+                    written[hashed] = std::min(written[hashed], seconds(at));
+                }
+            }
+            parts[1] = std::min(parts[1], std::max(0.0, written[1] - written[0]));
+        }
         at = Clock::now();
         scrub::AreaCodesMet met;
         auto choices = scrub::readFieldChoices(*session);
@@ -242,7 +191,7 @@ int main(int argc, char** argv) {
         (void)entry->finish();
         parts[4] = std::min(parts[4], seconds(at));
     }
-    const char* names[] = {"the call list's SHA-256", "the output's SHA-256",
+    const char* names[] = {"the call list's SHA-256", "the output's SHA-256, while written",
                            "the area codes before the run", "the lists' dates (three reads)",
                            "two log records (synced)"};
     double audited = 0;

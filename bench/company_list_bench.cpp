@@ -20,6 +20,14 @@
 // the build before the indexes were sorted on several threads and the lines parsed in parallel.
 // `norvane-cli import-table COMPDATA` of the same 2 M entries exported: 8.8 s, against 28.4 s.
 // Of the 7.5 s about 5 s is the engine making the five indexes and 3 s the appends.
+// With the table's file laid out whole (its five indexes sorted on threads, store/table.h
+// appendWhole), in the same run against the build before, alternating, whole processes, 3 pairs,
+// medians, a 72.6 MB file: import-company 3.39 s (min 2.70) against 9.48 s (ratio 0.34), peak
+// memory 1.50 GB against 0.50 GB; import-table COMPDATA (86.6 MB exported) 7.67 s against 13.67 s
+// (ratio 0.56), where reading the exchange file on one thread now takes most of it. Of the 3.4 s
+// about 0.5 s is reading and parsing, 1.2 s the trees, 0.5 to 0.7 s the engine copying the
+// 266 MB file in. A later run on a quieter machine, the same way: import-company 2.49 s (min
+// 2.45) against 7.77 s (ratio 0.32), peak 1.23 GB; import-table COMPDATA 5.41 s against 11.97 s.
 
 #include <QApplication>
 #include <QHeaderView>

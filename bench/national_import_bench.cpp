@@ -12,10 +12,15 @@
 // then times the whole-list load (after emptying the table), the replacement and the change file,
 // prints the figures and removes everything it wrote.
 //
+// With NORVANE_BENCH_PG set to a libpq connection string the tables are those of that PostgreSQL
+// database (made anew there) instead of the data folder's SQLite files; the bench then also times
+// single look-ups of a fresh session. Run it both ways in turn to compare the engines.
+//
 // Measured (250 M numbers, a 15-core machine shared with other builds, whole `norvane-cli
 // import-national --full` processes over a file made as above, median of 5): 4.6 s (min 4.0),
 // against 6.4 s (min 6.3) for the build that parsed on one thread.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -203,6 +208,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     store::WorkFolder work{folder};
+    const char* server = std::getenv("NORVANE_BENCH_PG");
+    const bool onServer = server && *server;
+    if (onServer) store::setStoreAddress({store::Engine::PostgreSql, server});
+    std::printf("engine:              %s\n", onServer ? "postgresql" : "sqlite");
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", work.dataDir()); !s.isOk())
         fail(s.message());
     if (auto s = store::checksys(work.dataDir()); !s.isOk()) fail(s.status().message());
@@ -241,10 +250,29 @@ int main(int argc, char** argv) {
         clearSeconds);
     phases.print();
     if (held != fullCount) fail("the table does not hold the file's numbers");
-    std::printf("  table file:        %.1f MB\n",
-                static_cast<double>(
-                    std::filesystem::file_size(store::tableFile(work.dataDir(), "DNCDATA"))) /
-                    1e6);
+    if (!onServer)
+        std::printf("  table file:        %.1f MB\n",
+                    static_cast<double>(
+                        std::filesystem::file_size(store::tableFile(work.dataDir(), "DNCDATA"))) /
+                        1e6);
+    {
+        // Single look-ups, each in a session of its own: the area code's blocks are read first.
+        std::vector<double> times;
+        for (int i = 0; i < 9; ++i) {
+            auto session = store::DataSession::open(work.dataDir());
+            if (!session.isOk()) fail(session.status().message());
+            auto national = (*session)->useNational();
+            if (!national.isOk()) fail(national.status().message());
+            auto lookStart = Clock::now();
+            auto found = (*national)->contains(areacodeOf(i * 31 % kAreaCodes),
+                                               static_cast<std::uint32_t>(2'000'000 + i * 777'777));
+            times.push_back(seconds(lookStart) * 1000);
+            if (!found.isOk()) fail(found.status().message());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("single look-up:      median %.2f ms, slowest %.2f ms (9 sessions)\n",
+                    times[times.size() / 2], times.back());
+    }
     std::filesystem::remove(full);
 
     auto replaceStart = Clock::now();

@@ -2,6 +2,7 @@
 // file to the written output file, and the classification alone.
 //
 //   scrub_bench [records] [national numbers] [option 1-3] [folder] [state numbers] [exemptions]
+//               [peak records]
 //
 // Defaults: a 1,000,000-record CSV of 8 columns, two of them phone numbers written in the usual
 // ways (a few blank, incomplete or in area codes without national data), scrubbed against
@@ -16,6 +17,16 @@
 // Then the run (doscrub) again, twice without and twice with calling hours at Wednesday
 // 03/11/2026 11:00 EDT (the record's state from its STATE field), the best of three each: the hours
 // may cost at most 20%.
+// Last, the peak memory (getrusage of the process) of whole norvane-cli scrubs of a
+// 5,000,000-record list (peak records; 0 leaves it out) read as CSV, as fixed-width text and as a
+// dBASE table, each against the file's size: at most twice the file. A folder given is left in
+// place afterwards.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +45,8 @@
 #include "framework/ports.h"
 #include "framework/resource_files.h"
 #include "imports/exemption_import.h"
+#include "platform/formats/dbf_writer.h"
+#include "platform/formats/fixed_width_writer.h"
 #include "platform/number_text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
@@ -48,18 +61,19 @@
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
 
+#include "scrub_bench_data.h"
+
 using namespace norvane;
+using bench::fail;
+using bench::kAreaStep;
+using bench::kFirstArea;
+using bench::phoneText;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-[[noreturn]] void fail(const Status& status) {
-    std::fprintf(stderr, "%s\n", status.message().c_str());
-    std::exit(1);
 }
 
 // Notes when each pass of the run begins, from the progress window's captions.
@@ -88,49 +102,87 @@ class PassTimer final : public framework::ProgressWindow {
     std::vector<std::pair<std::string, Clock::time_point>> marks_;
 };
 
-const int kFirstArea = 201;
-const int kAreaStep = 29;
-
-std::string phoneText(std::mt19937_64& random, int areaCount) {
-    const int pick = int(random() % 100);
-    if (pick < 4) return "";
-    if (pick < 6) return fmt::format("555-{:04}", random() % 10000);  // incomplete
-    const int area = pick < 8 ? 999 : kFirstArea + int(random() % areaCount) * kAreaStep;
-    const unsigned exchange = 200 + unsigned(random() % 800);
-    const unsigned line = unsigned(random() % 10000);
-    switch (pick % 4) {
-        case 0:
-            return fmt::format("({}) {}-{:04}", area, exchange, line);
-        case 1:
-            return fmt::format("{}-{}-{:04}", area, exchange, line);
-        case 2:
-            return fmt::format("{}{}{:04}", area, exchange, line);
-        default:
-            return fmt::format("1-{}-{}-{:04}", area, exchange, line);
-    }
+// Runs norvane-cli (beside this program's build folder) with `args` and waits for it; its peak
+// resident memory in bytes and its time.
+std::pair<long, double> runCli(const std::vector<std::string>& args) {
+    const auto cli =
+        framework::runningExecutable().parent_path().parent_path() / "src" / "cli" / "norvane-cli";
+    std::vector<std::string> all = {cli.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    auto at = Clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        fail(Status::error("norvane-cli cannot be started: " + cli.string()));
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(Status::error("norvane-cli " + args.front() + " failed"));
+    return {usage.ru_maxrss * 1024L, seconds(at)};
 }
 
-void writeCallList(const std::filesystem::path& file, long records, int areaCount) {
-    std::mt19937_64 random(1122);
-    static const char* const kFirst[] = {"Mary", "John", "Patricia", "Robert", "Linda", "Michael"};
-    static const char* const kLast[] = {"Smith", "Johnson", "Williams", "O'Brien", "Garcia"};
-    static const char* const kCity[] = {"New York", "Miami", "Dallas", "Portland", "Denver"};
-    static const char* const kState[] = {"NY", "FL", "TX", "OR", "CO"};
-    std::string text = "FIRST,LAST,ADDRESS,CITY,STATE,ZIP,HOME,WORK\r\n";
-    std::ofstream out(file, std::ios::binary);
-    for (long i = 0; i < records; ++i) {
-        const std::size_t c = random() % 5;
-        text += fmt::format(
-            "\"{}\",\"{}\",\"{} Main St, Apt {}\",\"{}\",\"{}\",\"{:05}\",\"{}\",\"{}\"\r\n",
-            kFirst[random() % 6], kLast[random() % 5], random() % 9000 + 100, random() % 40 + 1,
-            kCity[c], kState[c], random() % 100000, phoneText(random, areaCount),
-            phoneText(random, areaCount));
-        if (text.size() > (1 << 20)) {
-            out << text;
-            text.clear();
-        }
+// The peak memory of whole norvane-cli scrubs of a `records`-record call list as CSV, fixed-width
+// text and a dBASE table, against the file's size (at most twice the file).
+void peakMemory(const std::filesystem::path& work, long records, long nationalTotal) {
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    runCli({"--workdir", work.string(), "init"});
+    bench::fillNationalList(work / "data", nationalTotal);
+    bench::writeCallList(work / "calls.csv", records);
+    bench::CallListRecords rows(records);
+    const auto columns = bench::CallListRecords::columns();
+    if (Status s = formats::writeFixedWidth(work / "calls.txt", columns, rows); !s.isOk()) fail(s);
+    if (Status s = formats::writeDbf(work / "calls.dbf", columns, rows); !s.isOk()) fail(s);
+    std::vector<std::string> fields;
+    int start = 1;
+    for (const formats::OutputColumn& column : columns) {
+        fields.push_back("--field");
+        fields.push_back(fmt::format("{}:{}:{}", column.name, start, column.width));
+        start += column.width;
     }
-    out << text;
+    struct Case {
+        const char* file;
+        std::vector<std::string> load;
+    };
+    const Case cases[] = {
+        {"calls.csv", {"--type", "DELIMITED", "--header", "--delimiter", "comma"}},
+        {"calls.txt",
+         [&] {
+             std::vector<std::string> load = {"--type", "FIXED"};
+             load.insert(load.end(), fields.begin(), fields.end());
+             return load;
+         }()},
+        {"calls.dbf", {"--type", "DBF"}},
+    };
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    std::printf(
+        "peak memory of norvane-cli scrub, %ld records, option 3, CSV out (this process holds "
+        "%.1f MB):\n",
+        records, double(resident) * double(::sysconf(_SC_PAGESIZE)) / 1e6);
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--workdir", work.string(), "scrub"};
+        args.insert(args.end(), c.load.begin(), c.load.end());
+        for (const char* more : {"--scrub", "HOME,WORK", "--option", "3", "--format", "csv"})
+            args.push_back(more);
+        args.push_back("--out");
+        args.push_back((work / "out.csv").string());
+        args.push_back((work / c.file).string());
+        const auto [peak, time] = runCli(args);
+        const double size = double(std::filesystem::file_size(work / c.file));
+        std::printf("  %-10s %7.1f MB in, peak %7.1f MB: %.2f times the file, %.2f s\n", c.file,
+                    size / 1e6, double(peak) / 1e6, double(peak) / size, time);
+    }
 }
 
 }  // namespace
@@ -141,40 +193,20 @@ int main(int argc, char** argv) {
     const int option = argc > 3 ? std::atoi(argv[3]) : 3;
     std::filesystem::path folder =
         argc > 4 ? argv[4] : std::filesystem::temp_directory_path() / "norvane-scrub-bench";
-    const int areaCount = 24;
+    const bool keepFolder = argc > 4;
+    const long peakRecords = argc > 7 ? std::atol(argv[7]) : 5'000'000;
+    const int areaCount = bench::kAreaCount;
     std::filesystem::remove_all(folder);
+    // First, while this process is small: a child started by posix_spawn shares this process's
+    // memory until it runs norvane-cli, and its peak counts what this process holds then.
+    if (peakRecords > 0) peakMemory(folder / "peak", peakRecords, nationalTotal);
     const auto dataDir = folder / "data";
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", dataDir); !s.isOk()) fail(s);
     if (auto s = store::checksys(dataDir); !s.isOk()) fail(s.status());
 
     // The national list: each valid local number of each area code held with the same chance.
     auto prepare = Clock::now();
-    {
-        std::mt19937_64 random(20261222);
-        const double density = double(nationalTotal) / areaCount / 8'000'000.0;
-        auto session = std::move(*store::DataSession::open(dataDir));
-        auto national = session->useNational(store::OpenMode::Exclusive);
-        if (!national.isOk()) fail(national.status());
-        if (Status s = session->begin(); !s.isOk()) fail(s);
-        std::vector<std::uint32_t> phones;
-        std::bernoulli_distribution held(density);
-        for (int a = 0; a < areaCount; ++a) {
-            phones.clear();
-            for (std::uint32_t phone = 2'000'000; phone <= 9'999'999; ++phone)
-                if (held(random)) phones.push_back(phone);
-            const int areacode = kFirstArea + a * kAreaStep;
-            if (Status s = (*national)->appendNumbers(areacode, phones); !s.isOk()) fail(s);
-        }
-        if (Status s = session->commit(); !s.isOk()) fail(s);
-        auto stats = session->useTable("ACSTATS");
-        for (int a = 0; a < areaCount; ++a) {
-            const std::string areacode = std::to_string(kFirstArea + a * kAreaStep);
-            if (Status s = (*stats)->append({std::string("NDNC"), areacode, std::int64_t{0}, false,
-                                             framework::clock().now()});
-                !s.isOk())
-                fail(s);
-        }
-    }
+    bench::fillNationalList(dataDir, nationalTotal);
     const long stateTotal = argc > 5 ? std::atol(argv[5]) : 0;
     if (stateTotal > 0) {
         std::mt19937_64 random(20261223);
@@ -192,7 +224,7 @@ int main(int argc, char** argv) {
         std::printf("stored %ld state numbers\n", stateTotal);
     }
     const auto callList = folder / "calls.csv";
-    writeCallList(callList, records, areaCount);
+    bench::writeCallList(callList, records);
     const long exemptTotal = argc > 6 ? std::atol(argv[6]) : 0;
     if (exemptTotal > 0) {
         // The call list's numbers, from its last two columns, then others.
@@ -387,7 +419,7 @@ int main(int argc, char** argv) {
                     median(run[1]), (median(run[1]) / median(run[0]) - 1) * 100);
     }
 
-    // What the writer's two readings of the rows cost on our side: the rows handed over.
+    // What handing the rows to the writer costs on our side: each row once, by its position.
     {
         auto choices = scrub::readFieldChoices(*session);
         if (!choices.isOk()) fail(choices.status());
@@ -396,17 +428,16 @@ int main(int argc, char** argv) {
         if (!list.isOk()) fail(list.status());
         for (std::size_t row = 0; row < importfile.rowCount(); ++row)
             if (!importfile.isDeleted(row)) list->copyRecord(row);
-        scrub::ScrubListRows rows(*list, list->outputColumns(settings.outputOption));
-        formats::OutputRow row;
-        std::size_t bytes = 0;
         auto rowsStart = Clock::now();
-        for (int reading = 0; reading < 2; ++reading) {
-            if (Status s = rows.rewind(); !s.isOk()) fail(s);
-            while (*rows.next(row))
-                for (const std::string& value : row) bytes += value.size();
+        scrub::ScrubListRows rows(*list, list->outputColumns(settings.outputOption));
+        formats::OutputRowView row;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < rows.rowCount(); ++i) {
+            rows.rowAt(i, row);
+            for (std::string_view value : row) bytes += value.size();
         }
-        std::printf("  %-36s %.3f s (of the writing above)\n", "handing the rows over, twice",
-                    seconds(rowsStart));
+        std::printf("  %-36s %.3f s (of the writing above, on one thread)\n",
+                    "handing the rows over, once", seconds(rowsStart));
         if (bytes == 0) fail(Status::error("No rows."));
     }
 
@@ -451,6 +482,6 @@ int main(int argc, char** argv) {
     std::printf("  classifyphones, in runs        %.3f s: %.1f million values/s\n", batchSeconds,
                 values / batchSeconds / 1e6);
     if (batchFlagged != flagged) fail(Status::error("The two classifications differ."));
-    std::filesystem::remove_all(folder);
+    if (!keepFolder) std::filesystem::remove_all(folder);
     return 0;
 }

@@ -77,17 +77,19 @@ endfunction()
 # find the repository's fixtures through NORVANE_SOURCE_DIR, in UTC. US_ZONE registers every case a
 # second time (suffix ".NewYork") under TZ=America/New_York: in UTC local time and UTC agree, so
 # suites that check file stamps, dates and ages run in a US zone as well. (gtest_discover_tests
-# splits a property's value at every ";", so each property carries one variable.)
+# splits a property's value at every ";", so each property carries one variable.) The cases are
+# listed when ctest runs, in its environment: the PostgreSQL cases of the suites that run on both
+# engines are there when NORVANE_TEST_PG names a server (scripts/test.sh starts one).
 function(norvane_test name)
   cmake_parse_arguments(ARG "US_ZONE" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} norvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   norvane_sees_all(${name} ${ARG_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 120 ENVIRONMENT "NORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                ENVIRONMENT_MODIFICATION "TZ=set:UTC")
   if(ARG_US_ZONE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .NewYork
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_SUFFIX .NewYork
       PROPERTIES TIMEOUT 120 ENVIRONMENT "NORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  ENVIRONMENT_MODIFICATION "TZ=set:America/New_York")
   endif()

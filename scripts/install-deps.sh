@@ -9,8 +9,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libpq-dev libzip-dev zlib1g-dev libgsf-1-dev libxlsxwriter-dev libsodium-dev libssl-dev libfmt-dev
   libroaring-dev libcli11-dev nlohmann-json3-dev
-  # the store on a PostgreSQL server: the client library, and a server for the suites
-  libpq-dev postgresql
+  # the server the suites run the store on (scripts/pg-cluster.sh)
+  postgresql
   # calling hours: zone arithmetic over the system's time-zone data
   libhowardhinnant-date-dev tzdata
   # scripts/make-time-zones.py and the test that checks resources/time_zones.csv against it

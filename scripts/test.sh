@@ -20,4 +20,7 @@ if [ -z "${NORVANE_TEST_PG:-}" ]; then
   export NORVANE_TEST_PG
 fi
 cd "$build"
+# ctest lists each suite's cases when it runs (and keeps the list until the suite is built anew):
+# list them afresh, so that the PostgreSQL cases follow NORVANE_TEST_PG of this run.
+find "$build" -name '*\[[0-9]*\]_tests.cmake' -delete
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -50,6 +50,12 @@ std::unique_ptr<CLI::App> programParser(ProgramOptions& into,
         ->add_option("--workdir", into.workDir, "the working folder (default: the current folder)")
         ->type_name("DIR")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    program
+        ->add_option("--database", into.database,
+                     "the store for this command: sqlite, or a PostgreSQL connection string or "
+                     "URI without a password (default: the settings file's [Database] section)")
+        ->type_name("CONNINFO")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     program->add_flag("--yes", into.assumeYes, "answer Yes to every question");
     program->add_flag("--version", into.version, "print the program's file version");
     return program;
@@ -127,7 +133,7 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             return 1;
         }
     }
-    auto startup = shell::runStartupCore(workDir, utilities);
+    auto startup = shell::runStartupCore(workDir, utilities, given.database);
     if (!startup.isOk()) {
         utilities.msgbox(startup.status().message(), framework::msgtype::kSysError);
         return 1;

@@ -15,7 +15,8 @@ class Command;
 
 // What norvane-cli's own options, before the command, say.
 struct ProgramOptions {
-    std::string workDir;  // empty: the current folder
+    std::string workDir;   // empty: the current folder
+    std::string database;  // empty: the settings file's store
     bool assumeYes = false;
     bool version = false;
 };
@@ -26,11 +27,11 @@ struct ProgramOptions {
 std::unique_ptr<CLI::App> programParser(ProgramOptions& into,
                                         const std::vector<std::unique_ptr<Command>>& commands);
 
-// norvane-cli [--workdir DIR] [--yes] COMMAND ...: installs the terminal's message, progress and
-// status ports (on `err`), runs the start-up's screenless steps in the working folder (the current
-// folder unless --workdir names one) and then the command. Returns the exit status: 0 on success,
-// 1 when an error was reported, 2 for a usage error. `interactive` tells whether `err` is a
-// terminal, where progress bars are drawn.
+// norvane-cli [--workdir DIR] [--database CONNINFO] [--yes] COMMAND ...: installs the terminal's
+// message, progress and status ports (on `err`), runs the start-up's screenless steps in the
+// working folder (the current folder unless --workdir names one) and then the command. Returns the
+// exit status: 0 on success, 1 when an error was reported, 2 for a usage error. `interactive` tells
+// whether `err` is a terminal, where progress bars are drawn.
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            bool interactive = false);
 

@@ -16,6 +16,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeLookUpCommand());
     commands.push_back(makeStatsCommand());
     commands.push_back(makeSettingsCommand());
+    commands.push_back(makeMoveStoreCommand());
     commands.push_back(makeImportCompanyCommand());
     commands.push_back(makeNosellCommand());
     commands.push_back(makeRebuildIndexesCommand());

@@ -19,6 +19,7 @@ std::unique_ptr<Command> makeReportCommand();
 std::unique_ptr<Command> makeLookUpCommand();
 std::unique_ptr<Command> makeStatsCommand();
 std::unique_ptr<Command> makeSettingsCommand();
+std::unique_ptr<Command> makeMoveStoreCommand();
 std::unique_ptr<Command> makeImportCompanyCommand();
 std::unique_ptr<Command> makeNosellCommand();
 std::unique_ptr<Command> makeRebuildIndexesCommand();

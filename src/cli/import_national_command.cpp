@@ -53,7 +53,7 @@ class ImportNationalCommand final : public Command {
             return context.fail("The import folder cannot be stored:\r" + stored.message());
         if (!imports::confirmNationalImport(request, context.utilities)) return 1;
         imports::NationalBatch batch(folder.dataDir(), context.utilities,
-                                     imports::importBufferSetting(folder, context.utilities));
+                                     imports::importBufferSetting(folder));
         return batch.importFiles(request).ran ? 0 : 1;
     }
 

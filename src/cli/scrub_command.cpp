@@ -14,6 +14,7 @@
 #include "scrub/exemption_check.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
+#include "scrub/scrub_call_list.h"
 #include "scrub/scrub_run.h"
 #include "scrub/scrub_statistics.h"
 #include "scrub/statistics_report.h"
@@ -126,16 +127,8 @@ class ScrubCommand final : public Command {
         }
 
         const std::filesystem::path& workFolder = context.startup.folder.root;
-        auto repttableFile =
-            scrub::findResource("repttable.txt", workFolder, shell::programExecutable());
-        if (!repttableFile.isOk()) return context.fail(repttableFile.status().message());
-        auto repttable = scrub::ReportTable::read(*repttableFile);
-        if (!repttable.isOk()) return context.fail(repttable.status().message());
-        auto layoutFile =
-            scrub::findResource("statistics_report.layout", workFolder, shell::programExecutable());
-        if (!layoutFile.isOk()) return context.fail(layoutFile.status().message());
-        auto layout = scrub::readReportLayout(*layoutFile);
-        if (!layout.isOk()) return context.fail(layout.status().message());
+        auto resources = scrub::readScrubResources(workFolder, shell::programExecutable());
+        if (!resources.isOk()) return context.fail(resources.status().message());
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
@@ -172,13 +165,11 @@ class ScrubCommand final : public Command {
             settings.callingHours = std::move(*choice);
         }
         settings.exemptions = exemptions;
-        auto outcome = scrub::doscrub(**session, *importfile, *repttable, settings, now);
-        if (!outcome.isOk()) return 1;  // its message has been shown
-
-        auto report = scrub::statisticsDocument(scrub::statistics_report(*repttable, *layout, now));
-        scrub::addAuditLines(report, *outcome);
-        framework::ports().report->show(report);
-        return reportJson_.empty() ? 0 : writeReportRows(context, *repttable, reportJson_);
+        auto scrubbed = scrub::scrubCallList(**session, *importfile, *resources, settings, now,
+                                             context.utilities);
+        if (!scrubbed.isOk()) return 1;  // its message has been shown
+        framework::ports().report->show(scrubbed->document);
+        return reportJson_.empty() ? 0 : writeReportRows(context, scrubbed->repttable, reportJson_);
     }
 
   private:

@@ -6,6 +6,7 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
+#include "shell/store_settings.h"
 #include "shell/system_settings.h"
 #include "store/data_session.h"
 
@@ -40,7 +41,8 @@ class SettingsCommand final : public Command {
     std::string_view name() const override { return "settings"; }
     std::string_view usage() const override {
         return "print the system record (passwords as set, not set, or set but not readable "
-               "with this user's key), set its fields, or set a password read from standard input";
+               "with this user's key) and the store in use, set its fields, or set a password "
+               "read from standard input";
     }
     void declareOptions(CLI::App& app) override {
         CLI::Option* set = app.add_option("--set", fields_, "set fields of the system record")
@@ -77,6 +79,8 @@ class SettingsCommand final : public Command {
         auto lines = shell::describeSystemRecord(**session);
         if (!lines.isOk()) return context.fail(lines.status().message());
         for (const std::string& line : *lines) context.out << line << "\n";
+        context.out << "store="
+                    << shell::describeStore((*session)->address(), (*session)->dataDir()) << "\n";
         return 0;
     }
 

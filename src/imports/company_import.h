@@ -58,10 +58,10 @@ Result<CompanyImportFigures> importCompanyFile(store::DataSession& session,
 
 // The import as a person starts it: checks the file name (blanks around it ignored) and the
 // file, asks before clearing, and imports with the hourglass and the status message up, after
-// "Checking for valid filenames..." has stood for `statusPause` (none on the command line and in
-// tests). The figures when the file was imported (lines whose date is no date have been reported
-// then); nothing when the import stopped at a check, a declined question or a failure, all
-// reported.
+// "Checking for valid filenames..." has stood for `statusPause` where the status message is
+// watched (StatusMessage::pause: the desktop waits, the command line and the tests do not). The
+// figures when the file was imported (lines whose date is no date have been reported then); nothing
+// when the import stopped at a check, a declined question or a failure, all reported.
 std::optional<CompanyImportFigures> importCompanyList(
     store::DataSession& session, const std::string& fileName, bool clear,
     framework::utilities& utilities,

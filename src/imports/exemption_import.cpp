@@ -3,20 +3,17 @@
 #include "audit/audit_log.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "exemptions/exemption_rules.h"
 #include "framework/ports.h"
-#include "platform/formats/code_pages.h"
+#include "imports/bulk_file.h"
+#include "platform/parallel.h"
 #include "platform/text.h"
 
 namespace norvane::imports {
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // The fields of a line; a field in double quotes is taken without them.
 std::vector<std::string> splitFields(std::string_view line) {
@@ -65,23 +62,37 @@ std::size_t characters(std::string_view text) {
     }));
 }
 
-// MM/DD/YYYY, one or two digits for the month and the day.
-std::optional<store::Date> parseDate(std::string_view text) {
-    int parts[3] = {0, 0, 0};
-    const std::size_t most[3] = {2, 2, 4};
-    std::size_t pos = 0;
-    for (int part = 0; part < 3; ++part) {
-        std::size_t digits = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < most[part]) {
-            parts[part] = parts[part] * 10 + (text[pos++] - '0');
-            ++digits;
+// The exemptions of one piece of the file as rows of EXEMPTS, with the lines not stored.
+struct ParsedPiece {
+    explicit ParsedPiece(const store::TableDef& def) : rows(def) {}
+    store::BulkRows rows;
+    std::int64_t lines = 0;  // every line, empty ones included
+    std::int64_t added = 0;
+    std::vector<RefusedLine> refused;  // lines numbered from the piece's start
+    Status failed;                     // a row the table refuses
+};
+
+void parseLines(std::string_view text, const store::Date& today, ParsedPiece& piece) {
+    std::vector<store::Value> values(7);
+    piece.lines = forEachLine(text, [&](std::string_view line, std::int64_t number) {
+        if (platform::trim(line).empty() || !piece.failed.isOk()) return;
+        auto parsed = parseExemptionLine(line);
+        if (auto* reason = std::get_if<std::string>(&parsed)) {
+            piece.refused.push_back(
+                {static_cast<std::size_t>(number), std::string(line), std::move(*reason)});
+            return;
         }
-        if (digits == 0 || (part == 2 && digits != 4)) return std::nullopt;
-        if (part < 2 && (pos >= text.size() || text[pos++] != '/')) return std::nullopt;
-    }
-    const store::Date date{parts[2], parts[0], parts[1]};
-    if (pos != text.size() || !store::isValidDate(date)) return std::nullopt;
-    return date;
+        auto& entry = std::get<ExemptionEntry>(parsed);
+        values[0] = std::move(entry.areacode);
+        values[1] = std::move(entry.phone);
+        values[2] = std::string(1, entry.kind);
+        values[3] = entry.date;
+        values[4] = entry.end;
+        values[5] = std::move(entry.note);
+        values[6] = today;
+        piece.failed = piece.rows.add(values);
+        if (piece.failed.isOk()) ++piece.added;
+    });
 }
 
 }  // namespace
@@ -102,11 +113,11 @@ std::variant<ExemptionEntry, std::string> parseExemptionLine(std::string_view li
     if (fields[2].size() != 1 || !exemptions::isKind(platform::upper(fields[2][0])))
         return fmt::format("the kind \"{}\" is not P, I or C", fields[2]);
     entry.kind = platform::upper(fields[2][0]);
-    auto date = parseDate(fields[3]);
+    auto date = parseMonthDayYear(fields[3]);
     if (!date) return fmt::format("the date \"{}\" is no date MM/DD/YYYY", fields[3]);
     entry.date = *date;
     if (fields.size() > 4 && !fields[4].empty()) {
-        auto end = parseDate(fields[4]);
+        auto end = parseMonthDayYear(fields[4]);
         if (!end) return fmt::format("the end date \"{}\" is no date MM/DD/YYYY", fields[4]);
         if (*end <= entry.date)
             return fmt::format("the end date {} is not after the date {}", fields[4], fields[3]);
@@ -123,72 +134,32 @@ std::variant<ExemptionEntry, std::string> parseExemptionLine(std::string_view li
 static Result<ExemptionImportOutcome> importExemptionFileUnrecorded(
     store::DataSession& session, const std::filesystem::path& file, bool clear,
     const store::Date& today, std::int64_t rebuildFrom) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Status::io("The file " + file.string() + " cannot be read.");
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) return Status::io("The file " + file.string() + " cannot be read.");
-    std::string text = whole.str();
-    if (std::string_view(text).starts_with(kBom)) {
-        text.erase(0, kBom.size());
-    } else if (!formats::isValidUtf8(text)) {
-        std::string converted;
-        formats::appendWindows1252AsUtf8(converted, text);
-        text = std::move(converted);
-    }
-
+    auto text = readImportText(file);
+    if (!text.isOk()) return text.status();
     auto table = session.useTable("EXEMPTS", store::OpenMode::Exclusive);
     if (!table.isOk()) return table.status();
-    NORVANE_RETURN_IF_ERROR(session.begin());
-    auto fail = [&](const Status& status) -> Result<ExemptionImportOutcome> {
-        session.rollback();
-        return status;
-    };
-    if (clear) {
-        Status cleared = (*table)->markAllDeleted();
-        if (!cleared.isOk()) return fail(cleared);
-    }
-    auto held = (*table)->recordCount();
-    if (!held.isOk()) return fail(held.status());
-    const auto lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
-    const bool rebuild = lines >= rebuildFrom && lines > *held;
-    if (rebuild) {
-        Status dropped = (*table)->dropIndexes();
-        if (!dropped.isOk()) return fail(dropped);
-    }
+    // The lines are parsed on several threads, piece by piece, and appended in the file's order.
+    const std::vector<std::string_view> pieces = linePieces(*text);
+    std::vector<ParsedPiece> parsed;
+    parsed.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) parsed.emplace_back((*table)->def());
+    platform::forEachIndex(pieces.size(), 8,
+                           [&](std::size_t i) { parseLines(pieces[i], today, parsed[i]); });
     ExemptionImportOutcome outcome;
-    std::string_view rest = text;
-    std::vector<store::Value> values(7);
-    for (std::size_t number = 1; !rest.empty(); ++number) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = rest.substr(0, end);
-        if (end == std::string_view::npos)
-            rest = {};
-        else
-            rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-        if (platform::trim(line).empty()) continue;
-        auto parsed = parseExemptionLine(line);
-        if (auto* reason = std::get_if<std::string>(&parsed)) {
-            outcome.refused.push_back({number, std::string(line), std::move(*reason)});
-            continue;
+    std::size_t linesBefore = 0;
+    std::vector<store::BulkRows> rows;
+    rows.reserve(parsed.size());
+    for (ParsedPiece& piece : parsed) {
+        if (!piece.failed.isOk()) return piece.failed;
+        for (RefusedLine& refused : piece.refused) {
+            refused.line += linesBefore;
+            outcome.refused.push_back(std::move(refused));
         }
-        auto& entry = std::get<ExemptionEntry>(parsed);
-        values[0] = std::move(entry.areacode);
-        values[1] = std::move(entry.phone);
-        values[2] = std::string(1, entry.kind);
-        values[3] = entry.date;
-        values[4] = entry.end;
-        values[5] = std::move(entry.note);
-        values[6] = today;
-        Status appended = (*table)->append(values);
-        if (!appended.isOk()) return fail(appended);
-        ++outcome.added;
+        outcome.added += piece.added;
+        linesBefore += static_cast<std::size_t>(piece.lines);
+        rows.push_back(std::move(piece.rows));
     }
-    if (rebuild) {
-        Status indexed = (*table)->createIndexes();
-        if (!indexed.isOk()) return fail(indexed);
-    }
-    NORVANE_RETURN_IF_ERROR(session.commit());
+    NORVANE_RETURN_IF_ERROR(appendPieces(session, **table, rows, clear, rebuildFrom));
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include "audit/audit_log.h"
 #include "framework/ports.h"
+#include "framework/settings_file.h"
 #include "imports/import_folder.h"
 #include "imports/zip_archive.h"
 #include "platform/number_text.h"
@@ -54,9 +55,9 @@ Status compress(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
-std::int64_t importBufferSetting(const store::WorkFolder& folder, framework::utilities& utilities) {
+std::int64_t importBufferSetting(const store::WorkFolder& folder) {
     std::int64_t buffer = store::settingNumber(
-        utilities.ini_read(store::kConfigSection, store::kImportBufferKey, folder.settingsFile()));
+        framework::ini_read(store::kConfigSection, store::kImportBufferKey, folder.settingsFile()));
     return buffer > 0 ? buffer : kDefaultImportBuffer;
 }
 

@@ -37,7 +37,7 @@ struct NationalImportOutcome {
 
 // The block size of the full flat reader: IMPORT_BUFFER of the settings file, kDefaultImportBuffer
 // when it gives no number above 0.
-std::int64_t importBufferSetting(const store::WorkFolder& folder, framework::utilities& utilities);
+std::int64_t importBufferSetting(const store::WorkFolder& folder);
 
 // The compress option's question; when it is declined, "Please revise your selections and try
 // again." follows. True when the import may go on (always without the compress option).

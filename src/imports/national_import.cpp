@@ -10,7 +10,7 @@ NationalImport::NationalImport(store::WorkFolder folder, framework::utilities& u
 
 bool NationalImport::open() {
     framework::ports().status->clear();
-    importbuffer_ = importBufferSetting(folder_, utilities_);
+    importbuffer_ = importBufferSetting(folder_);
     batch_.setImportbuffer(importbuffer_);
     auto folder = readImportFolder(folder_.dataDir());
     if (!folder.isOk()) {

@@ -121,7 +121,8 @@ Status checkStateFile(std::string_view code, const std::string& stateName,
 
 Result<StateRow> findState(store::DataSession& session, std::string_view code) {
     auto rows = stateRows(session);
-    if (!rows.isOk()) return rows.status();
+    // Not found means only that the list holds no such state.
+    if (!rows.isOk()) return Status::error(rows.status().message());
     const std::string wanted = platform::upper(platform::trim(code));
     for (StateRow& row : *rows)
         if (platform::upper(stateOf(row)) == wanted) return std::move(row);
@@ -161,11 +162,7 @@ bool confirmStateImport(StateClear clear, std::string_view stateName,
 
 Result<StateImportOutcome> importStateFile(store::DataSession& session, std::string_view code,
                                            const std::filesystem::path& file, StateClear clear) {
-    auto failed = [&](const Status& why) -> Status {
-        return Status::error(fmt::format(
-            "{}\r{}\r\rThis file was not imported; the state lists are as they were before it.",
-            file.string(), why.message()));
-    };
+    auto failed = [&](const Status& why) { return stateImportFailed(file, why); };
     auto row = findState(session, code);
     if (!row.isOk())
         return row.status().code() == Status::Code::NotFound ? row.status() : failed(row.status());
@@ -196,6 +193,12 @@ Result<StateImportOutcome> importStateFile(store::DataSession& session, std::str
     (void)entry->finish({{"counts", counts}});
     outcome.imported = true;
     return outcome;
+}
+
+Status stateImportFailed(const std::filesystem::path& file, const Status& why) {
+    return Status::error(fmt::format(
+        "{}\r{}\r\rThis file was not imported; the state lists are as they were before it.",
+        file.string(), why.message()));
 }
 
 void showStateImportFailure(const Status& why, framework::utilities& utilities) {

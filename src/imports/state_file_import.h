@@ -44,7 +44,8 @@ Status checkStateFile(std::string_view code, const std::string& stateName,
                       const std::filesystem::path& file);
 
 // The visible STATELIST row of a state code (blanks and case ignored); Status::notFound "There is
-// no state CODE in the state list." when there is none.
+// no state CODE in the state list." when there is none; Status::error when the list cannot be
+// read.
 Result<StateRow> findState(store::DataSession& session, std::string_view code);
 
 // The question the clear option calls for (every state's records, the state's own, or the risk of
@@ -59,9 +60,13 @@ bool confirmStateImport(StateClear clear, std::string_view stateName,
 // both tables as they were. Shows the progress window and the status message while it works and
 // records the import in the audit log. Fails, with nothing changed, with findState's or
 // checkStateFile's status (a refused state or file: Status::notFound or Status::invalid), or with
-// Status::error naming the file and why it was not imported.
+// stateImportFailed's.
 Result<StateImportOutcome> importStateFile(store::DataSession& session, std::string_view code,
                                            const std::filesystem::path& file, StateClear clear);
+
+// The failure of an import that had begun: Status::error naming the file and why, and that the
+// state lists are as they were.
+Status stateImportFailed(const std::filesystem::path& file, const Status& why);
 
 // Shows why importStateFile did not import: a refused state or file as a data entry error,
 // anything else as a system error.

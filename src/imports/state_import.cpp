@@ -1,7 +1,5 @@
 #include "imports/state_import.h"
 
-#include <thread>
-
 #include "framework/ports.h"
 #include "imports/import_folder.h"
 #include "imports/state_statistics.h"
@@ -125,7 +123,7 @@ ImportButtonResult StateImport::importbutton() {
     }
     {
         framework::StatusShown shown("Checking for valid filenames...");
-        if (statusPause_.count() > 0) std::this_thread::sleep_for(statusPause_);
+        framework::ports().status->pause(statusPause_);
     }
     std::filesystem::path fullPath = inImportFolder(controls_.txtImportPath, controls_.Stdtextbox1);
     std::error_code ec;
@@ -151,8 +149,9 @@ ImportButtonResult StateImport::importbutton() {
 
     setBusy(true);
     auto session = store::DataSession::open(folder_.dataDir());
-    auto outcome = session.isOk() ? importStateFile(**session, code, fullPath, clear)
-                                  : Result<StateImportOutcome>(session.status());
+    auto outcome = session.isOk()
+                       ? importStateFile(**session, code, fullPath, clear)
+                       : Result<StateImportOutcome>(stateImportFailed(fullPath, session.status()));
     if (session.isOk()) session->reset();  // the tables are free again before the list is read
     if (outcome.isOk()) {
         result.ran = true;

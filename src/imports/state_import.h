@@ -103,7 +103,8 @@ class StateImport {
     // Reads STATELIST again, keeping the selected row's state when it is still there.
     bool reload();
 
-    // How long "Checking for valid filenames..." stands (half a second).
+    // How long "Checking for valid filenames..." stands (half a second) where the status message
+    // is watched (StatusMessage::pause).
     void setStatusPause(std::chrono::milliseconds pause) { statusPause_ = pause; }
 
   private:

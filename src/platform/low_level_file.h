@@ -3,10 +3,10 @@
 // the procedures that read and write files a byte range at a time and check each step with errchk.
 //
 // Every operation records its outcome as the last low-level file error, in the DOS numbers that the
-// message service's errchk explains: 0 none, 2 file not found, 4 too many open files, 5 access
-// denied, 6 invalid handle, 8 out of memory, 25 seek error, 29 disk full, 31 general failure. A
-// successful operation sets it back to 0, so the error seen is that of the latest operation. The
-// record is process-wide; the functions may be called from any thread.
+// framework's errchk (framework/error_boxes.h) explains: 0 none, 2 file not found, 4 too many open
+// files, 5 access denied, 6 invalid handle, 8 out of memory, 25 seek error, 29 disk full, 31
+// general failure. A successful operation sets it back to 0, so the error seen is that of the
+// latest operation. The record is process-wide; the functions may be called from any thread.
 
 #include <cstdint>
 #include <filesystem>

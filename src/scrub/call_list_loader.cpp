@@ -80,28 +80,6 @@ LoadResult loadTable(ScrubWorkspace& workspace, const std::filesystem::path& fil
 constexpr std::size_t kLinesPerPart = 1 << 16;
 constexpr unsigned kMaxWorkers = 8;
 
-// Calls `work(part, begin, end)` for each part of kLinesPerPart of `count` lines, on several
-// threads when there are several parts.
-template <class Work>
-void forEachPart(std::size_t count, Work work) {
-    const std::size_t parts = (count + kLinesPerPart - 1) / kLinesPerPart;
-    platform::forEachIndex(parts, kMaxWorkers, [&](std::size_t part) {
-        work(part, part * kLinesPerPart, std::min(count, (part + 1) * kLinesPerPart));
-    });
-}
-
-// One empty table per part of `count` lines, with the columns of `table` and sharing the text.
-std::vector<WorkTable> partTables(const WorkTable& table, const TextLines& lines) {
-    std::vector<WorkTable> parts;
-    const std::size_t count = (lines.size() + kLinesPerPart - 1) / kLinesPerPart;
-    parts.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        WorkTable& part = parts.emplace_back(table.name(), table.columns());
-        part.shareText(lines.owner(), lines.text());
-    }
-    return parts;
-}
-
 // A table of two columns, the record number from 1 and the text, with a row for every piece of
 // at most kLoadfileWidth characters of each line (an empty line is one empty piece). The pieces
 // stay in the lines' text; only the record numbers are new.
@@ -128,13 +106,15 @@ WorkTable linePieces(const TextLines& lines, std::string name, std::vector<WorkC
 // split in parts by several threads, each into a table of its own, joined in order.
 void splitLines(WorkTable& table, const TextLines& lines, char delimiter) {
     const auto& all = lines.lines();
-    std::vector<WorkTable> parts = partTables(table, lines);
-    forEachPart(all.size(), [&](std::size_t part, std::size_t begin, std::size_t end) {
-        DelimitedSplitter splitter(delimiter);
-        parts[part].reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i) parts[part].appendRow(splitter.split(all[i]));
-    });
-    table.appendRows(parts);
+    thread_local std::optional<DelimitedSplitter> splitter;
+    table.appendRowsInParts(all.size(), kLinesPerPart, kMaxWorkers,
+                            [&](std::size_t i, std::vector<std::string_view>& values) {
+                                if (i % kLinesPerPart == 0 || !splitter)
+                                    splitter.emplace(delimiter);
+                                const auto& split = splitter->split(all[i]);
+                                const std::size_t n = std::min(split.size(), values.size());
+                                std::copy(split.begin(), split.begin() + n, values.begin());
+                            });
 }
 
 }  // namespace
@@ -199,11 +179,13 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
     // A new load replaces what the previous one left.
     workspace.closeTable(kImportfile);
     workspace.closeTable(kDelimitedview);
+    workspace.dropText();
     Status emptied = workspace.emptyFieldList();
     if (!emptied.isOk()) return storeFailure(emptied);
 
     switch (loaderFor(typecode)) {
         case LoaderKind::Delimited: {
+            const auto stamp = ScrubWorkspace::stampOf(file);
             auto lines = TextLines::read(file);
             if (!lines.isOk()) {
                 framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
@@ -223,6 +205,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
             });
             workspace.putTable(std::move(*loadfile));
             workspace.putTable(std::move(*preview));
+            if (stamp) workspace.keepText(file, *stamp, std::move(*lines));
             return LoadResult::Delimited;
         }
         case LoaderKind::Fixed: {
@@ -250,6 +233,17 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
 }
 
 }  // namespace
+
+bool makePreview(ScrubWorkspace& workspace, const std::filesystem::path& file) {
+    auto lines = TextLines::read(file);
+    if (!lines.isOk()) {
+        framework::utilities().msgbox(kUnableToOpen, framework::msgtype::kSysError);
+        return false;
+    }
+    workspace.putTable(
+        linePieces(*lines, std::string(kDelimitedview), {{"record", 10}, {"data", kPreviewWidth}}));
+    return true;
+}
 
 bool doloadfile(ScrubWorkspace& workspace, const std::filesystem::path& file) {
     auto lines = TextLines::read(file);
@@ -341,10 +335,17 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
             framework::msgtype::kDataError);
         return LoadResult::Delimited;
     }
-    auto lines = TextLines::read(file);
-    if (!lines.isOk()) {
-        showImportErrors();
-        return LoadResult::Error;
+    // The text page 1 read, unless the file changed since; else the file is read again.
+    std::optional<TextLines> read;
+    const TextLines* lines = workspace.keptText(file);
+    if (!lines) {
+        auto again = TextLines::read(file);
+        if (!again.isOk()) {
+            showImportErrors();
+            return LoadResult::Error;
+        }
+        read.emplace(std::move(*again));
+        lines = &*read;
     }
     std::string_view first = lines->size() > 0 ? lines->lines().front() : std::string_view();
     std::vector<FieldRow> rows = delimitedFieldRows(first, *delimiter, headerrow);
@@ -352,6 +353,11 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     Status written = workspace.emptyFieldList();
     if (written.isOk()) written = workspace.appendFieldList(rows);
     if (!written.isOk()) return storeFailure(written);
+    // Page 1's tables of the lines are not read after this page; the records take their place, so
+    // that a long list is held once more rather than three times (a return to page 2 makes the
+    // preview again, see makePreview).
+    workspace.closeTable(kLoadfile);
+    workspace.closeTable(kDelimitedview);
     LoadResult result;
     {
         framework::StatusShown shown("Loading Data...Please wait...");
@@ -362,6 +368,8 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
         showImportErrors();
         return LoadResult::Error;
     }
+    // The work tables hold the text now; the lines' list is no longer needed.
+    workspace.dropText();
     return LoadResult::Select;
 }
 

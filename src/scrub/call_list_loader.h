@@ -39,6 +39,11 @@ inline constexpr std::size_t kMaxCallListFields = 1000;
 LoadResult doimportlist(ScrubWorkspace& workspace, std::string_view typecode,
                         const std::filesystem::path& file, bool headerrow);
 
+// Makes page 2's preview `delimitedview` of a delimited file again, as page 1 makes it, for a
+// return to page 2 once its Next has let the preview go. False, with page 1's SYSERROR message,
+// when the file cannot be read.
+bool makePreview(ScrubWorkspace& workspace, const std::filesystem::path& file);
+
 // Replaces `loadfile` with the file's lines (line number from 1, the text; a line longer than
 // 2000 characters as pieces of 2000, each a row). False, with the SYSERROR message "Unable to
 // open selected file! ...", when the file cannot be read.

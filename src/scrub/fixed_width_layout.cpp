@@ -223,8 +223,9 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     for (const LayoutColumn& column : layout) columns.push_back({column.name, column.length});
     WorkTable importfile(std::string(kImportfile), std::move(columns));
     const auto& all = lines();
-    importfile.reserve(all.size(),
-                       lines_ ? lines_->bytes() / std::max<std::size_t>(1, all.size()) : 0);
+    // The values are pieces of the lines: the table keeps views into their text, not copies.
+    if (lines_) importfile.shareText(lines_->owner(), lines_->text());
+    importfile.reserve(all.size());
     std::vector<std::string_view> values(layout.size());
     for (std::string_view line : all) {
         if (formats::plainPrefix(line) == line.size()) {

@@ -190,6 +190,11 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
 
     RunProgress progress(*framework::ports().progress);
 
+    // Every list is read as of one moment: an import beside the run gives it the lists from
+    // before or from after, never a mix.
+    auto snapshot = session.readSnapshot();
+    if (!snapshot.isOk()) return failed(snapshot.status());
+
     // Step 3: the age of the national lists.
     auto days = readComplianceDays(session);
     if (!days.isOk()) return failed(days.status());

@@ -119,16 +119,9 @@ bool ScrubWizard::open() {
     fileTypes_ = std::move(*types);
 
     // The statistics table is read again for the run; here it is only checked.
-    auto reptFile = findResource("repttable.txt", folders_.work, folders_.executable);
-    if (!reptFile.isOk()) return fail(reptFile.status());
-    auto repttable = ReportTable::read(*reptFile);
-    if (!repttable.isOk()) return fail(repttable.status());
-    repttableFile_ = *reptFile;
-    auto layoutFile = findResource("statistics_report.layout", folders_.work, folders_.executable);
-    if (!layoutFile.isOk()) return fail(layoutFile.status());
-    auto layout = readReportLayout(*layoutFile);
-    if (!layout.isOk()) return fail(layout.status());
-    layout_ = std::move(*layout);
+    auto resources = readScrubResources(folders_.work, folders_.executable);
+    if (!resources.isOk()) return fail(resources.status());
+    resources_ = std::move(*resources);
 
     auto workspace = ScrubWorkspace::open(session_);
     if (!workspace.isOk()) return fail(workspace.status());
@@ -182,6 +175,9 @@ WizardMove ScrubWizard::back() {
         default:
             break;
     }
+    // Page 2's Next let its preview go once the records were loaded: back there, it is made anew.
+    if (target == 2 && workspace_ && !workspace_->table(kDelimitedview))
+        (void)makePreview(*workspace_, loadedFile_);
     return show(target);
 }
 
@@ -463,12 +459,6 @@ WizardMove ScrubWizard::finish() {
         utilities_.msgbox("No call list is loaded.", framework::msgtype::kProcessError);
         return WizardMove{};
     }
-    // Read afresh, so that a run tried again after a failure starts from the file's counts.
-    auto repttable = ReportTable::read(repttableFile_);
-    if (!repttable.isOk()) {
-        utilities_.msgbox(repttable.status().message(), framework::msgtype::kSysError);
-        return WizardMove{};
-    }
     ScrubSettings settings;
     settings.callListFile = std::filesystem::absolute(loadedFile_, ec);
     if (ec) settings.callListFile = loadedFile_;
@@ -488,13 +478,9 @@ WizardMove ScrubWizard::finish() {
         settings.callingHours = std::move(*choice);
     }
     const store::DateTime now = now_ ? *now_ : framework::clock().now();
-    auto outcome = doscrub(session_, *importfile, *repttable, settings, now);
-    if (!outcome.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
-    framework::report::Document report =
-        statisticsDocument(statistics_report(*repttable, layout_, now));
-    report.folder = outcome->outputFile.parent_path().string();  // a saved copy goes beside it
-    addAuditLines(report, *outcome);
-    framework::ports().report->show(report);
+    auto scrubbed = scrubCallList(session_, *importfile, resources_, settings, now, utilities_);
+    if (!scrubbed.isOk()) return WizardMove{};  // its message has been shown; page 6 stays
+    framework::ports().report->show(scrubbed->document);
     return WizardMove{0, true};
 }
 

@@ -21,6 +21,7 @@
 #include "scrub/delimited_loader.h"
 #include "scrub/file_types.h"
 #include "scrub/report_table.h"
+#include "scrub/scrub_call_list.h"
 #include "scrub/scrub_list.h"
 #include "scrub/scrub_workspace.h"
 #include "scrub/statistics_report.h"
@@ -220,8 +221,7 @@ class ScrubWizard {
     framework::utilities utilities_;
     std::unique_ptr<ScrubWorkspace> workspace_;
     std::vector<FileType> fileTypes_;
-    std::filesystem::path repttableFile_;
-    ReportLayout layout_;
+    ScrubResources resources_;
     std::array<StepText, kPageCount> steps_;
 
     int page_ = 1;

@@ -14,6 +14,28 @@ Result<std::unique_ptr<ScrubWorkspace>> ScrubWorkspace::open(store::DataSession&
     return std::unique_ptr<ScrubWorkspace>(new ScrubWorkspace(session, **fieldlist));
 }
 
+std::optional<ScrubWorkspace::FileStamp> ScrubWorkspace::stampOf(
+    const std::filesystem::path& file) {
+    std::error_code ec;
+    FileStamp stamp;
+    stamp.size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt;
+    stamp.changed = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return stamp;
+}
+
+void ScrubWorkspace::keepText(const std::filesystem::path& file, FileStamp stamp, TextLines lines) {
+    kept_.emplace(KeptText{file, stamp, std::move(lines)});
+}
+
+const TextLines* ScrubWorkspace::keptText(const std::filesystem::path& file) const {
+    if (!kept_ || kept_->file != file) return nullptr;
+    const std::optional<FileStamp> now = stampOf(file);
+    if (!now || !(*now == kept_->stamp)) return nullptr;
+    return &kept_->lines;
+}
+
 Status ScrubWorkspace::emptyFieldList() {
     return fieldlist_.zap();
 }

@@ -5,13 +5,16 @@
 // lives here too, since its scroll position outlasts a load.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/status.h"
 #include "scrub/fixed_width_layout.h"
+#include "scrub/text_lines.h"
 #include "scrub/work_table.h"
 #include "store/data_session.h"
 
@@ -58,7 +61,27 @@ class ScrubWorkspace {
 
     FixedWidthPage& fixedWidth() { return fixedWidth_; }
 
+    // The text of a delimited call list as page 1 read it, kept for page 2 to split, so that the
+    // file is read once and its text held once. The file's size and time of change are noted
+    // before it is read.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed{};
+        bool operator==(const FileStamp&) const = default;
+    };
+    // The stamp of `file` now; nullopt when it cannot be read.
+    static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
+    void keepText(const std::filesystem::path& file, FileStamp stamp, TextLines lines);
+    // The text kept for `file` while the file still has the stamp it had when read; else null.
+    const TextLines* keptText(const std::filesystem::path& file) const;
+    void dropText() { kept_.reset(); }
+
   private:
+    struct KeptText {
+        std::filesystem::path file;
+        FileStamp stamp;
+        TextLines lines;
+    };
     ScrubWorkspace(store::DataSession& session, store::SqlTable& fieldlist)
         : session_(session), fieldlist_(fieldlist) {}
 
@@ -66,6 +89,7 @@ class ScrubWorkspace {
     store::SqlTable& fieldlist_;
     std::vector<std::unique_ptr<WorkTable>> tables_;
     FixedWidthPage fixedWidth_;
+    std::optional<KeptText> kept_;
 };
 
 }  // namespace norvane::scrub

@@ -155,6 +155,64 @@ void WorkTable::appendRows(std::span<const WorkTable> parts) {
         deleted_.insert(deleted_.end(), part.deleted_.begin(), part.deleted_.end());
 }
 
+void WorkTable::appendRowsInParts(
+    std::size_t rows, std::size_t partRows, unsigned threads,
+    const std::function<void(std::size_t, std::vector<std::string_view>&)>& make) {
+    // Every row has its place from the start, so each part writes the spans of its own rows. A
+    // value outside the shared text goes into the part's own text first; the parts' texts are
+    // then added to the columns' arenas in order and those few spans moved to their place.
+    const std::size_t first = rowCount();
+    for (ColumnData& data : data_) data.spans.resize(first + rows, 0);
+    deleted_.resize(first + rows, false);
+    struct Moved {
+        std::size_t row;
+        std::size_t column;
+    };
+    struct Part {
+        std::vector<std::string> arenas;
+        std::vector<Moved> moved;
+    };
+    const std::size_t partCount = partRows == 0 ? 0 : (rows + partRows - 1) / partRows;
+    std::vector<Part> parts(partCount);
+    platform::forEachIndex(partCount, threads, [&](std::size_t index) {
+        Part& part = parts[index];
+        part.arenas.resize(columns_.size());
+        std::vector<std::string_view> values(columns_.size());
+        const std::size_t end = std::min(rows, (index + 1) * partRows);
+        for (std::size_t i = index * partRows; i < end; ++i) {
+            std::fill(values.begin(), values.end(), std::string_view());
+            make(i, values);
+            const std::size_t row = first + i;
+            for (std::size_t c = 0; c < columns_.size(); ++c) {
+                const std::string_view text = fit(c, values[c]);
+                if (text.empty()) continue;
+                const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+                const auto begin = reinterpret_cast<std::uintptr_t>(shared_.data());
+                if (at >= begin && at - begin + text.size() <= shared_.size()) {
+                    data_[c].spans[row] = kSharedBit |
+                                          (static_cast<std::uint64_t>(at - begin) << kLengthBits) |
+                                          text.size();
+                    continue;
+                }
+                data_[c].spans[row] =
+                    (static_cast<std::uint64_t>(part.arenas[c].size()) << kLengthBits) |
+                    text.size();
+                part.arenas[c].append(text);
+                part.moved.push_back({row, c});
+            }
+        }
+    });
+    for (Part& part : parts) {
+        std::vector<std::uint64_t> shift(columns_.size());
+        for (std::size_t c = 0; c < part.arenas.size(); ++c) {
+            shift[c] = static_cast<std::uint64_t>(data_[c].arena.size()) << kLengthBits;
+            data_[c].arena.append(part.arenas[c]);
+        }
+        for (const Moved& moved : part.moved)
+            data_[moved.column].spans[moved.row] += shift[moved.column];
+    }
+}
+
 void WorkTable::reserve(std::size_t rows, std::size_t bytesPerRow) {
     deleted_.reserve(rows);
     std::size_t perColumn = columns_.empty() ? 0 : bytesPerRow / columns_.size();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,6 +53,13 @@ class WorkTable {
     // Appends the rows of `parts`, tables of the same columns (made, say, by other threads from
     // shares of the same text), in their order and with their deletion marks.
     void appendRows(std::span<const WorkTable> parts);
+    // Appends `rows` rows made by several threads (up to `threads`), `partRows` rows to a thread
+    // at a time: make(i, values) fills `values` (as many as the table has columns) with the
+    // values of the i-th new row (from 0), as appendRow takes them; a value outside the shared
+    // text need only live until make is called again on that thread. The rows keep their order.
+    void appendRowsInParts(
+        std::size_t rows, std::size_t partRows, unsigned threads,
+        const std::function<void(std::size_t, std::vector<std::string_view>&)>& make);
     // Room for `rows` rows holding about `bytesPerRow` bytes of text in all, so that a load whose
     // size is known grows each column once.
     void reserve(std::size_t rows, std::size_t bytesPerRow = 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -109,6 +110,33 @@ AgeCells ageCells(const store::DateTime& stamp, double age, std::int64_t complyD
     return cells;
 }
 
+// What an alert report adds up over the lists it shows.
+struct AlertTally {
+    std::int64_t numbers = 0;
+    std::int64_t outCount = 0;
+};
+
+// A list that belongs in an alert report: its age cells and its count. A list is shown once its
+// age reaches the Alert Days; its count and whether it is out of compliance go into `tally`.
+struct OverdueList {
+    AgeCells cells;
+    std::string count;
+};
+
+std::optional<OverdueList> overdueList(const store::TableDef& def, const store::Record& row,
+                                       const store::DateTime& now, std::int64_t alertDays,
+                                       std::int64_t complyDays, AlertTally& tally) {
+    const store::DateTime stamp = stampOf(def, row);
+    const double age = listAge(stamp, now);
+    if (!(age >= double(alertDays))) return std::nullopt;
+    OverdueList list{ageCells(stamp, age, complyDays), {}};
+    const std::int64_t count = numberOf(def, row, "count");
+    tally.numbers += count;
+    tally.outCount += list.cells.out ? 1 : 0;
+    list.count = platform::groupedNumber(count);
+    return list;
+}
+
 rep::Document alertFrame(std::string name, std::string title, const std::string& subject,
                          std::int64_t alertDays, std::int64_t complyDays,
                          const store::DateTime& now) {
@@ -123,15 +151,15 @@ rep::Document alertFrame(std::string name, std::string title, const std::string&
 }
 
 void alertTotals(rep::Document& document, std::size_t columns, std::size_t countColumn,
-                 std::string_view what, std::int64_t numbers, std::int64_t outCount) {
+                 std::string_view what, const AlertTally& tally) {
     if (document.rows.empty()) return;
     rep::Row total;
     total.cells.assign(columns, "");
     const std::size_t listed = document.rows.size();
     total.cells[0] = "Total";
-    total.cells[countColumn] = platform::groupedNumber(numbers);
+    total.cells[countColumn] = platform::groupedNumber(tally.numbers);
     total.cells[countColumn + 1] = fmt::format("{} {}{}", listed, what, listed == 1 ? "" : "s");
-    total.cells[columns - 1] = fmt::format("{} out of compliance", outCount);
+    total.cells[columns - 1] = fmt::format("{} out of compliance", tally.outCount);
     document.totals.push_back(std::move(total));
 }
 
@@ -234,23 +262,18 @@ Result<rep::Document> vyxdnc_alerts(store::DataSession& session, const store::Da
     document.footer = {
         "Federal rules require downloading the national registry every 31 days.",
         "Download the area codes listed from the Do Not Call Registry and import them."};
-    std::int64_t numbers = 0;
-    std::int64_t outCount = 0;
+    AlertTally tally;
     NORVANE_RETURN_IF_ERROR(visitTable(
         session, "ACSTATS", "typeac", [&](const store::TableDef& def, const store::Record& row) {
             if (textOf(def, row, "type") != "NDNC") return true;
-            const store::DateTime stamp = stampOf(def, row);
-            const double age = listAge(stamp, now);
-            if (!(age >= double(*alertDays))) return true;
-            const AgeCells cells = ageCells(stamp, age, limit);
-            const std::int64_t count = numberOf(def, row, "count");
-            numbers += count;
-            outCount += cells.out ? 1 : 0;
-            document.rows.push_back({{textOf(def, row, "areacode"), platform::groupedNumber(count),
-                                      cells.lastUpdate, cells.daysOld, cells.status}});
+            auto list = overdueList(def, row, now, *alertDays, limit, tally);
+            if (list)
+                document.rows.push_back(
+                    {{textOf(def, row, "areacode"), list->count, list->cells.lastUpdate,
+                      list->cells.daysOld, list->cells.status}});
             return true;
         }));
-    alertTotals(document, document.columns.size(), 1, "area code", numbers, outCount);
+    alertTotals(document, document.columns.size(), 1, "area code", tally);
     return document;
 }
 
@@ -269,23 +292,17 @@ Result<rep::Document> vyxstate_alerts(store::DataSession& session, const store::
     document.emptyText =
         fmt::format("No state list was last updated {} or more ago.", daysText(*alertDays));
     document.footer = {"Import a fresh copy of each state list shown from the state's own office."};
-    std::int64_t numbers = 0;
-    std::int64_t outCount = 0;
+    AlertTally tally;
     NORVANE_RETURN_IF_ERROR(visitTable(
         session, "STATELIST", "state", [&](const store::TableDef& def, const store::Record& row) {
-            const store::DateTime stamp = stampOf(def, row);
-            const double age = listAge(stamp, now);
-            if (!(age >= double(*alertDays))) return true;
-            const AgeCells cells = ageCells(stamp, age, limit);
-            const std::int64_t count = numberOf(def, row, "count");
-            numbers += count;
-            outCount += cells.out ? 1 : 0;
-            document.rows.push_back(
-                {{textOf(def, row, "state"), textOf(def, row, "name"),
-                  platform::groupedNumber(count), cells.lastUpdate, cells.daysOld, cells.status}});
+            auto list = overdueList(def, row, now, *alertDays, limit, tally);
+            if (list)
+                document.rows.push_back(
+                    {{textOf(def, row, "state"), textOf(def, row, "name"), list->count,
+                      list->cells.lastUpdate, list->cells.daysOld, list->cells.status}});
             return true;
         }));
-    alertTotals(document, document.columns.size(), 2, "state list", numbers, outCount);
+    alertTotals(document, document.columns.size(), 2, "state list", tally);
     return document;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "framework/open_link.h"
 #include "framework/ports.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
@@ -139,7 +140,7 @@ bool RepairTools::recreate(const std::string& item) {
 }
 
 void RepairTools::remoteSupport() {
-    utilities_.gourl(remoteSupportAddress(folder_.root));
+    framework::gourl(remoteSupportAddress(folder_.root));
 }
 
 Status recreateRecorded(const std::string& item, const std::filesystem::path& dataDir,

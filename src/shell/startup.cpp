@@ -4,12 +4,15 @@
 
 #include "framework/clock.h"
 #include "framework/resource_files.h"
+#include "framework/settings_file.h"
 #include "imports/state_list.h"
+#include "platform/private_folder.h"
 #include "platform/table_lock.h"
 #include "platform/version_record.h"
 #include "shell/compliance_alerts.h"
 #include "shell/shipped_files.h"
 #include "shell/status_messages.h"
+#include "shell/store_settings.h"
 #include "shell/structure_check.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -38,6 +41,12 @@ platform::TableLock& presence() {
 
 Status holdPresence(const std::filesystem::path& dataDir) {
     releasePresence();
+    // On a server the store takes the program's seat with its first session, for the program's
+    // life.
+    if (store::storeAddress().engine == store::Engine::PostgreSql) {
+        auto session = store::DataSession::open(dataDir);
+        return session.isOk() ? Status::ok() : session.status();
+    }
     auto lock = platform::TableLock::acquire(store::containerFile(dataDir),
                                              std::string(store::kContainerName),
                                              platform::LockMode::Shared);
@@ -98,7 +107,7 @@ void setProgramExecutable(const std::filesystem::path& file) {
 }
 
 Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
-                                    framework::utilities& utilities) {
+                                    framework::utilities& utilities, std::string_view database) {
     StartupState state;
     state.folder.root = workDir;
     std::error_code ec;
@@ -108,9 +117,12 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
 
     auto settings = state.folder.settingsFile();
     if (!std::filesystem::exists(settings, ec))
-        utilities.ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
+        framework::ini_write(kConfigSection, kMemBufferKey, kDefaultMemBuffer, settings);
     state.limits = store::capMemory(
-        settingNumber(utilities.ini_read(kConfigSection, kMemBufferKey, settings)));
+        settingNumber(framework::ini_read(kConfigSection, kMemBufferKey, settings)));
+    auto address = database.empty() ? storeFromSettings(settings) : storeFromOption(database);
+    if (!address.isOk()) return address.status();
+    store::setStoreAddress(*address);
 
     setProgramExecutable(runningExecutable());
 
@@ -119,10 +131,25 @@ Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
     if (!recovered->empty()) utilities.msgbox(*recovered, framework::msgtype::kSysInfo);
 
     auto dataDir = state.folder.dataDir();
-    bool empty =
-        std::filesystem::is_directory(dataDir, ec) &&
-        std::filesystem::directory_iterator(dataDir, ec) == std::filesystem::directory_iterator();
-    if (!std::filesystem::exists(dataDir, ec) || empty) {
+    bool create = false;
+    if (address->engine == store::Engine::PostgreSql) {
+        // The server's database is shared by every seat: its tables are made only where it has
+        // none yet, never because this seat's data folder is new.
+        auto session = store::DataSession::open(dataDir);
+        if (!session.isOk() && session.status().code() != Status::Code::NotFound)
+            return Status::io(fmt::format("The store ({}) cannot be opened: {}",
+                                          describeStore(*address, dataDir),
+                                          session.status().message()));
+        create = !session.isOk();
+        // The data folder still holds this seat's own files (the audit log).
+        if (Status made = platform::createPrivateFolder(dataDir); !made.isOk()) return made;
+    } else {
+        bool empty = std::filesystem::is_directory(dataDir, ec) &&
+                     std::filesystem::directory_iterator(dataDir, ec) ==
+                         std::filesystem::directory_iterator();
+        create = !std::filesystem::exists(dataDir, ec) || empty;
+    }
+    if (create) {
         NORVANE_RETURN_IF_ERROR(store::dbcbuilder(store::kCreateAll, store::kContainerName, dataDir,
                                                   "TABLE", statusMessages()));
         // New data has the structure of this version: the first structure check asks nothing.

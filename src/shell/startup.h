@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "framework/utilities.h"
 #include "platform/status.h"
@@ -50,8 +51,14 @@ void releasePresence();
 // data folder shared for the program's life (this fails while a repair tool holds it); makes sure
 // the system record exists; and applies the start-up environment. Fails when the data folder cannot
 // be made or read.
+//
+// Before it touches the data, it points the process's store (store/store_address.h) at the store
+// that the settings file's [Database] section names, or at `database` when that is given (the
+// command line's --database: "sqlite" or a PostgreSQL connection); a setting that cannot be used
+// (an unknown engine, a password in the connection) fails the start-up with its message.
 Result<StartupState> runStartupCore(const std::filesystem::path& workDir,
-                                    framework::utilities& utilities);
+                                    framework::utilities& utilities,
+                                    std::string_view database = {});
 
 // The structure check of the start-up (`dbc_convert`) for the working folder: true when the data
 // may be used; false when the program must end (the message has been shown). After an upgrade

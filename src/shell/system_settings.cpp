@@ -137,6 +137,18 @@ Status protectPasswords(std::vector<store::Value>& values,
     return Status::ok();
 }
 
+std::string shownPassword(std::string_view stored, std::optional<platform::SecretBox>& box) {
+    if (!platform::isProtected(stored)) return std::string(stored);
+    if (!box) {
+        auto opened =
+            platform::SecretBox::open(platform::defaultKeyFile(), platform::MissingKey::Refuse);
+        if (!opened.isOk()) return {};
+        box.emplace(std::move(*opened));
+    }
+    auto clear = box->unprotect(stored);
+    return clear.isOk() ? std::move(*clear) : std::string();
+}
+
 std::string unreadablePassword(std::string_view stored) {
     if (!platform::isProtected(stored)) return {};
     auto box = platform::SecretBox::open(platform::defaultKeyFile(), platform::MissingKey::Refuse);
@@ -295,23 +307,27 @@ Result<std::string> setPassword(store::DataSession& session, std::string_view fi
     record.set(setting->name, std::move(*value));
     // Protecting the new password makes a key when there is none; a password protected under
     // the old key then stays unreadable, which the user is told.
-    std::error_code ec;
-    const std::filesystem::path keyFile = platform::defaultKeyFile();
-    const bool keyMissing = !keyFile.empty() && !std::filesystem::exists(keyFile, ec);
+    const KeyFileBefore before = keyFileBefore();
     NORVANE_RETURN_IF_ERROR(saveSystemRecord(session, record));
     const std::string_view other = setting->name == "rpassword" ? "dpassword" : "rpassword";
     const std::string problem = unreadablePassword(std::get<std::string>(record.get(other)));
     if (problem.empty()) return std::string();
     const std::string others[] = {std::get<std::string>(record.get(other))};
-    if (std::string notice = newKeyNotice(keyFile, keyMissing, others); !notice.empty())
-        return notice;
+    if (std::string notice = newKeyNotice(before, others); !notice.empty()) return notice;
     return problem + "\r\r" + std::string(kPasswordKeptNote);
 }
 
-std::string newKeyNotice(const std::filesystem::path& keyFile, bool keyWasMissing,
-                         std::span<const std::string> stored) {
+KeyFileBefore keyFileBefore() {
+    KeyFileBefore before{platform::defaultKeyFile()};
     std::error_code ec;
-    if (!keyWasMissing || keyFile.empty() || !std::filesystem::exists(keyFile, ec)) return {};
+    before.missing = !before.file.empty() && !std::filesystem::exists(before.file, ec);
+    return before;
+}
+
+std::string newKeyNotice(const KeyFileBefore& before, std::span<const std::string> stored) {
+    const std::filesystem::path& keyFile = before.file;
+    std::error_code ec;
+    if (!before.missing || keyFile.empty() || !std::filesystem::exists(keyFile, ec)) return {};
     std::string problem;
     for (const std::string& held : stored)
         if (problem.empty()) problem = unreadablePassword(held);

@@ -74,6 +74,11 @@ Status checkSystemValues(const std::vector<store::Value>& values);
 // fails, and nothing is changed.
 Status protectPasswords(std::vector<store::Value>& values, std::optional<platform::SecretBox>& box);
 
+// What the settings screen shows of a stored password: a value kept in the clear as it is, a
+// protected one opened with the user's key, empty when that key cannot open it. `box` is opened
+// (no key file is made) when a value first needs it and kept for the next value.
+std::string shownPassword(std::string_view stored, std::optional<platform::SecretBox>& box);
+
 // Why a stored password cannot be opened with the user's key (it was sealed by another user or
 // under a key file that is lost, or it is damaged); empty when it opens or is not protected. No
 // key file is made to find out.
@@ -108,12 +113,18 @@ Status saveSystemRecord(store::DataSession& session, SystemRecord& record);
 // checkAlertDays after all are applied. Nothing is written unless every setting passes.
 Status applySettings(store::DataSession& session, std::span<const std::string> assignments);
 
-// What the user is told after a password was protected under a key made just then, when
-// `keyFile` was missing before: the key file was made, and a password protected under the old
-// key (the other of `stored`) stays unreadable. Empty when no key was made or every stored
-// password opens.
-std::string newKeyNotice(const std::filesystem::path& keyFile, bool keyWasMissing,
-                         std::span<const std::string> stored);
+// The user's key file as it stands before a save that may protect a password, and so make it.
+struct KeyFileBefore {
+    std::filesystem::path file;  // empty when there is no folder for one
+    bool missing = false;
+};
+KeyFileBefore keyFileBefore();
+
+// What the user is told after a password was protected under a key made just then, when the key
+// file was missing `before`: the key file was made, and a password protected under the old key
+// (the other of `stored`) stays unreadable. Empty when no key was made or every stored password
+// opens.
+std::string newKeyNotice(const KeyFileBefore& before, std::span<const std::string> stored);
 
 // Sets one password ("rpassword" or "dpassword") to `clear` (at most 15 characters), stored
 // protected; an empty value clears it. Returns what the user is to be told, empty when nothing:

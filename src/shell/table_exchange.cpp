@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "shell/system_settings.h"
 #include "store/schema.h"
+#include "store/table.h"
 
 namespace norvane::shell {
 namespace {
@@ -241,6 +242,88 @@ Result<std::int64_t> exportTable(store::DataSession& session, std::string_view t
     return count;
 }
 
+// A big file for a table of records of its own (more lines than the table holds, or a cleared
+// table) goes in whole: its rows read and checked first, then the table written anew with its
+// indexes laid out at once (store::SqlTable::appendWhole), or where that cannot be, appended in
+// one transaction with the indexes made once at the end. Nothing: the file is for the record by
+// record way.
+static Result<std::optional<std::int64_t>> importWhole(store::DataSession& session,
+                                                       store::SqlTable& table,
+                                                       const std::filesystem::path& file,
+                                                       bool clear) {
+    const store::TableDef& def = table.def();
+    if (def.name == store::systemTable().name) return std::optional<std::int64_t>();
+    auto lines = lineCount(file);
+    if (!lines.isOk()) return lines.status();
+    auto held = table.recordCount();
+    if (!held.isOk()) return held.status();
+    if (*lines - 1 < store::SqlTable::kBulkRecords || (!clear && *lines - 1 <= *held))
+        return std::optional<std::int64_t>();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Status::io(fmt::format("The file {} cannot be opened.", file.string()));
+    std::vector<std::size_t> read;
+    for (std::size_t i = 0; i < def.fields.size(); ++i)
+        if (def.fields[i].type != FieldType::Memo) read.push_back(i);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    auto& progress = *framework::ports().progress;
+    ExchangeReader reader(in);
+    std::vector<std::string> fields;
+    std::vector<bool> quotedField;
+    std::vector<Value> values;
+    std::vector<store::BulkRows> pieces;
+    Status error;
+    std::int64_t added = 0;
+    bool header = true;
+    while (reader.next(fields, quotedField, error)) {
+        if (!error.isOk()) return error;
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (fields.size() == 1 && fields[0].empty() && !quotedField[0]) continue;  // blank line
+        if (fields.size() != read.size())
+            return Status::invalid(fmt::format("Line {}: {} values where table {} takes {}.",
+                                               reader.line(), fields.size(), def.name,
+                                               read.size()));
+        values.clear();
+        for (const FieldDef& field : def.fields) values.push_back(store::blankValue(field.type));
+        for (std::size_t n = 0; n < read.size(); ++n) {
+            auto value = parseField(fields[n], def.fields[read[n]], reader.line());
+            if (!value.isOk()) return value.status();
+            values[read[n]] = std::move(*value);
+        }
+        if (added % 65536 == 0) pieces.emplace_back(def);
+        if (Status kept = pieces.back().add(values); !kept.isOk())
+            return Status::invalid(fmt::format("Line {}: {}", reader.line(), kept.message()));
+        if (++added % 65536 == 0 && size > 0) {
+            auto at = static_cast<double>(in.tellg());
+            progress.update(at * 100.0 / static_cast<double>(size),
+                            "File: " + properCase(def.name));
+        }
+    }
+    if (!error.isOk()) return error;
+    if (in.bad()) return Status::io(fmt::format("The file {} cannot be read.", file.string()));
+    using Held = store::SqlTable::Held;
+    auto whole = table.appendWhole(pieces, clear ? Held::Remove : Held::Keep);
+    if (!whole.isOk()) return whole.status();
+    if (*whole) return std::optional<std::int64_t>(added);
+    NORVANE_RETURN_IF_ERROR(session.begin());
+    auto fail = [&](Status status) {
+        session.rollback();
+        return status;
+    };
+    if (clear) {
+        if (Status zapped = table.zap(); !zapped.isOk()) return fail(zapped);
+    }
+    if (Status bulk = table.beginBulkAppend(added); !bulk.isOk()) return fail(bulk);
+    for (const store::BulkRows& piece : pieces)
+        if (Status appended = table.appendRows(piece); !appended.isOk()) return fail(appended);
+    if (Status indexed = table.endBulkAppend(); !indexed.isOk()) return fail(indexed);
+    NORVANE_RETURN_IF_ERROR(session.commit());
+    return std::optional<std::int64_t>(added);
+}
+
 static Result<std::int64_t> importTableUnrecorded(store::DataSession& session,
                                                   std::string_view table,
                                                   const std::filesystem::path& file, bool clear) {
@@ -248,6 +331,11 @@ static Result<std::int64_t> importTableUnrecorded(store::DataSession& session,
     if (!in) return Status::io(fmt::format("The file {} cannot be opened.", file.string()));
     auto access = session.use(table, store::OpenMode::Exclusive);
     if (!access.isOk()) return access.status();
+    if (auto* records = dynamic_cast<store::SqlTable*>(*access)) {
+        auto whole = importWhole(session, *records, file, clear);
+        if (!whole.isOk()) return whole.status();
+        if (whole->has_value()) return **whole;
+    }
     const store::TableDef& def = (*access)->def();
     std::vector<std::size_t> read;
     for (std::size_t i = 0; i < def.fields.size(); ++i)

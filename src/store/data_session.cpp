@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "store/internal/connection.h"
+#include "store/internal/seat_lock.h"
 
 namespace norvane::store {
 
@@ -23,6 +24,7 @@ Result<std::unique_ptr<DataSession>> DataSession::openAt(const StoreAddress& add
                                                          const std::filesystem::path& dataDir,
                                                          Environment environment) {
     if (address.engine == Engine::PostgreSql) {
+        NORVANE_RETURN_IF_ERROR(internal::holdSeat(address.conninfo));
         auto connection = internal::openPostgres(address.conninfo);
         if (!connection.isOk()) return connection.status();
         auto present = (*connection)->hasTable("norvane", "tables");
@@ -213,11 +215,13 @@ Status DataSession::close(std::string_view table) {
 Status DataSession::closeAll() {
     Status first = Status::ok();
     while (!tables_.empty()) {
-        Status status = close(tables_.begin()->first);
+        const std::string name = tables_.begin()->first;
+        Status status = close(name);
         if (!status.isOk()) {
             if (first.isOk()) first = status;
             if (inTransaction()) return first;
-            tables_.erase(tables_.begin());
+            // close() may already have let the table go (a failed detach comes after it).
+            tables_.erase(name);
         }
     }
     return first;
@@ -238,6 +242,35 @@ Status DataSession::commit() {
     Status status = connection_->commit();
     if (!status.isOk()) rollback();
     return status;
+}
+
+Result<ReadSnapshot> DataSession::readSnapshot() {
+    if (!connection_->isPostgres()) return ReadSnapshot();
+    // Inside the caller's transaction the reads are the caller's to order.
+    if (inTransaction()) return ReadSnapshot();
+    // The tables' memory of what they read before goes: the snapshot's moment is now.
+    for (auto& [name, open] : tables_) {
+        NORVANE_RETURN_IF_ERROR(open.access->flush());
+        open.access->discard();
+    }
+    NORVANE_RETURN_IF_ERROR(connection_->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    return ReadSnapshot(this);
+}
+
+ReadSnapshot& ReadSnapshot::operator=(ReadSnapshot&& other) noexcept {
+    if (this != &other) {
+        end();
+        session_ = other.session_;
+        other.session_ = nullptr;
+    }
+    return *this;
+}
+
+void ReadSnapshot::end() {
+    if (!session_) return;
+    // What the tables read in the snapshot is forgotten with it.
+    session_->rollback();
+    session_ = nullptr;
 }
 
 void DataSession::rollback() {

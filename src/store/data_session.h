@@ -32,6 +32,24 @@ Connection& connectionOf(DataSession& session);
 
 enum class OpenMode { Shared, Exclusive };
 
+// Every table of a session read as of one moment, until the snapshot ends (see
+// DataSession::readSnapshot).
+class ReadSnapshot {
+  public:
+    ReadSnapshot() = default;
+    ReadSnapshot(ReadSnapshot&& other) noexcept : session_(other.session_) {
+        other.session_ = nullptr;
+    }
+    ReadSnapshot& operator=(ReadSnapshot&& other) noexcept;
+    ~ReadSnapshot() { end(); }
+    void end();
+
+  private:
+    friend class DataSession;
+    explicit ReadSnapshot(DataSession* session) : session_(session) {}
+    DataSession* session_ = nullptr;
+};
+
 inline constexpr std::string_view kContainerName = "norvane";
 
 // The file of a table, and of the container, in a data folder.
@@ -83,6 +101,12 @@ class DataSession {
     // (a failure there leaves the committed records as they are).
     Status begin();
     Status commit();
+    // Reads every table of the session as of this moment until the returned snapshot ends: what
+    // other seats of a database server commit meanwhile is not seen, so that work reading several
+    // lists (a scrub) gets them all from before an import beside it, or all from after. The
+    // data folder's files need none: a table there is written only while no one else uses it.
+    // Not for writing; inside a transaction it adds nothing.
+    Result<ReadSnapshot> readSnapshot();
     void rollback();
     const Status& spaceRelease() const;
     bool inTransaction() const;
@@ -96,6 +120,7 @@ class DataSession {
     };
 
     friend Connection& internal::connectionOf(DataSession& session);
+    friend class ReadSnapshot;
 
     DataSession(std::filesystem::path dataDir, StoreAddress address,
                 std::unique_ptr<Connection> connection, Environment environment);

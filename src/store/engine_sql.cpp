@@ -23,6 +23,9 @@ std::string internal::columnDeclaration(const Connection& connection, const Fiel
         case 'F':
             type = "double precision";
             break;
+        case 'C':
+            type = fmt::format("varchar({}) COLLATE \"C\"", shape.width);
+            break;
         default:
             type = "text COLLATE \"C\"";
     }

@@ -92,7 +92,11 @@ Status NationalTable::create(Connection& connection) {
             "deleted bigint NOT NULL);"
             "CREATE TABLE \"DNCDATA\".blocks (id integer PRIMARY KEY, bits bytea NOT NULL);"
             "CREATE TABLE \"DNCDATA\".extra (number bigint PRIMARY KEY, copies integer NOT NULL);"
-            "CREATE TABLE \"DNCDATA\".delta (id bigint PRIMARY KEY, changes bytea NOT NULL);");
+            "CREATE TABLE \"DNCDATA\".delta (id bigint PRIMARY KEY, changes bytea NOT NULL);"
+            // A block's bytes are already packed: kept out of line as they are, not compressed
+            // again on every write and read.
+            "ALTER TABLE \"DNCDATA\".blocks ALTER COLUMN bits SET STORAGE EXTERNAL;"
+            "ALTER TABLE \"DNCDATA\".delta ALTER COLUMN changes SET STORAGE EXTERNAL;");
     return connection.exec(
         "CREATE TABLE \"DNCDATA\".areas (areacode INTEGER PRIMARY KEY, live INTEGER NOT NULL, "
         "deleted INTEGER NOT NULL);"

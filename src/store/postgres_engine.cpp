@@ -84,11 +84,58 @@ std::string numberParameters(std::string_view sql, int& count) {
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
+constexpr Oid kNumericOid = 1700;
+constexpr Oid kOidOid = 26;
+constexpr Oid kFloat8Oid = 701;
+
+std::uint64_t bigEndian(const char* data, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(data[i]);
+    return value;
+}
+
+bool isNumber(Oid type) {
+    return type == kInt2Oid || type == kInt4Oid || type == kInt8Oid || type == kBoolOid ||
+           type == kOidOid || type == kNumericOid || type == kFloat8Oid;
+}
+
+// A number in PostgreSQL's binary form; a numeric is taken to its whole part.
+std::int64_t binaryInt(Oid type, const char* data, int length) {
+    switch (type) {
+        case kBoolOid:
+            return length > 0 && data[0] != 0 ? 1 : 0;
+        case kInt2Oid:
+            return static_cast<std::int16_t>(bigEndian(data, 2));
+        case kInt4Oid:
+        case kOidOid:
+            return type == kOidOid ? static_cast<std::int64_t>(bigEndian(data, 4))
+                                   : static_cast<std::int32_t>(bigEndian(data, 4));
+        case kInt8Oid:
+            return static_cast<std::int64_t>(bigEndian(data, 8));
+        case kFloat8Oid: {
+            std::uint64_t bits = bigEndian(data, 8);
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return static_cast<std::int64_t>(value);
+        }
+        case kNumericOid: {
+            // ndigits, weight, sign, dscale, then base-10000 digits.
+            if (length < 8) return 0;
+            const int digits = static_cast<std::int16_t>(bigEndian(data, 2));
+            const int weight = static_cast<std::int16_t>(bigEndian(data + 2, 2));
+            const auto sign = static_cast<std::uint16_t>(bigEndian(data + 4, 2));
+            std::int64_t value = 0;
+            for (int i = 0; i <= weight; ++i) {
+                std::int64_t digit =
+                    i < digits ? static_cast<std::int16_t>(bigEndian(data + 8 + 2 * i, 2)) : 0;
+                value = value * 10000 + digit;
+            }
+            return sign == 0x4000 ? -value : value;
+        }
+        default:
+            return std::strtoll(std::string(data, static_cast<std::size_t>(length)).c_str(),
+                                nullptr, 10);
+    }
 }
 
 class PostgresStatement final : public StatementEngine {
@@ -146,55 +193,34 @@ class PostgresStatement final : public StatementEngine {
 
     std::int64_t columnInt(int column) const override {
         if (!hasValue(column)) return 0;
-        const char* text = PQgetvalue(result_, row_, column);
-        if (PQftype(result_, column) == kBoolOid) return text[0] == 't' ? 1 : 0;
-        return std::strtoll(text, nullptr, 10);
+        return binaryInt(PQftype(result_, column), raw(column), length(column));
     }
     std::string_view columnText(int column) const override {
         if (!hasValue(column)) return {};
-        if (PQftype(result_, column) == kByteaOid) {
-            const std::string& bytes = blob(column);
-            return bytes;
+        const Oid type = PQftype(result_, column);
+        if (isNumber(type)) {
+            auto it = decoded_.find(column);
+            if (it == decoded_.end())
+                it = decoded_
+                         .emplace(column,
+                                  std::to_string(binaryInt(type, raw(column), length(column))))
+                         .first;
+            return it->second;
         }
-        return {PQgetvalue(result_, row_, column),
-                static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+        return {raw(column), static_cast<std::size_t>(length(column))};
     }
     const void* columnBlob(int column) const override {
-        if (!hasValue(column)) return nullptr;
-        if (PQftype(result_, column) != kByteaOid) return PQgetvalue(result_, row_, column);
-        return blob(column).data();
+        return hasValue(column) ? raw(column) : nullptr;
     }
-    int columnBytes(int column) const override {
-        if (!hasValue(column)) return 0;
-        if (PQftype(result_, column) != kByteaOid) return PQgetlength(result_, row_, column);
-        return static_cast<int>(blob(column).size());
-    }
+    int columnBytes(int column) const override { return hasValue(column) ? length(column) : 0; }
 
   private:
+    const char* raw(int column) const { return PQgetvalue(result_, row_, column); }
+    int length(int column) const { return PQgetlength(result_, row_, column); }
     bool slot(int index) const { return index >= 1 && index <= static_cast<int>(values_.size()); }
     bool hasValue(int column) const {
         return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 &&
                column < PQnfields(result_) && !PQgetisnull(result_, row_, column);
-    }
-    const std::string& blob(int column) const {
-        auto it = decoded_.find(column);
-        if (it != decoded_.end()) return it->second;
-        const char* text = PQgetvalue(result_, row_, column);
-        const int length = PQgetlength(result_, row_, column);
-        std::string bytes;
-        if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
-            bytes.resize(static_cast<std::size_t>(length - 2) / 2);
-            for (std::size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] =
-                    static_cast<char>(hexValue(text[2 + 2 * i]) << 4 | hexValue(text[3 + 2 * i]));
-        } else {
-            size_t size = 0;
-            unsigned char* raw =
-                PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-            if (raw) bytes.assign(reinterpret_cast<const char*>(raw), size);
-            PQfreemem(raw);
-        }
-        return decoded_.emplace(column, std::move(bytes)).first->second;
     }
     void clear() {
         if (result_) PQclear(result_);
@@ -211,8 +237,9 @@ class PostgresStatement final : public StatementEngine {
             lengths[i] = static_cast<int>(values_[i].size());
         }
         PGconn* conn = owner_.handle();
+        // Results come in binary form: a block's bytes as they are, numbers without parsing.
         result_ = PQexecPrepared(conn, name_.c_str(), n, values.data(), lengths.data(),
-                                 formats_.data(), 0);
+                                 formats_.data(), 1);
         ExecStatusType status = PQresultStatus(result_);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             Status failed = failure(conn, result_, "A statement failed");

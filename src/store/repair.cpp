@@ -14,6 +14,7 @@
 #include "store/dbcbuilder.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
+#include "store/internal/seat_lock.h"
 #include "store/national_table.h"
 #include "store/schema.h"
 #include "store/state_table.h"
@@ -242,10 +243,213 @@ void checkAcstats(Connection& connection, const std::map<int, std::int64_t>& nat
     }
 }
 
+// The type PostgreSQL reports for a field of the definition (format_type), and whether it is
+// text, which the store keeps in machine collation.
+std::pair<std::string, bool> postgresType(const FieldDef& field) {
+    FieldShape shape = fieldShape(field);
+    switch (shape.letter) {
+        case 'I':
+        case 'L':
+            return {"integer", false};
+        case 'N':
+            return {fmt::format("numeric({},{})", shape.width, shape.decimals), false};
+        case 'F':
+            return {"double precision", false};
+        case 'C':
+            return {fmt::format("character varying({})", shape.width), true};
+        default:
+            return {"text", true};
+    }
+}
+
+void checkPostgresTable(Connection& connection, const TableDef& def, Findings& findings) {
+    auto stmt = connection.prepare(
+        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+        "coalesce(co.collname, ''), EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid "
+        "AND i.indisprimary AND a.attnum = ANY (i.indkey)) FROM pg_attribute a JOIN pg_class c ON "
+        "c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_collation "
+        "co ON co.oid = a.attcollation WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND "
+        "NOT a.attisdropped");
+    if (!stmt.isOk()) {
+        findings.problem(stmt.status().message());
+        return;
+    }
+    stmt->bind(1, def.name).bind(2, def.name);
+    struct Column {
+        std::string type;
+        bool notNull;
+        std::string collation;
+        bool key;
+    };
+    std::map<std::string, Column> columns;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) {
+            findings.problem(row.status().message());
+            return;
+        }
+        if (!*row) break;
+        columns[platform::upper(stmt->columnText(0))] =
+            Column{std::string(stmt->columnText(1)), stmt->columnInt(2) != 0,
+                   std::string(stmt->columnText(3)), stmt->columnInt(4) != 0};
+    }
+    if (columns.empty()) {
+        findings.problem(fmt::format("the database holds no table {}", def.name));
+        return;
+    }
+    if (auto it = columns.find("_RECNO"); it == columns.end() || !it->second.key)
+        findings.problem("the record number is missing");
+    if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
+    for (const FieldDef& field : def.fields) {
+        FieldShape wanted = fieldShape(field);
+        auto it = columns.find(platform::upper(field.name));
+        if (it == columns.end()) {
+            findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));
+            continue;
+        }
+        auto [type, text] = postgresType(field);
+        if (it->second.type != type || it->second.notNull != !wanted.nullable)
+            findings.problem(fmt::format("field {} is {}{}, not {}", field.name, it->second.type,
+                                         it->second.notNull ? "" : " (may be empty)",
+                                         describe(wanted)));
+        else if (text && it->second.collation != "C")
+            findings.problem(fmt::format("field {} does not sort in machine order", field.name));
+    }
+    auto indexes = connection.prepare(
+        "SELECT ci.relname, i.indisunique, i.indisvalid FROM pg_index i JOIN pg_class ci ON ci.oid "
+        "= i.indexrelid JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND NOT i.indisprimary");
+    if (!indexes.isOk()) {
+        findings.problem(indexes.status().message());
+        return;
+    }
+    indexes->bind(1, def.name).bind(2, def.name);
+    std::map<std::string, std::pair<bool, bool>> found;  // unique, valid
+    for (;;) {
+        auto row = indexes->step();
+        if (!row.isOk() || !*row) break;
+        found[std::string(indexes->columnText(0))] = {indexes->columnInt(1) != 0,
+                                                      indexes->columnInt(2) != 0};
+    }
+    for (const IndexDef& index : def.indexes) {
+        auto it = found.find(std::string(index.tag));
+        if (it == found.end())
+            findings.problem(fmt::format("index {} is missing", index.tag));
+        else if (it->second.first != (index.kind == IndexKind::Candidate))
+            findings.problem(fmt::format("index {} is {}a candidate key", index.tag,
+                                         it->second.first ? "" : "not "));
+        else if (!it->second.second)
+            findings.problem(fmt::format("index {} is not usable", index.tag));
+    }
+}
+
+// The B-tree check of PostgreSQL's amcheck, where the database has it: each index of a schema
+// against its own structure.
+void checkPostgresIndexes(Connection& connection, std::string_view schema, Findings& findings) {
+    auto present = connection.prepare("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'");
+    if (!present.isOk()) return;
+    auto row = present->step();
+    if (!row.isOk() || !*row) return;
+    auto stmt = connection.prepare(
+        "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN "
+        "pg_am am ON am.oid = c.relam WHERE n.nspname = ? AND c.relkind = 'i' AND am.amname = "
+        "'btree' ORDER BY 1");
+    if (!stmt.isOk()) return;
+    stmt->bind(1, schema);
+    std::vector<std::string> names;
+    for (;;) {
+        auto next = stmt->step();
+        if (!next.isOk() || !*next) break;
+        names.emplace_back(stmt->columnText(0));
+    }
+    for (const std::string& name : names) {
+        Status checked = connection.execAtomically(
+            fmt::format("SELECT bt_index_check('\"{}\".\"{}\"'::regclass)", schema, name));
+        if (!checked.isOk()) findings.problem(fmt::format("index {}: {}", name, checked.message()));
+    }
+}
+
+// Validation of a database on a server: the same checks as on the data folder's files, each
+// table a schema of the database, all read in one snapshot.
+Result<Validation> validatePostgres(const fs::path& dataDir) {
+    Findings findings;
+    findings.report_ = fmt::format("Validation of the database {} at {}\n",
+                                   platform::upper(kContainerName), storeAddress().conninfo);
+    auto opened = internal::openPostgres(storeAddress().conninfo);
+    if (!opened.isOk()) return opened.status();
+    Connection& connection = **opened;
+    NORVANE_RETURN_IF_ERROR(connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    struct End {
+        Connection& connection;
+        ~End() { connection.rollback(); }
+    } end{connection};
+    findings.heading("Container (schema norvane)");
+    auto held = connection.hasTable("norvane", "tables");
+    if (!held.isOk() || !*held) {
+        findings.problem("the table of tables is missing");
+    } else {
+        auto names = texts(connection, "SELECT name FROM norvane.tables ORDER BY position");
+        if (!names.isOk()) {
+            findings.problem("it cannot be read: " + names.status().message());
+        } else {
+            for (const TableDef* def : allTables())
+                if (std::find(names->begin(), names->end(), def->name) == names->end())
+                    findings.problem(fmt::format("table {} is not registered", def->name));
+            for (const auto& name : *names)
+                if (!findTable(name))
+                    findings.problem(
+                        fmt::format("it registers {}, which is no table of the database", name));
+        }
+    }
+    if (findings.problems() == 0) findings.fine("OK");
+    std::map<int, std::int64_t> national;
+    bool acstatsReadable = false, nationalReadable = false;
+    for (const TableDef* def : allTables()) {
+        findings.heading(fmt::format("{} (schema {})", def->name, def->name));
+        int before = findings.problems();
+        if (Status present = connection.attach({}, def->name); !present.isOk()) {
+            findings.problem("the table is missing");
+            continue;
+        }
+        checkPostgresIndexes(connection, def->name, findings);
+        if (def == &dncdataTable()) {
+            auto counted = checkNational(connection, findings);
+            nationalReadable = counted.has_value();
+            if (counted) national = std::move(*counted);
+        } else if (def == &statedncTable()) {
+            checkStates(connection, dataDir, findings);
+        } else {
+            checkPostgresTable(connection, *def, findings);
+            if (def == &acstatsTable()) acstatsReadable = findings.problems() == before;
+        }
+        if (findings.problems() == before) findings.fine("OK");
+    }
+    findings.heading(fmt::format("Audit log ({})", kAuditLogFileName));
+    {
+        int logBefore = findings.problems();
+        for (const std::string& line : auditLogFindings(dataDir)) findings.problem(line);
+        if (findings.problems() == logBefore) findings.fine("OK");
+    }
+    findings.heading("National counts (DNCDATA and ACSTATS)");
+    int before = findings.problems();
+    if (nationalReadable && acstatsReadable)
+        checkAcstats(connection, national, findings);
+    else
+        findings.fine("not compared: a table above cannot be read");
+    if (findings.problems() == before && nationalReadable && acstatsReadable) findings.fine("OK");
+    return findings.done();
+}
+
 }  // namespace
 
 Result<DatabaseHold> DatabaseHold::acquire(const fs::path& dataDir) {
     DatabaseHold hold;
+    if (storeAddress().engine == Engine::PostgreSql) {
+        auto seats = internal::holdDatabaseExclusively(storeAddress().conninfo);
+        if (!seats.isOk()) return seats.status();
+        hold.seats_ = std::move(*seats);
+        return hold;
+    }
     std::error_code ec;
     auto take = [&](const fs::path& file, const std::string& name) -> Status {
         if (!fs::exists(file, ec)) return Status::ok();
@@ -261,6 +465,7 @@ Result<DatabaseHold> DatabaseHold::acquire(const fs::path& dataDir) {
 }
 
 Result<Validation> validateDatabase(const fs::path& dataDir) {
+    if (storeAddress().engine == Engine::PostgreSql) return validatePostgres(dataDir);
     Findings findings;
     findings.report_ = fmt::format("Validation of the database {} in {}\n",
                                    platform::upper(kContainerName), dataDir.string());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,21 @@ inline constexpr const char* kNotExclusive =
     "Unable to open database exclusively.\r\rPlease ask all users to exit the program and try "
     "again.";
 
-// The container and every table file of the data folder held for exclusive use. Fails (Busy)
-// while another process has the program open or holds a table; this process's own handles do not
-// count.
+// The container and every table file of the data folder held for exclusive use (on a database
+// server, the database itself). Fails (Busy) while another process has the program open or holds
+// a table; this process's own handles do not count.
 class DatabaseHold {
   public:
     static Result<DatabaseHold> acquire(const std::filesystem::path& dataDir);
     DatabaseHold() = default;
-    void release() { locks_.clear(); }
+    void release() {
+        locks_.clear();
+        seats_.reset();
+    }
 
   private:
     std::vector<platform::TableLock> locks_;
+    std::shared_ptr<void> seats_;  // the other seats of a database server kept out
 };
 
 struct Validation {

@@ -101,7 +101,9 @@ Status StateTable::create(Connection& connection) {
             "CREATE TABLE \"STATEDNC\".runs (id bigint PRIMARY KEY, state text COLLATE \"C\" NOT "
             "NULL, numbers bytea NOT NULL);"
             "CREATE TABLE \"STATEDNC\".areas (areacode integer PRIMARY KEY, phones bytea NOT "
-            "NULL);");
+            "NULL);"
+            "ALTER TABLE \"STATEDNC\".runs ALTER COLUMN numbers SET STORAGE EXTERNAL;"
+            "ALTER TABLE \"STATEDNC\".areas ALTER COLUMN phones SET STORAGE EXTERNAL;");
     // Large pages: the table is a few BLOBs of hundreds of kilobytes, read whole. (An existing
     // file keeps its page size.)
     return connection.exec(

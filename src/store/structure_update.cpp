@@ -14,6 +14,7 @@
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
 #include "store/schema.h"
+#include "store/store_address.h"
 #include "store/table.h"
 #include "store/table_makers.h"
 #include "store/value.h"
@@ -316,6 +317,10 @@ std::string formatDescription(const std::vector<DescribedField>& rows) {
 
 Result<StructureUpdate> updateStructure(const std::filesystem::path& dataDir,
                                         const std::vector<DescribedField>& rows) {
+    if (storeAddress().engine == Engine::PostgreSql)
+        return Status::error(
+            "The structure of a PostgreSQL database cannot be updated from a description file by "
+            "this version of the program.");
     StructureUpdate update;
     // In table name order, the rows of each table in the file's order.
     std::map<std::string, std::vector<const DescribedField*>> tables;

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/parallel.h"
+#include "platform/sqlite/whole_table.h"
 #include "platform/text.h"
 #include "store/field_shape.h"
 #include "store/internal/connection.h"
@@ -99,12 +101,21 @@ Status SqlTable::rebuildIndexes() {
 
 namespace {
 
-Status bindValue(std::string_view table, Statement& stmt, int parameter, const FieldDef& field,
-                 const Value& value) {
+// The form a value takes in the table's file: an integer, or a text (`text`, which points into
+// the value or into `owned`).
+struct Stored {
+    bool isText = false;
+    std::int64_t number = 0;
+    std::string_view text;
+    std::string owned;
+};
+
+Status storedValue(std::string_view table, const FieldDef& field, const Value& value, Stored& out) {
     auto wrongType = [&] {
         return Status::invalid(fmt::format("Field {} of table {} takes a {} value.", field.name,
                                            table, typeName(field.type)));
     };
+    out.isText = false;
     switch (field.type) {
         case FieldType::Character:
         case FieldType::Memo: {
@@ -117,7 +128,8 @@ Status bindValue(std::string_view table, Statement& stmt, int parameter, const F
                 return Status::invalid(fmt::format(
                     "The value \"{}\" is longer than the {} characters of field {} of table {}.",
                     stored, field.width, field.name, table));
-            stmt.bind(parameter, stored);
+            out.isText = true;
+            out.text = stored;
             return Status::ok();
         }
         case FieldType::Integer: {
@@ -127,13 +139,13 @@ Status bindValue(std::string_view table, Statement& stmt, int parameter, const F
                 return Status::invalid(
                     fmt::format("The number {} does not fit field {} of table {}.", *number,
                                 field.name, table));
-            stmt.bind(parameter, *number);
+            out.number = *number;
             return Status::ok();
         }
         case FieldType::Logical: {
             auto* logical = std::get_if<bool>(&value);
             if (!logical) return wrongType();
-            stmt.bind(parameter, std::int64_t{*logical ? 1 : 0});
+            out.number = *logical ? 1 : 0;
             return Status::ok();
         }
         case FieldType::Date: {
@@ -142,7 +154,9 @@ Status bindValue(std::string_view table, Statement& stmt, int parameter, const F
             if (!date->isBlank() && !isValidDate(*date))
                 return Status::invalid(
                     fmt::format("Field {} of table {} takes a valid date.", field.name, table));
-            stmt.bind(parameter, storageDate(*date));
+            out.isText = true;
+            out.owned = storageDate(*date);
+            out.text = out.owned;
             return Status::ok();
         }
         case FieldType::DateTime: {
@@ -151,11 +165,29 @@ Status bindValue(std::string_view table, Statement& stmt, int parameter, const F
             if (!stamp->isBlank() && !isValidDate(stamp->date))
                 return Status::invalid(
                     fmt::format("Field {} of table {} takes a valid date.", field.name, table));
-            stmt.bind(parameter, storageDateTime(*stamp));
+            out.isText = true;
+            out.owned = storageDateTime(*stamp);
+            out.text = out.owned;
             return Status::ok();
         }
     }
     return wrongType();
+}
+
+Status bindValue(std::string_view table, Statement& stmt, int parameter, const FieldDef& field,
+                 const Value& value) {
+    Stored stored;
+    NORVANE_RETURN_IF_ERROR(storedValue(table, field, value, stored));
+    if (stored.isText)
+        stmt.bind(parameter, stored.text);
+    else
+        stmt.bind(parameter, stored.number);
+    return Status::ok();
+}
+
+bool isTextField(FieldType type) {
+    return type == FieldType::Character || type == FieldType::Memo || type == FieldType::Date ||
+           type == FieldType::DateTime;
 }
 
 Value readValue(const Statement& stmt, int column, const FieldDef& field) {
@@ -187,19 +219,23 @@ Record readRecord(const TableDef& def, const Statement& stmt) {
 
 }  // namespace
 
+Status SqlTable::prepareAppend() {
+    if (prepared_->append) return Status::ok();
+    std::string sql =
+        fmt::format("INSERT INTO {} (_deleted{}) VALUES (0", qualified(), columnList(def_));
+    for (std::size_t i = 0; i < def_.fields.size(); ++i) sql += ", ?";
+    sql += ")";
+    auto stmt = connection_.prepare(sql);
+    if (!stmt.isOk()) return stmt.status();
+    prepared_->append.emplace(std::move(*stmt));
+    return Status::ok();
+}
+
 Result<std::int64_t> SqlTable::appendRecord(const std::vector<Value>& values) {
     if (values.size() > def_.fields.size())
         return Status::invalid(
             fmt::format("Table {} has only {} fields.", def_.name, def_.fields.size()));
-    if (!prepared_->append) {
-        std::string sql =
-            fmt::format("INSERT INTO {} (_deleted{}) VALUES (0", qualified(), columnList(def_));
-        for (std::size_t i = 0; i < def_.fields.size(); ++i) sql += ", ?";
-        sql += ")";
-        auto stmt = connection_.prepare(sql);
-        if (!stmt.isOk()) return stmt.status();
-        prepared_->append.emplace(std::move(*stmt));
-    }
+    NORVANE_RETURN_IF_ERROR(prepareAppend());
     for (std::size_t i = 0; i < def_.fields.size(); ++i) {
         const FieldDef& field = def_.fields[i];
         Status bound = bindValue(def_.name, *prepared_->append, static_cast<int>(i) + 1, field,
@@ -216,6 +252,126 @@ Result<std::int64_t> SqlTable::appendRecord(const std::vector<Value>& values) {
 Status SqlTable::append(const std::vector<Value>& values) {
     auto recno = appendRecord(values);
     return recno.isOk() ? Status::ok() : recno.status();
+}
+
+struct BulkRows::Rows {
+    sqlite::RecordRun run;
+    std::vector<sqlite::RecordValue> values;
+    std::vector<Stored> stored;
+    std::deque<Value> blanks;
+};
+
+BulkRows::BulkRows(const TableDef& def) : def_(&def), rows_(std::make_unique<Rows>()) {}
+BulkRows::~BulkRows() = default;
+BulkRows::BulkRows(BulkRows&&) noexcept = default;
+BulkRows& BulkRows::operator=(BulkRows&&) noexcept = default;
+
+std::size_t BulkRows::size() const {
+    return rows_->run.size();
+}
+
+Status BulkRows::add(const std::vector<Value>& values) {
+    const TableDef& def = *def_;
+    if (values.size() > def.fields.size())
+        return Status::invalid(
+            fmt::format("Table {} has only {} fields.", def.name, def.fields.size()));
+    // The record as the table's file holds it: the record number (the row id), the deletion
+    // mark, the fields.
+    rows_->stored.resize(def.fields.size());
+    rows_->values.assign(2, sqlite::RecordValue::of(std::int64_t{0}));
+    rows_->values[0] = sqlite::RecordValue::null();
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& field = def.fields[i];
+        Stored& stored = rows_->stored[i];
+        // The stored text points into the value: a blank one must outlive the row's encoding.
+        if (i >= values.size()) rows_->blanks.push_back(blankValue(field.type));
+        const Value& value = i < values.size() ? values[i] : rows_->blanks.back();
+        NORVANE_RETURN_IF_ERROR(storedValue(def.name, field, value, stored));
+        rows_->values.push_back(stored.isText ? sqlite::RecordValue::of(stored.text)
+                                              : sqlite::RecordValue::of(stored.number));
+    }
+    rows_->run.add(rows_->values);
+    rows_->blanks.clear();
+    return Status::ok();
+}
+
+Status SqlTable::appendRows(const BulkRows& rows) {
+    NORVANE_RETURN_IF_ERROR(prepareAppend());
+    std::vector<sqlite::RecordValue> values;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!sqlite::decodeRecord(rows.rows_->run.record(row), values) ||
+            values.size() != def_.fields.size() + 2)
+            return Status::error(fmt::format("A row for table {} is damaged.", def_.name));
+        for (std::size_t i = 0; i < def_.fields.size(); ++i) {
+            const sqlite::RecordValue& value = values[i + 2];
+            if (value.kind == sqlite::RecordValue::Kind::Text)
+                prepared_->append->bind(static_cast<int>(i) + 1, value.text);
+            else
+                prepared_->append->bind(static_cast<int>(i) + 1, value.integer);
+        }
+        NORVANE_RETURN_IF_ERROR(prepared_->append->run());
+    }
+    return Status::ok();
+}
+
+Result<bool> SqlTable::appendWhole(std::span<const BulkRows> pieces, Held held) {
+    // The layout is of SQLite's file; a server engine loads through its own bulk path.
+    sqlite::Connection* engine = connection_.sqliteConnection();
+    if (!engine) return false;
+    // Each index's key must be fields of text joined by ||, which the layout can make itself.
+    std::vector<sqlite::WholeIndex> indexes;
+    for (const IndexDef& index : def_.indexes) {
+        if (index.kind == IndexKind::Candidate) return false;
+        sqlite::WholeIndex whole{std::string(index.tag), std::string(index.keyExpression), {}};
+        std::string_view rest = index.keyExpression;
+        for (;;) {
+            const std::size_t bar = rest.find("||");
+            const int field = def_.fieldIndex(platform::trim(rest.substr(0, bar)));
+            if (field < 0 ||
+                def_.fields[std::size_t(field)].name != platform::trim(rest.substr(0, bar)) ||
+                !isTextField(def_.fields[std::size_t(field)].type))
+                return false;
+            whole.columns.push_back(field + 2);
+            if (bar == std::string_view::npos) break;
+            rest.remove_prefix(bar + 2);
+        }
+        indexes.push_back(std::move(whole));
+    }
+    // The records held come first, as they are (or marked deleted).
+    std::string check = "typeof(_deleted) = 'integer'";
+    for (const FieldDef& field : def_.fields)
+        check += fmt::format(" AND typeof(\"{}\") = '{}'", field.name,
+                             isTextField(field.type) ? "text" : "integer");
+    sqlite::RecordRun before;
+    std::vector<sqlite::RecordValue> values;
+    auto stmt = connection_.prepare(
+        fmt::format("SELECT _recno, _deleted, {}{} FROM {} {} ORDER BY _recno", check,
+                    columnList(def_), qualified(), held == Held::Remove ? "WHERE 0" : ""));
+    if (!stmt.isOk()) return stmt.status();
+    for (;;) {
+        auto row = stmt->step();
+        if (!row.isOk()) return row.status();
+        if (!*row) break;
+        if (stmt->columnInt(2) == 0) return false;
+        values.assign(1, sqlite::RecordValue::null());
+        values.push_back(
+            sqlite::RecordValue::of(held == Held::MarkDeleted ? 1 : stmt->columnInt(1)));
+        for (std::size_t i = 0; i < def_.fields.size(); ++i) {
+            const int column = static_cast<int>(i) + 3;
+            values.push_back(isTextField(def_.fields[i].type)
+                                 ? sqlite::RecordValue::of(stmt->columnText(column))
+                                 : sqlite::RecordValue::of(stmt->columnInt(column)));
+        }
+        before.add(values, stmt->columnInt(0));
+    }
+    stmt->reset();  // the read ends before the file is written
+    std::vector<const sqlite::RecordRun*> runs{&before};
+    for (const BulkRows& piece : pieces) {
+        if (piece.def_ != &def_) return false;
+        runs.push_back(&piece.rows_->run);
+    }
+    prepared_ = std::make_unique<Prepared>();
+    return sqlite::writeWholeTable(*engine, def_.name, def_.name, indexes, runs);
 }
 
 Status SqlTable::scan(const ScanOptions& options, const std::function<bool(const Record&)>& visit) {

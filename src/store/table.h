@@ -23,6 +23,28 @@ namespace norvane::store {
 // The engine's connection of a data session, known only inside the store (store/internal).
 class Connection;
 
+// Rows gathered for one bulk append to a table (SqlTable::appendWhole and appendRows), each
+// value checked as append() checks it and kept in the form the table stores it. Pieces of a big
+// file may be gathered on several threads, one BulkRows each.
+class BulkRows {
+  public:
+    explicit BulkRows(const TableDef& def);
+    ~BulkRows();
+    BulkRows(BulkRows&&) noexcept;
+    BulkRows& operator=(BulkRows&&) noexcept;
+
+    // Adds one row; `values` in field order, missing trailing values take blanks. A value that
+    // append() would refuse is refused here with the same message, and nothing is added.
+    Status add(const std::vector<Value>& values);
+    std::size_t size() const;
+
+  private:
+    friend class SqlTable;
+    struct Rows;
+    const TableDef* def_;
+    std::unique_ptr<Rows> rows_;
+};
+
 struct ScanOptions {
     bool includeDeleted = false;
     std::string_view orderTag;  // empty: record-number order
@@ -132,12 +154,27 @@ class SqlTable final : public TableAccess {
     // pack() and then rebuildIndexes(), each index built once.
     Status packAndRebuildIndexes();
 
+    // Appends the rows of each piece in turn, inside the open transaction, record by record.
+    Status appendRows(const BulkRows& rows);
+    // What appendWhole() does with the records held before.
+    enum class Held { Keep, MarkDeleted, Remove };
+    // Appends the rows of the pieces in order, the records held before kept, marked deleted or
+    // removed (the new records then numbered from 1, as after zap()),
+    // by writing the table's file anew with its indexes laid out at once: for an append of more
+    // records than the table holds, several times faster than making the indexes afresh. Runs
+    // outside a transaction, as one transaction of its own: a failure or a crash part-way leaves
+    // the table as it was. False, with nothing changed, where the table's file is not one this
+    // way can write (a trigger on it, a unique index, a value too long for one page); the caller
+    // then appends within its own transaction.
+    Result<bool> appendWhole(std::span<const BulkRows> pieces, Held held);
+
     // Creates the table and its indexes in its (empty) attached file.
     static Status create(Connection& connection, const TableDef& def);
 
   private:
     struct Prepared;  // statements kept for repeated appends and reads
     std::string qualified() const;
+    Status prepareAppend();
     Status packRecords(bool reindex);
     Status renumber(bool reindex);
     Status restartNumbers();

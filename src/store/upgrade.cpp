@@ -27,6 +27,7 @@
 #include "store/repair.h"
 #include "store/schema.h"
 #include "store/state_table.h"
+#include "store/store_address.h"
 #include "store/table_makers.h"
 #include "store/value.h"
 #include "store/work_folder.h"
@@ -518,6 +519,8 @@ bool isDatabaseFile(const fs::path& dataDir, const fs::path& file) {
 }  // namespace
 
 Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
+    if (storeAddress().engine == Engine::PostgreSql)
+        return Status::error(std::string(kNoUpgradeOnServer));
     const fs::path dataDir = workDir / kDataFolderName;
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec))
@@ -557,6 +560,8 @@ Status updatedbc(const fs::path& workDir, const UpgradeOptions& options) {
 }
 
 Status recreateDatabase(const fs::path& dataDir, const UpgradeOptions& options) {
+    if (storeAddress().engine == Engine::PostgreSql)
+        return Status::error(std::string(kNoUpgradeOnServer));
     std::error_code ec;
     const fs::path folder = fs::absolute(dataDir, ec).lexically_normal();
     const fs::path workDir = folder.parent_path();

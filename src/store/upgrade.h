@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/status.h"
 #include "store/status_report.h"
@@ -59,6 +60,10 @@ struct UpgradeOptions {
 // The upgrade (`updatedbc`): backs up the data folder of `workDir` into bkup, builds and fills a
 // new database and puts it in place of the data folder (the design above). Each step is shown
 // through `options.report`. A failure leaves the data folder as it was and says what went wrong.
+// The answer of the upgrade on a database server, which this version cannot yet carry.
+inline constexpr std::string_view kNoUpgradeOnServer =
+    "The data of a PostgreSQL database cannot be upgraded by this version of the program.\rMove "
+    "the data to the SQLite files of a data folder, upgrade them there and move them back.";
 Status updatedbc(const std::filesystem::path& workDir, const UpgradeOptions& options = {});
 
 // Replaces the whole database of the data folder `dataDir` by a new, empty one (the container and

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "cli_store.h"
 #include "lookup_fixture.h"
 #include "scrub/lookup.h"
 
@@ -10,10 +11,19 @@ namespace {
 
 using testing::LookUpTest;
 
-TEST(LookUpCommand, ExitStatusAndOutputTellTheAnswer) {
+// The working folder on the store of each engine.
+class LookUpCommand : public ::testing::TestWithParam<store::Engine> {
+  protected:
+    void SetUp() override {
+        testing::pointAtStore(dir.path(), store_);
+        ASSERT_EQ(testing::runCliIn(dir.path(), {"init"}).status, 0);
+        LookUpTest::fillLists(dir / "data");
+    }
+    testing::TestStore store_{GetParam()};
     testing::TempDir dir;
-    ASSERT_EQ(testing::runCliIn(dir.path(), {"init"}).status, 0);
-    LookUpTest::fillLists(dir / "data");
+};
+
+TEST_P(LookUpCommand, ExitStatusAndOutputTellTheAnswer) {
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -39,10 +49,7 @@ TEST(LookUpCommand, ExitStatusAndOutputTellTheAnswer) {
     }
 }
 
-TEST(LookUpCommand, ShowsTheNumbersLocalTimeAndCallingHours) {
-    testing::TempDir dir;
-    ASSERT_EQ(testing::runCliIn(dir.path(), {"init"}).status, 0);
-    LookUpTest::fillLists(dir / "data");
+TEST_P(LookUpCommand, ShowsTheNumbersLocalTimeAndCallingHours) {
     auto closed =
         testing::runCliIn(dir.path(), {"lookup", "212", "5551234", "--at", "2026-03-09T01:00:00Z"});
     EXPECT_EQ(closed.status, 1) << closed.err;
@@ -63,6 +70,9 @@ TEST(LookUpCommand, ShowsTheNumbersLocalTimeAndCallingHours) {
               "Local time: Sunday 03/08/2026 08:59 PM EDT (America/New_York)\n"
               "Calling allowed now\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LookUpCommand, ::testing::ValuesIn(testing::engines()),
+                         testing::engineTestName);
 
 }  // namespace
 }  // namespace norvane::scrub

@@ -83,7 +83,10 @@ TEST(CliUsage, AUsageErrorNamesTheProblemAndTheShapeBeforeTheWorkingFolderIsTouc
         {{"--bogus", "init"}, 2, "norvane-cli: unknown option --bogus"},
         {{"frobnicate"}, 2, "norvane-cli: unknown command frobnicate"},
         {{"--workdir"}, 2, "--workdir"},
-        {{}, 2, "Usage: norvane-cli [--workdir DIR] [--yes] [--version] COMMAND ..."},
+        {{},
+         2,
+         "Usage: norvane-cli [--workdir DIR] [--database CONNINFO] [--yes] [--version] COMMAND "
+         "..."},
     };
     for (const auto& c : cases) {
         CliRun run = testing::runCliIn(work, c.args);

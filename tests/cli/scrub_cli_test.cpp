@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "cli_store.h"
 #include "platform/formats/dbf_reader.h"
 #include "temp_dir.h"
 
@@ -17,9 +18,11 @@ using testing::writeFile;
 
 using testing::CliRun;
 
-class ScrubCliTest : public ::testing::Test {
+// The working folder on the store of each engine.
+class ScrubCliTest : public ::testing::TestWithParam<store::Engine> {
   protected:
     void SetUp() override {
+        testing::pointAtStore(dir_.path(), store_);
         writeFile(dir_ / "dnc.csv", "areacode,phone\n\"212\",5551234\n\"212\",5550001\n");
         ASSERT_EQ(cli({"import-table", "DNCDATA", path("dnc.csv")}).status, 0);
         writeFile(dir_ / "calls.csv",
@@ -36,9 +39,10 @@ class ScrubCliTest : public ::testing::Test {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     testing::TempDir dir_;
+    testing::TestStore store_{GetParam()};
 };
 
-TEST_F(ScrubCliTest, WritesTheOutputPrintsTheReportAndTheRowsAsJson) {
+TEST_P(ScrubCliTest, WritesTheOutputPrintsTheReportAndTheRowsAsJson) {
     CliRun run = cli({"scrub", "--header", "--option", "2", "--format", "dbf", "--out",
                       path("out.dbf"), "--report-json", path("rows.json"), path("calls.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -73,7 +77,7 @@ TEST_F(ScrubCliTest, WritesTheOutputPrintsTheReportAndTheRowsAsJson) {
               "     No NDNC data for Area Code: 998\"}");
 }
 
-TEST_F(ScrubCliTest, ExportAndScrubChooseTheFieldsAndTheFormatFollowsTheOutputsName) {
+TEST_P(ScrubCliTest, ExportAndScrubChooseTheFieldsAndTheFormatFollowsTheOutputsName) {
     CliRun run = cli({"scrub", "--header", "--export", "name, home", "--scrub", "HOME", "--out",
                       path("out.txt"), path("calls.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -94,7 +98,7 @@ TEST_F(ScrubCliTest, ExportAndScrubChooseTheFieldsAndTheFormatFollowsTheOutputsN
                                               line("Di", "*INVAC", "1-999-555-0000"));
 }
 
-TEST_F(ScrubCliTest, ScrubsAFixedWidthListWithItsDefaultOutputBesideIt) {
+TEST_P(ScrubCliTest, ScrubsAFixedWidthListWithItsDefaultOutputBesideIt) {
     writeFile(dir_ / "fixed.dat", "Ann 2125551234\r\nBob 2125550100\r\n");
     CliRun run = cli({"scrub", "--field", "NAME:1:4", "--field", "PHONE:5:10", path("fixed.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -102,7 +106,7 @@ TEST_F(ScrubCliTest, ScrubsAFixedWidthListWithItsDefaultOutputBesideIt) {
               "\"NAME\",\"PHONE\"\r\n\"Bob\",\"2125550100\"\r\n");
 }
 
-TEST_F(ScrubCliTest, RefusesWhatItCannotDo) {
+TEST_P(ScrubCliTest, RefusesWhatItCannotDo) {
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -136,7 +140,7 @@ TEST_F(ScrubCliTest, RefusesWhatItCannotDo) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "report.json"));
 }
 
-TEST_F(ScrubCliTest, CharactersTheFormatLacksAreWrittenOnlyWithYes) {
+TEST_P(ScrubCliTest, CharactersTheFormatLacksAreWrittenOnlyWithYes) {
     writeFile(dir_ / "phones.csv", "Name,Phone\r\n\"\xe2\x98\x8e Ann\",\"212-555-0100\"\r\n");
     const std::vector<std::string> args = {"scrub", "--header", "--out", path("out.xls"),
                                            path("phones.csv")};
@@ -150,6 +154,9 @@ TEST_F(ScrubCliTest, CharactersTheFormatLacksAreWrittenOnlyWithYes) {
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out.xls"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ScrubCliTest, ::testing::ValuesIn(testing::engines()),
+                         testing::engineTestName);
 
 }  // namespace
 }  // namespace norvane::cli

@@ -8,15 +8,21 @@
 #include <sstream>
 
 #include "cli_run.h"
+#include "cli_store.h"
 #include "platform/secret_box.h"
+#include "shell/store_settings.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {
 namespace {
 
-class SettingsCliTest : public ::testing::Test {
+// The working folder on the store of each engine.
+class SettingsCliTest : public ::testing::TestWithParam<store::Engine> {
   protected:
-    void SetUp() override { ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1); }
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        testing::pointAtStore(dir_.path(), store_);
+    }
     testing::CliRun cli(const std::vector<std::string>& args) {
         return testing::runCliIn(dir_.path(), args);
     }
@@ -29,9 +35,10 @@ class SettingsCliTest : public ::testing::Test {
         return run;
     }
     testing::TempDir dir_;
+    testing::TestStore store_{GetParam()};
 };
 
-TEST_F(SettingsCliTest, StatsPrintsTheListsLinesWithTheRecordsComplianceDays) {
+TEST_P(SettingsCliTest, StatsPrintsTheListsLinesWithTheRecordsComplianceDays) {
     EXPECT_EQ(cli({"stats"}).out, "<No NDNC Data Available>\n");
     testing::writeFile(dir_ / "ac.csv",
                        "type,areacode,count,exclude,lastupdate\n"
@@ -48,7 +55,7 @@ TEST_F(SettingsCliTest, StatsPrintsTheListsLinesWithTheRecordsComplianceDays) {
     EXPECT_NE(cli({"stats", "x"}).status, 0);
 }
 
-TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
+TEST_P(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     auto set = cli({"settings", "--set", "registered=Acme Dialers", "organization=ORG 77",
                     "sanexpires=06/30/2027"});
     ASSERT_EQ(set.status, 0) << set.err;
@@ -82,7 +89,8 @@ TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     EXPECT_EQ(shown.out,
               "sysid=1\nregistered=Acme Dialers\norganization=ORG 77\nrpassword=set\n"
               "dpassword=not set\nsan=\nsanexpires=06/30/2027\ndncpath=\nscrubpath=\n"
-              "scruboutput=\ncomplydays=31\nnotifydays=7\n");
+              "scruboutput=\ncomplydays=31\nnotifydays=7\nstore=" +
+                  shell::describeStore(store_.address(), dir_ / "data") + "\n");
     EXPECT_EQ(shown.out.find("Rep-Pass-1"), std::string::npos);
 
     // Stored protected: the export shows the sealed form, which the user's key opens.
@@ -97,7 +105,7 @@ TEST_F(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
     EXPECT_EQ(*box->unprotect(sealed), "Rep-Pass-1");
 }
 
-TEST_F(SettingsCliTest, APasswordSetAfterTheKeyWasLostSaysTheOtherCannotBeRead) {
+TEST_P(SettingsCliTest, APasswordSetAfterTheKeyWasLostSaysTheOtherCannotBeRead) {
     ASSERT_EQ(cliWithInput({"settings", "--password", "dpassword"}, "Dl-Pass-1\n").status, 0);
     const auto keyFile = platform::defaultKeyFile();
     ASSERT_TRUE(std::filesystem::remove(keyFile));
@@ -131,6 +139,9 @@ TEST_F(SettingsCliTest, APasswordSetAfterTheKeyWasLostSaysTheOtherCannotBeRead) 
     EXPECT_EQ(again.err, "");
     EXPECT_NE(cli({"settings"}).out.find("\nrpassword=set\ndpassword=set\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SettingsCliTest, ::testing::ValuesIn(testing::engines()),
+                         testing::engineTestName);
 
 }  // namespace
 }  // namespace norvane::cli

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/error_boxes.h"
 #include "framework/recording_ports.h"
 #include "framework/utilities.h"
 
@@ -48,7 +49,7 @@ TEST(ConsolePrompter, FormatsOneLinePerBoxAndKeepsTheErrorFlag) {
     utilities u;
     u.msgbox("Bad date.", framework::msgtype::kDataError);
     u.msgbox("Done.", framework::msgtype::kSysInfo);
-    u.errhandler(3);
+    errhandler(3);
     EXPECT_EQ(out.str(),
               "Data Entry Error!: Bad date.\nSystem Message...: Done.\n"
               "Application Error!: Error #:     3\n");

@@ -3,8 +3,6 @@
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
 #include "framework/utilities.h"
-#include "platform/low_level_file.h"
-#include "temp_dir.h"
 
 namespace norvane::framework {
 namespace {
@@ -150,42 +148,6 @@ TEST_F(MessageBoxServiceTest, MessageboxFillsDefaultsFromTheEnd) {
     utilities_.messagebox("Text", "Title", kYesNoCancel, kIconStop, 256);
     EXPECT_EQ(prompter_.last().defaultButton, 256);
     EXPECT_EQ(prompter_.last().style(), kYesNoCancel + kIconStop + 256);
-}
-
-TEST_F(MessageBoxServiceTest, ErrchkShowsThePendingFileError) {
-    norvane::testing::TempDir dir;
-    platform::clearFileError();
-    EXPECT_FALSE(utilities_.errchk());
-    EXPECT_TRUE(prompter_.requests().empty());
-
-    EXPECT_EQ(platform::fileOpen(dir / "missing.txt"), -1);
-    EXPECT_TRUE(utilities_.errchk());
-    ASSERT_EQ(prompter_.requests().size(), 1u);
-    EXPECT_EQ(prompter_.last().text, "Read/Write Operation Failed...#    2");
-    EXPECT_EQ(prompter_.last().title, "File not found");
-    EXPECT_EQ(prompter_.last().style(), kOk + kIconStop);
-
-    platform::fileSeek(4711, 0);
-    EXPECT_TRUE(utilities_.errchk());
-    EXPECT_EQ(prompter_.last().text, "Read/Write Operation Failed...#    6");
-    EXPECT_EQ(prompter_.last().title, "Invalid file handle given");
-    platform::clearFileError();
-}
-
-TEST_F(MessageBoxServiceTest, ErrhandlerShowsTheNumberRightAligned) {
-    struct Case {
-        int number;
-        const char* text;
-    } cases[] = {{7, "Error #:     7"},
-                 {1234, "Error #:  1234"},
-                 {123456, "Error #: 123456"},
-                 {-5, "Error #:    -5"}};
-    for (const auto& c : cases) {
-        utilities_.errhandler(c.number);
-        EXPECT_EQ(prompter_.last().text, c.text);
-        EXPECT_EQ(prompter_.last().title, "Application Error!");
-        EXPECT_EQ(prompter_.last().style(), kOk + kIconExclamation);
-    }
 }
 
 }  // namespace

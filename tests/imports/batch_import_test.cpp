@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/settings_file.h"
 #include "import_fixture.h"
 #include "imports/import_folder.h"
 #include "imports/national_import.h"
@@ -63,7 +64,7 @@ TEST_F(BatchTest, OpeningTakesTheImportFolderAndTheBlockSizeFromTheSettings) {
     ASSERT_TRUE(storeImportFolder(dataDir(), "/somewhere/").isOk());
     for (auto [value, expected] : std::vector<std::pair<std::string, std::int64_t>>{
              {"3456", 3456}, {"", 1728}, {"abc", 1728}, {"0", 1728}, {"-12", 1728}}) {
-        ASSERT_TRUE(utilities_.ini_write("CONFIG", "IMPORT_BUFFER", value, work_.settingsFile()));
+        ASSERT_TRUE(framework::ini_write("CONFIG", "IMPORT_BUFFER", value, work_.settingsFile()));
         NationalImport screen(work_, utilities_);
         ASSERT_TRUE(screen.open());
         EXPECT_EQ(screen.importbuffer(), expected) << value;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -238,6 +239,74 @@ TEST_F(CompanyImportTest, ABigListIsIndexedAfresh) {
     ASSERT_TRUE(sortCompanyList(*table, 2).isOk());
     EXPECT_TRUE(*searchCompanyList(*table, "Ca"));
     EXPECT_EQ(table->currentRecno(), 2);
+}
+
+TEST_F(CompanyImportTest, AProcessKilledPartWayThroughABigImportLeavesTheOldListOrTheWholeNewOne) {
+    // A big list goes in with the table's file written anew; the process dies at some moment of
+    // it (before, during or after the write). The list is then as it was, or holds every new
+    // line, and the engine finds the file sound.
+    ASSERT_TRUE(importCompanyFile(*session(), write("a.csv", "201,5551234,Kept\n"), false).isOk());
+    std::string big;
+    for (int i = 0; i < 60'000; ++i)
+        big += fmt::format("{},{:07},Customer {},01/02/2026\n", 200 + i % 800, i, i);
+    const auto file = write("big.csv", big);
+    int whole = 0, old = 0;
+    // How long the whole import takes here; the deaths come at moments spread over it, and one
+    // import runs to its end.
+    std::chrono::microseconds took{0};
+    for (double at : {-1.0, 0.0, 0.3, 0.5, 0.7, 0.8, 0.9, 0.95}) {
+        SCOPED_TRACE(at);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = fork();
+        if (child == 0) {
+            auto s = session();
+            _exit(importCompanyFile(*s, file, true, 1).isOk() ? 0 : 1);
+        }
+        int status = 0;
+        if (at < 0) {
+            waitpid(child, &status, 0);
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            took = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+        } else {
+            ::usleep(static_cast<useconds_t>(static_cast<double>(took.count()) * at));
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        auto s = session();
+        auto* table = *s->useTable("COMPDATA");
+        auto count = table->recordCount();
+        ASSERT_TRUE(count.isOk());
+        if (*count == 1) {
+            ++old;
+            EXPECT_EQ(rows(), std::vector<std::string>{"201|5551234|Kept|"});
+        } else {
+            ++whole;
+            EXPECT_EQ(*count, 60'001);
+            EXPECT_TRUE(*table->hasKey("name", "Kept", true));
+            EXPECT_FALSE(*table->hasKey("name", "Kept", false));  // marked deleted by the clear
+            EXPECT_TRUE(*table->hasKey("areaphone", "9990059999", false));
+        }
+        {
+            auto check =
+                norvane::testing::sessionSql(*s).prepare("PRAGMA COMPDATA.integrity_check");
+            ASSERT_TRUE(check.isOk());
+            ASSERT_TRUE(*check->step());
+            EXPECT_EQ(check->columnText(0), "ok");
+        }
+        // Back to the old list for the next round.
+        if (*count != 1) {
+            s.reset();
+            ASSERT_TRUE(
+                importCompanyFile(*session(), write("a.csv", "201,5551234,Kept\n"), true).isOk());
+            auto again = session();
+            ASSERT_TRUE((*again->useTable("COMPDATA"))->pack().isOk());
+        }
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GT(whole, 0);
+    RecordProperty("old", old);
+    RecordProperty("whole", whole);
 }
 
 TEST_F(CompanyImportTest, ALongFileKeepsEveryLineInOrderWhateverItsLineEnds) {

@@ -7,6 +7,7 @@
 #include "audit/audit_log.h"
 #include "import_fixture.h"
 #include "imports/state_file_import.h"
+#include "imports/state_import.h"
 #include "imports/state_list.h"
 #include "imports/state_totals.h"
 #include "store/data_session.h"
@@ -187,6 +188,27 @@ TEST_F(StateFileImportTest, TheTotalsCheckRecountsOnlyWhenTheCountsDisagree) {
     EXPECT_TRUE(*recounted);
     EXPECT_NE(tables().find("TX:2:"), std::string::npos);
     EXPECT_FALSE(progress_.events().empty());  // "Calculating State DNC totals..."
+}
+
+// The screen's import button lets its status message stand half a second through the port, which
+// the desktop waits and the command line and the tests do not: the logic never sleeps.
+TEST_F(StateFileImportTest, TheButtonsStatusMessageStandsThroughItsPort) {
+    session_.reset();
+    StateImport screen(work_, utilities_);
+    ASSERT_TRUE(screen.open());
+    ASSERT_TRUE(screen.selectState("TX"));
+    ASSERT_TRUE(screen.fileChosen(file("texas.txt", "214\t2145551234\n")));
+    const std::size_t before = status_.events().size();
+    prompter_.answers() = {framework::box::kAnswerYes};
+    const auto clicked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(screen.importbutton().ran);
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(400));
+    const auto& events = status_.events();
+    ASSERT_GE(events.size(), before + 3);
+    EXPECT_EQ(events[before].text, "Checking for valid filenames...");
+    EXPECT_EQ(events[before + 1].kind, framework::StatusEvent::Kind::Pause);
+    EXPECT_EQ(events[before + 1].pause, std::chrono::milliseconds(500));
+    EXPECT_EQ(events[before + 2].kind, framework::StatusEvent::Kind::Clear);
 }
 
 }  // namespace

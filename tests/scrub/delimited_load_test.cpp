@@ -202,6 +202,41 @@ TEST_F(DelimitedLoadTest, ALoadReplacesWhatTheLastOneLeft) {
     EXPECT_EQ(visible(), (Rows{{"2125551234"}}));
 }
 
+// Page 2 splits the text page 1 read, held once for the preview and then the records; a file
+// changed between the two pages is read again, so the records are what the file holds when Next is
+// pressed, even when only its time of change tells.
+TEST_F(DelimitedLoadTest, TheSecondPageSplitsTheTextThePreviewShowsUnlessTheFileChanged) {
+    auto file = write("calls.csv", "A,B\nann,2125551234\n");
+    ASSERT_EQ(doimportlist(*workspace_, "DELIMITED", file, true), LoadResult::Delimited);
+    ASSERT_TRUE(workspace_->table(kDelimitedview));
+    const char* shown = workspace_->table(kDelimitedview)->value(1, 1).data();
+    ASSERT_EQ(selectDelimiter(*workspace_, file, DelimiterOption::Comma, {}, true),
+              LoadResult::Select);
+    const WorkTable* importfile = workspace_->table(kImportfile);
+    ASSERT_TRUE(importfile);
+    EXPECT_EQ(importfile->value(1, 0).data(), shown);
+    // The lines' tables of page 1 give way to the records.
+    EXPECT_EQ(workspace_->table(kDelimitedview), nullptr);
+    EXPECT_EQ(workspace_->table(kLoadfile), nullptr);
+
+    const struct {
+        const char* bytes;
+        Rows records;
+    } changes[] = {
+        {"A,B\nbob,3055550000\nC,1\n", {{"bob", "3055550000"}, {"C", "1"}}},  // longer
+        {"A,B\ncat,7185550000\nD,2\n", {{"cat", "7185550000"}, {"D", "2"}}},  // as long, later
+    };
+    for (const auto& change : changes) {
+        ASSERT_EQ(doimportlist(*workspace_, "DELIMITED", file, true), LoadResult::Delimited);
+        const auto before = std::filesystem::last_write_time(file);
+        norvane::testing::writeFile(file, change.bytes);
+        std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
+        ASSERT_EQ(selectDelimiter(*workspace_, file, DelimiterOption::Comma, {}, true),
+                  LoadResult::Select);
+        EXPECT_EQ(visible(), change.records) << change.bytes;
+    }
+}
+
 TEST_F(DelimitedLoadTest, AFileThatCannotBeOpenedStaysOnTheFirstPage) {
     EXPECT_EQ(doimportlist(*workspace_, "DELIMITED", dir_ / "missing.csv", false),
               LoadResult::NotOpened);

@@ -71,5 +71,35 @@ TEST(WorkTableWide, TensOfThousandsOfColumnsJoinTheirParts) {
     EXPECT_EQ(joined.value(2, kColumns - 1), "v");
 }
 
+// Rows made in parts by several threads, after rows already there: each in its place, values
+// within the shared text kept as views into it, the others (a rebuilt value, say) copied and
+// found again after the parts' texts are joined, each value fitted as appendRow fits it.
+TEST(WorkTableParts, RowsMadeInPartsKeepTheirOrderTheirViewsAndTheirCopies) {
+    const std::vector<WorkColumn> columns = {{"A", 4}, {"B", 10}};
+    auto owner = std::make_shared<std::string>("shared text  ");
+    WorkTable table("importfile", columns);
+    table.shareText(owner, *owner);
+    const std::string_view before[] = {"first", "row"};
+    table.appendRow(before);
+    constexpr std::size_t kRows = 1000;
+    table.appendRowsInParts(kRows, 7, 4, [&](std::size_t i, std::vector<std::string_view>& values) {
+        thread_local std::string made;
+        made = "copy " + std::to_string(i) + "   ";
+        values[0] = std::string_view(*owner).substr(i % 3, 6);
+        if (i % 5 == 0) values[1] = made;  // others blank
+    });
+    ASSERT_EQ(table.rowCount(), kRows + 1);
+    EXPECT_EQ(table.value(0, 0), "firs");
+    EXPECT_EQ(table.value(0, 1), "row");
+    for (std::size_t i = 0; i < kRows; ++i) {
+        const std::string_view a = table.value(i + 1, 0);
+        EXPECT_EQ(a, std::string_view(*owner).substr(i % 3, 4)) << i;
+        EXPECT_GE(a.data(), owner->data()) << i;
+        EXPECT_LT(a.data(), owner->data() + owner->size()) << i;
+        EXPECT_EQ(table.value(i + 1, 1), i % 5 == 0 ? "copy " + std::to_string(i) : "") << i;
+        EXPECT_FALSE(table.isDeleted(i + 1));
+    }
+}
+
 }  // namespace
 }  // namespace norvane::scrub

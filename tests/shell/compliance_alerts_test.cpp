@@ -206,6 +206,10 @@ TEST_F(ComplianceAlertsTest, StateReportFiltersByAlertDaysAndMeasuresAgainstItsL
                             "Due within 83.0 days"));
     EXPECT_EQ(report->rows[1].cells[0], "XX");
     EXPECT_THAT(report->heading[1], HasSubstr("Compliance Days: 90"));
+    // A list due within its limit is counted, but not as out of compliance.
+    ASSERT_EQ(report->totals.size(), 1u);
+    EXPECT_THAT(report->totals[0].cells,
+                ElementsAre("Total", "", "1,510", "2 state lists", "", "1 out of compliance"));
 
     SetUp();
     setDays(31, 7);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "process_holder.h"
+#include "session_sql.h"
 #include "store/repair.h"
 #include "store_fixture.h"
 
@@ -41,6 +42,25 @@ TEST_F(StoreTest, SharedUseByAnotherProcessBlocksOnlyExclusiveUse) {
     auto s = session();
     EXPECT_TRUE(s->use("ACSTATS", OpenMode::Shared).isOk());
     EXPECT_FALSE(s->use("ACSTATS", OpenMode::Exclusive).isOk());
+}
+
+TEST_F(StoreTest, ClosingEveryTableEndsWhenATableCannotLeaveTheConnection) {
+    // A statement still reading a table keeps SQLite from detaching its file: the close fails
+    // after the session has let the table go, and closing the rest must neither skip a table nor
+    // let go of one twice.
+    auto s = session();
+    ASSERT_TRUE(s->use("SYSTEM").isOk());
+    ASSERT_TRUE(s->use("COMPDATA").isOk());
+    {
+        auto reading = testing::sessionSql(*s).prepare("SELECT * FROM \"COMPDATA\".sqlite_schema");
+        ASSERT_TRUE(reading.isOk());
+        ASSERT_TRUE(reading->step().isOk());
+        EXPECT_FALSE(s->closeAll().isOk());
+    }
+    EXPECT_FALSE(s->isOpen("COMPDATA"));
+    EXPECT_FALSE(s->isOpen("SYSTEM"));
+    // Every table the session let go has left the connection: it opens again.
+    EXPECT_TRUE(s->use("SYSTEM").isOk());
 }
 
 TEST_F(StoreTest, HandlesOfOneProcessShareATableHeldExclusively) {
@@ -114,6 +134,55 @@ TEST_F(StoreTest, ACrashDuringABulkOperationLeavesTheTablesAsBefore) {
     EXPECT_EQ(*(*national)->recordCount(), 1);
     EXPECT_TRUE(*(*national)->contains(212, 1));
     EXPECT_EQ(*(*s->useTable("ACSTATS"))->recordCount(), 1);
+}
+
+}  // namespace
+}  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+using testing::EngineTest;
+
+// The work that needs the database to itself (validation, re-index, re-create, upgrade) waits
+// for no one: while another process has a table open it is refused, and while it holds the
+// database another process cannot use a table. This process's own open session (its seat on a
+// database server) does not count.
+TEST_P(EngineTest, HoldingTheDatabaseExclusivelyCountsOnlyOtherProcesses) {
+    auto own = session();
+    {
+        std::unique_ptr<DataSession> childSession;
+        ProcessHolder holder([&] {
+            auto opened = DataSession::open(dataDir_);
+            if (!opened.isOk()) return false;
+            childSession = std::move(*opened);
+            return childSession->use("COMPDATA").isOk();
+        });
+        auto refused = DatabaseHold::acquire(dataDir_);
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_EQ(refused.status().code(), Status::Code::Busy);
+        holder.release();
+    }
+    auto held = DatabaseHold::acquire(dataDir_);
+    ASSERT_TRUE(held.isOk()) << held.status().message();
+    // (A child forked now would share the data folder's file locks with this process; the data
+    // folder's holds against other processes are shown in repair_test.cpp.)
+    if (onPostgres()) {
+        ProcessHolder refusedThere([&] {
+            auto opened = DataSession::open(dataDir_);
+            return !opened.isOk() || !(*opened)->use("COMPDATA").isOk();
+        });
+    }
+    held->release();
+    {
+        std::unique_ptr<DataSession> childSession;
+        ProcessHolder admitted([&] {
+            auto opened = DataSession::open(dataDir_);
+            if (!opened.isOk()) return false;
+            childSession = std::move(*opened);
+            return childSession->use("COMPDATA").isOk();
+        });
+    }
 }
 
 }  // namespace

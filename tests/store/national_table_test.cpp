@@ -483,3 +483,57 @@ TEST_F(NationalDeltaTest, ACrashAfterDeltaWritesLeavesTheTableAsBefore) {
 
 }  // namespace
 }  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+// A scrub reads the national, state and company lists in one snapshot: an import beside it gives
+// it the lists from before or from after, never a mix. On a server the writer goes ahead and the
+// reader keeps its moment; on the data folder's files the writer cannot take the tables the
+// reader holds.
+TEST_P(EngineTest, AReadSnapshotKeepsItsMomentWhileAnotherSessionImports) {
+    {
+        auto s = session();
+        ASSERT_TRUE((*s->useNational(OpenMode::Exclusive))->appendNumber(212, 1).isOk());
+        ASSERT_TRUE((*s->useStates(OpenMode::Exclusive))
+                        ->append({std::string("TX"), std::string("214"), std::string("5550001")})
+                        .isOk());
+        ASSERT_TRUE(s->closeAll().isOk());
+    }
+    auto reader = session();
+    auto snapshot = reader->readSnapshot();
+    ASSERT_TRUE(snapshot.isOk()) << snapshot.status().message();
+    auto readerNational = *reader->useNational();
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), 0);
+    EXPECT_TRUE(*readerNational->contains(212, 1));  // area code 212 read now
+
+    auto writer = session();
+    auto national = writer->useNational(OpenMode::Exclusive);
+    const bool wrote = national.isOk();
+    EXPECT_EQ(wrote, onPostgres()) << (wrote ? "" : national.status().message());
+    if (wrote) {
+        ASSERT_TRUE(writer->begin().isOk());
+        ASSERT_TRUE((*national)->appendNumber(212, 2).isOk());
+        ASSERT_TRUE((*national)->appendNumber(305, 3).isOk());
+        ASSERT_TRUE((*writer->useStates())
+                        ->append({std::string("FL"), std::string("305"), std::string("5550002")})
+                        .isOk());
+        ASSERT_TRUE((*writer->useTable("COMPDATA"))
+                        ->append({std::string("212"), std::string("5550001"), std::string("A")})
+                        .isOk());
+        ASSERT_TRUE(writer->commit().isOk());
+    }
+    // Area code 305 is first read after the import committed: still as of the snapshot.
+    EXPECT_FALSE(*readerNational->contains(305, 3));
+    EXPECT_FALSE(*readerNational->contains(212, 2));
+    EXPECT_FALSE(*(*reader->useStates())->hasKey("areaphone", "3055550002", false));
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), 0);
+    EXPECT_EQ(*readerNational->recordCount(), 1);
+
+    snapshot->end();
+    EXPECT_EQ(*readerNational->contains(305, 3), wrote);
+    EXPECT_EQ(*(*reader->useTable("COMPDATA"))->recordCount(), wrote ? 1 : 0);
+}
+
+}  // namespace
+}  // namespace norvane::store

@@ -12,6 +12,7 @@
 #include "platform/sqlite/connection.h"
 #include "platform/table_lock.h"
 #include "process_holder.h"
+#include "session_sql.h"
 #include "store/data_session.h"
 #include "store/repair.h"
 #include "store/structure_update.h"
@@ -404,6 +405,103 @@ TEST_F(RepairTest, ACrashWhileTheWholeDatabaseIsReCreatedLeavesTheOldOrTheNew) {
         }
     }
 }
+
+}  // namespace
+}  // namespace norvane::store
+
+namespace norvane::store {
+namespace {
+
+class EngineRepairTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto s = session();
+        auto national = *s->useNational(OpenMode::Exclusive);
+        for (std::uint32_t phone : {1u, 2u, 3u, 4u, 5u})
+            ASSERT_TRUE(national->appendNumber(212, phone).isOk());
+        ASSERT_TRUE(national->flush().isOk());
+        auto stats = *s->useTable("ACSTATS");
+        ASSERT_TRUE(
+            stats->append({std::string("NDNC"), std::string("212"), std::int64_t{5}}).isOk());
+        auto comp = *s->useTable("COMPDATA");
+        ASSERT_TRUE(
+            comp->append({std::string("212"), std::string("5550001"), std::string("A")}).isOk());
+    }
+    void sql(const std::string& statement) {
+        auto s = session();
+        Status done = testing::sessionSql(*s).exec(statement);
+        ASSERT_TRUE(done.isOk()) << done.message();
+    }
+};
+
+TEST_P(EngineRepairTest, ValidationOfSoundDataFindsNothing) {
+    auto found = validateDatabase(dataDir_);
+    ASSERT_TRUE(found.isOk()) << found.status().message();
+    EXPECT_EQ(found->problems, 0) << found->report;
+}
+
+// The checks of a database on a server (the data folder's files have theirs above).
+TEST_P(EngineRepairTest, ValidationOnAServerFindsWhatIsWrong) {
+    if (!onPostgres()) GTEST_SKIP() << "the cases of the data folder's files are above";
+    const struct {
+        const char* name;
+        const char* damage;
+        const char* finding;
+    } cases[] = {
+        {"a missing index", "DROP INDEX \"COMPDATA\".\"name\"", "index name is missing"},
+        {"a candidate key that is not one",
+         "DROP INDEX \"SYSTEM\".sysid; CREATE INDEX sysid ON \"SYSTEM\".\"SYSTEM\" (sysid)",
+         "index sysid is not a candidate key"},
+        {"a missing field", "ALTER TABLE \"STATELIST\".\"STATELIST\" DROP COLUMN name CASCADE",
+         "field name (C(30)) is missing"},
+        {"a text field one character narrower",
+         "ALTER TABLE \"STATELIST\".\"STATELIST\" ALTER COLUMN name TYPE varchar(29)",
+         "field name is character varying(29), not C(30)"},
+        {"a field of another type",
+         "ALTER TABLE \"STATELIST\".\"STATELIST\" ALTER COLUMN count TYPE bigint",
+         "field count is bigint, not I"},
+        {"a field that admits null",
+         "ALTER TABLE \"STATELIST\".\"STATELIST\" ALTER COLUMN count DROP NOT NULL",
+         "field count is integer (may be empty), not I"},
+        {"a text field sorted by a language's rules",
+         "ALTER TABLE \"COMPDATA\".\"COMPDATA\" ALTER COLUMN name TYPE varchar(100) COLLATE "
+         "\"und-x-icu\"",
+         "field name does not sort in machine order"},
+        {"a missing table", "DROP SCHEMA \"EXEMPTS\" CASCADE",
+         "EXEMPTS (schema EXEMPTS)\n  the table is missing"},
+        {"a count that disagrees", "UPDATE \"ACSTATS\".\"ACSTATS\" SET count = 4",
+         "area code 212: DNCDATA holds 5 numbers, ACSTATS counts 4"},
+        {"national counts that disagree with the numbers", "UPDATE \"DNCDATA\".areas SET live = 6",
+         "area code 212: the table counts 6 records, its numbers make 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh store of its own
+        sql(c.damage);
+        auto found = validateDatabase(dataDir_);
+        ASSERT_TRUE(found.isOk()) << found.status().message();
+        EXPECT_NE(found->report.find(c.finding), std::string::npos) << found->report;
+        EXPECT_GE(found->problems, 1);
+    }
+}
+
+// What the server cannot do yet says so and leaves the data as it was; it never half-works.
+TEST_P(EngineRepairTest, TheWorkAServerCannotDoYetIsRefusedAndChangesNothing) {
+    if (!onPostgres()) GTEST_SKIP() << "the data folder's files take both";
+    auto updated = updateStructure(dataDir_, currentDescription());
+    ASSERT_FALSE(updated.isOk());
+    EXPECT_NE(updated.status().message().find("PostgreSQL"), std::string::npos);
+    Status upgraded = updatedbc(dir_.path());
+    ASSERT_FALSE(upgraded.isOk());
+    EXPECT_EQ(upgraded.message(), kNoUpgradeOnServer);
+    auto s = session();
+    EXPECT_EQ(*(*s->use("COMPDATA"))->recordCount(), 1);
+    EXPECT_EQ(*(*s->use("DNCDATA"))->recordCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineRepairTest, ::testing::ValuesIn(testing::engines()),
+                         testing::engineTestName);
 
 }  // namespace
 }  // namespace norvane::store

@@ -1,6 +1,6 @@
 #pragma once
-// The utilities object a form carries as its member `Utilities`: the framework's services, plus
-// the busy pointer, which acts on the form that carries the object.
+// The utilities object a form carries as its member `Utilities`: the message box service, plus
+// the busy pointer, which acts on the form that carries the object, and the pending-change test.
 
 #include <QCursor>
 #include <QPointer>
@@ -16,7 +16,7 @@ namespace norvane::framework {
 
 class FormUtilities : public utilities {
   public:
-    // `form` may be null: a free-standing object, used for messages and the settings file only.
+    // `form` may be null: a free-standing object, used for messages only.
     explicit FormUtilities(QWidget* form = nullptr) : form_(form) {}
 
     // A state that, upper-cased, begins with "WAIT" gives every control of the form the

@@ -1,14 +1,10 @@
 #include "imports/screens/import_ndnc_list.h"
 
 #include <QDir>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <system_error>
 
 #include "framework/widgets/qt_text.h"
-#include "framework/widgets/std_label.h"
 #include "imports/screens/import_screen_parts.h"
 
 namespace norvane::imports {
@@ -20,8 +16,6 @@ ImportFilePicker& picker() {
     static ImportFilePicker current = platformPicker;
     return current;
 }
-
-using framework::ScreenButton;
 
 framework::stdcheckbox* checkBox(const char* caption, const char* name, QWidget* parent) {
     auto* box = new framework::stdcheckbox(parent);
@@ -40,7 +34,7 @@ import_ndnc_list::import_ndnc_list(QWidget* parent)
     build();
     opened_ = logic_.open();
     refresh();
-    Stdtextbox1_->setFocus();
+    files_.Stdtextbox1->setFocus();
 }
 
 void import_ndnc_list::showEvent(QShowEvent* event) {
@@ -60,38 +54,10 @@ int import_ndnc_list::exec() {
 }
 
 void import_ndnc_list::build() {
-    auto* pathLabel = new framework::stdlabel("National DNC List Import Path:", this);
-    pathLabel->setObjectName("lblImportPath");
-    txtImportPath_ = new framework::stdtextbox(this);
-    txtImportPath_->setObjectName("txtImportPath");
-    txtImportPath_->setReadOnly(true);
-    txtImportPath_->setFocusPolicy(Qt::NoFocus);
-    // Shown only: drawn as a box that cannot be typed into.
-    txtImportPath_->setStyleSheet("background: #f1f2f4; color: #3d4752;");
-    txtImportPath_->setMinimumWidth(380);
-    pathLabel->setBuddy(txtImportPath_);
-
-    auto* fileLabel = new framework::stdlabel("DNC List to Import:", this);
-    fileLabel->setObjectName("lblFileName");
-    Stdtextbox1_ = new framework::stdtextbox(this);
-    Stdtextbox1_->setObjectName("Stdtextbox1");
-    fileLabel->setBuddy(Stdtextbox1_);
-    connect(Stdtextbox1_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { logic_.setFileName(text.toStdString()); });
-
-    Folderselect1_ = new FilePickerButton([this] { pickFile(); }, this);
-    Folderselect1_->setObjectName("Folderselect1");
-    Folderselect1_->setCfield("Stdtextbox1");
-    Folderselect1_->setFocusPolicy(Qt::NoFocus);
-    Folderselect1_->setAutoDefault(false);
-    // A square picture button beside the box.
-    Folderselect1_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
-
-    auto* heading = new framework::stdlabel("Import Configuration:", this);
-    heading->setObjectName("lblConfiguration");
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    files_ = importFileRows(
+        this, "National DNC List Import Path:", "DNC List to Import:", [this] { pickFile(); },
+        [this](const QString& text) { logic_.setFileName(text.toStdString()); });
+    auto* heading = sectionHeading("Import Configuration:", "lblConfiguration", this);
 
     fullimport_ = checkBox("I am importing the full National DNC List", "fullimport", this);
     compresstable_ = checkBox("Compress National DNC table", "compresstable", this);
@@ -107,24 +73,10 @@ void import_ndnc_list::build() {
     connect(chkAllFiles_, &QCheckBox::toggled, this,
             [this](bool checked) { logic_.setChkAllFiles(checked); });
 
-    importbutton_ = new ScreenButton(
-        "\\<Import", [this] { runImport(); }, this);
-    importbutton_->setObjectName("importbutton");
-    importbutton_->setAutoDefault(false);
-    cancelbutton_ = new ScreenButton(
-        "\\<Close", [this] { reject(); }, this);
-    cancelbutton_->setObjectName("cancelbutton");
-    cancelbutton_->setAutoDefault(false);
-
-    auto* files = new QGridLayout;
-    files->setHorizontalSpacing(10);
-    files->setVerticalSpacing(8);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(txtImportPath_, 0, 1, 1, 2);
-    files->addWidget(fileLabel, 1, 0);
-    files->addWidget(Stdtextbox1_, 1, 1);
-    files->addWidget(Folderselect1_, 1, 2);
-    files->setColumnStretch(1, 1);
+    importbutton_ = screenButton(
+        "\\<Import", "importbutton", [this] { runImport(); }, this);
+    cancelbutton_ = screenButton(
+        "\\<Close", "cancelbutton", [this] { reject(); }, this);
 
     auto* options = new QVBoxLayout;
     options->setSpacing(6);
@@ -139,24 +91,18 @@ void import_ndnc_list::build() {
         options->addLayout(row);
     }
 
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setObjectName("rule");
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(importbutton_);
     buttons->addWidget(cancelbutton_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 18);
-    layout->setSpacing(16);
-    layout->addLayout(files);
+    QVBoxLayout* layout = importScreenLayout(this, 16);
+    layout->addLayout(files_.layout);
     layout->addLayout(options);
-    layout->addWidget(rule);
+    layout->addWidget(buttonRule(this));
     layout->addLayout(buttons);
 
-    setTabOrder(Stdtextbox1_, fullimport_);
+    setTabOrder(files_.Stdtextbox1, fullimport_);
     setTabOrder(fullimport_, compresstable_);
     setTabOrder(compresstable_, chkAllFiles_);
     setTabOrder(chkAllFiles_, importbutton_);
@@ -168,13 +114,7 @@ void import_ndnc_list::build() {
 
 void import_ndnc_list::refresh() {
     const ImportControls& shown = logic_.controls();
-    const QSignalBlocker blockPath(txtImportPath_);
-    txtImportPath_->setText(QDir::toNativeSeparators(qt(shown.txtImportPath)));
-    txtImportPath_->setCursorPosition(0);
-    if (Stdtextbox1_->text().toStdString() != shown.Stdtextbox1) {
-        const QSignalBlocker blockName(Stdtextbox1_);
-        Stdtextbox1_->setText(qt(shown.Stdtextbox1));
-    }
+    showImportFileBoxes(files_, shown);
     for (auto [box, checked] :
          {std::pair{fullimport_, shown.fullimport}, std::pair{compresstable_, shown.compresstable},
           std::pair{chkAllFiles_, shown.chkAllFiles}}) {
@@ -189,14 +129,11 @@ void import_ndnc_list::pickFile() {
     ImportFilePickerTexts texts{qt(kPickerTitle),
                                 qt(kPickerFilterName) + " (" + qt(kPickerFilterPattern) + ")",
                                 qt(kPickerPrompt), qt(kPickerConfirm)};
-    std::error_code ec;
-    const std::filesystem::path before = std::filesystem::current_path(ec);
-    const QString start = QString::fromStdString(logic_.pickerStartFolder().string());
-    const QString chosen = picker()(this, texts, start);
-    if (!before.empty()) std::filesystem::current_path(before, ec);
-    if (chosen.isEmpty()) return;
-    if (logic_.fileChosen(QDir::fromNativeSeparators(chosen).toStdString())) {
-        Stdtextbox1_->setFocus();
+    const std::filesystem::path chosen =
+        pickImportFile(picker(), this, texts, logic_.pickerStartFolder());
+    if (chosen.empty()) return;
+    if (logic_.fileChosen(chosen)) {
+        files_.Stdtextbox1->setFocus();
         refresh();
     }
 }
@@ -208,7 +145,7 @@ void import_ndnc_list::runImport() {
         return;
     }
     refresh();
-    if (result.focusFileName) Stdtextbox1_->setFocus();
+    if (result.focusFileName) files_.Stdtextbox1->setFocus();
 }
 
 }  // namespace norvane::imports

@@ -9,23 +9,14 @@
 #include <chrono>
 #include <functional>
 
-#include "framework/widgets/file_open_dialog.h"
-#include "framework/widgets/folder_select.h"
 #include "framework/widgets/std_button.h"
 #include "framework/widgets/std_check_box.h"
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/std_text_box.h"
 #include "imports/national_import.h"
+#include "imports/screens/import_screen_parts.h"
 
 namespace norvane::imports {
-
-// The texts of the zip file picker.
-using ImportFilePickerTexts = framework::FileOpenTexts;
-
-// Shows a file-open dialog over `parent` in the folder `start`; the chosen file's full path, or an
-// empty text when the user cancelled.
-using ImportFilePicker = std::function<QString(QWidget* parent, const ImportFilePickerTexts& texts,
-                                               const QString& start)>;
 
 class import_ndnc_list : public framework::stdform {
     Q_OBJECT
@@ -65,9 +56,7 @@ class import_ndnc_list : public framework::stdform {
 
     NationalImport logic_;
     bool opened_ = false;
-    framework::stdtextbox* txtImportPath_ = nullptr;
-    framework::stdtextbox* Stdtextbox1_ = nullptr;
-    framework::folderselect* Folderselect1_ = nullptr;
+    ImportFileRows files_;
     framework::stdcheckbox* fullimport_ = nullptr;
     framework::stdcheckbox* compresstable_ = nullptr;
     framework::stdcheckbox* chkAllFiles_ = nullptr;

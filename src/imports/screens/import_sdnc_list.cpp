@@ -1,19 +1,14 @@
 #include "imports/screens/import_sdnc_list.h"
 
-#include <QDir>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <ctime>
-#include <system_error>
 
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/widgets/captions.h"
 #include "framework/widgets/qt_text.h"
-#include "framework/widgets/std_label.h"
 #include "imports/file_stamp.h"
 #include "imports/screens/import_screen_parts.h"
 #include "imports/screens/import_sdnc_list_view_numbers.h"
@@ -27,8 +22,6 @@ ImportFilePicker& picker() {
     static ImportFilePicker current = platformPicker;
     return current;
 }
-
-using framework::ScreenButton;
 
 enum Column { kName, kCount, kLastUpdate, kUpdateBefore, kColumns };
 
@@ -81,7 +74,7 @@ import_sdnc_list::import_sdnc_list(QWidget* parent)
     opened_ = logic_.open();
     build();
     refresh();
-    Stdtextbox1_->setFocus();
+    files_.Stdtextbox1->setFocus();
 }
 
 import_sdnc_list::~import_sdnc_list() = default;
@@ -103,35 +96,10 @@ int import_sdnc_list::exec() {
 }
 
 void import_sdnc_list::build() {
-    auto* pathLabel = new framework::stdlabel("State DNC Lists Import Path:", this);
-    pathLabel->setObjectName("lblImportPath");
-    txtImportPath_ = new framework::stdtextbox(this);
-    txtImportPath_->setObjectName("txtImportPath");
-    txtImportPath_->setReadOnly(true);
-    txtImportPath_->setFocusPolicy(Qt::NoFocus);
-    txtImportPath_->setStyleSheet("background: #f1f2f4; color: #3d4752;");
-    txtImportPath_->setMinimumWidth(380);
-
-    auto* fileLabel = new framework::stdlabel("State List to Import:", this);
-    fileLabel->setObjectName("lblFileName");
-    Stdtextbox1_ = new framework::stdtextbox(this);
-    Stdtextbox1_->setObjectName("Stdtextbox1");
-    fileLabel->setBuddy(Stdtextbox1_);
-    connect(Stdtextbox1_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { logic_.setFileName(text.toStdString()); });
-
-    Folderselect1_ = new FilePickerButton([this] { pickFile(); }, this);
-    Folderselect1_->setObjectName("Folderselect1");
-    Folderselect1_->setCfield("Stdtextbox1");
-    Folderselect1_->setFocusPolicy(Qt::NoFocus);
-    Folderselect1_->setAutoDefault(false);
-    Folderselect1_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
-
-    auto* heading = new framework::stdlabel("State DNC Statistics:", this);
-    heading->setObjectName("lblStatistics");
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    files_ = importFileRows(
+        this, "State DNC Lists Import Path:", "State List to Import:", [this] { pickFile(); },
+        [this](const QString& text) { logic_.setFileName(text.toStdString()); });
+    auto* heading = sectionHeading("State DNC Statistics:", "lblStatistics", this);
 
     model_ = new StateListModel(logic_, this);
     grid_ = new framework::stdgrid(this);
@@ -166,41 +134,19 @@ void import_sdnc_list::build() {
         refresh();
     });
 
-    viewnumbersbutton_ = new ScreenButton(
-        "\\<View Numbers", [this] { viewNumbers(); }, this);
-    viewnumbersbutton_->setObjectName("viewnumbersbutton");
-    viewnumbersbutton_->setAutoDefault(false);
-    printbutton_ = new ScreenButton(
-        "\\<Print SDNC Statistics", [this] { printStatistics(); }, this);
-    printbutton_->setObjectName("printbutton");
-    printbutton_->setAutoDefault(false);
-    importbutton_ = new ScreenButton(
-        "\\<Import", [this] { runImport(); }, this);
-    importbutton_->setObjectName("importbutton");
-    importbutton_->setAutoDefault(false);
-    cancelbutton_ = new ScreenButton(
-        "\\<Close", [this] { reject(); }, this);
-    cancelbutton_->setObjectName("cancelbutton");
-    cancelbutton_->setAutoDefault(false);
-
-    auto* files = new QGridLayout;
-    files->setHorizontalSpacing(10);
-    files->setVerticalSpacing(8);
-    files->addWidget(pathLabel, 0, 0);
-    files->addWidget(txtImportPath_, 0, 1, 1, 2);
-    files->addWidget(fileLabel, 1, 0);
-    files->addWidget(Stdtextbox1_, 1, 1);
-    files->addWidget(Folderselect1_, 1, 2);
-    files->setColumnStretch(1, 1);
+    viewnumbersbutton_ = screenButton(
+        "\\<View Numbers", "viewnumbersbutton", [this] { viewNumbers(); }, this);
+    printbutton_ = screenButton(
+        "\\<Print SDNC Statistics", "printbutton", [this] { printStatistics(); }, this);
+    importbutton_ = screenButton(
+        "\\<Import", "importbutton", [this] { runImport(); }, this);
+    cancelbutton_ = screenButton(
+        "\\<Close", "cancelbutton", [this] { reject(); }, this);
 
     auto* options = new QVBoxLayout;
     options->setSpacing(6);
     options->addWidget(cleartable_);
     options->addWidget(clearstate_);
-
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setObjectName("rule");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(viewnumbersbutton_);
@@ -209,18 +155,16 @@ void import_sdnc_list::build() {
     buttons->addWidget(importbutton_);
     buttons->addWidget(cancelbutton_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 22, 24, 18);
-    layout->setSpacing(12);
-    layout->addLayout(files);
+    QVBoxLayout* layout = importScreenLayout(this, 12);
+    layout->addLayout(files_.layout);
     layout->addSpacing(4);
     layout->addWidget(heading);
     layout->addWidget(grid_, 1);
     layout->addLayout(options);
-    layout->addWidget(rule);
+    layout->addWidget(buttonRule(this));
     layout->addLayout(buttons);
 
-    setTabOrder(Stdtextbox1_, grid_);
+    setTabOrder(files_.Stdtextbox1, grid_);
     setTabOrder(grid_, cleartable_);
     setTabOrder(cleartable_, clearstate_);
     setTabOrder(clearstate_, viewnumbersbutton_);
@@ -246,12 +190,7 @@ void import_sdnc_list::showRows() {
 
 void import_sdnc_list::refresh() {
     const StateImportControls& shown = logic_.controls();
-    txtImportPath_->setText(QDir::toNativeSeparators(qt(shown.txtImportPath)));
-    txtImportPath_->setCursorPosition(0);
-    if (Stdtextbox1_->text().toStdString() != shown.Stdtextbox1) {
-        const QSignalBlocker block(Stdtextbox1_);
-        Stdtextbox1_->setText(qt(shown.Stdtextbox1));
-    }
+    showImportFileBoxes(files_, shown);
     for (auto [box, checked, enabled] :
          {std::tuple{cleartable_, shown.cleartable, shown.cleartableEnabled},
           std::tuple{clearstate_, shown.clearstate, shown.clearstateEnabled}}) {
@@ -273,14 +212,11 @@ void import_sdnc_list::pickFile() {
                                     ");;" + qt(kStatePickerCsvName) + " (" +
                                     qt(kStatePickerCsvPattern) + ")",
                                 qt(kStatePickerPrompt), qt(kStatePickerConfirm)};
-    std::error_code ec;
-    const std::filesystem::path before = std::filesystem::current_path(ec);
-    const QString start = QString::fromStdString(logic_.pickerStartFolder().string());
-    const QString chosen = picker()(this, texts, start);
-    if (!before.empty()) std::filesystem::current_path(before, ec);
-    if (chosen.isEmpty()) return;
-    if (logic_.fileChosen(QDir::fromNativeSeparators(chosen).toStdString())) {
-        Stdtextbox1_->setFocus();
+    const std::filesystem::path chosen =
+        pickImportFile(picker(), this, texts, logic_.pickerStartFolder());
+    if (chosen.empty()) return;
+    if (logic_.fileChosen(chosen)) {
+        files_.Stdtextbox1->setFocus();
         refresh();
     }
 }
@@ -289,7 +225,7 @@ void import_sdnc_list::runImport() {
     ImportButtonResult result = logic_.importbutton();
     if (result.ran) showRows();
     refresh();
-    if (result.focusFileName) Stdtextbox1_->setFocus();
+    if (result.focusFileName) files_.Stdtextbox1->setFocus();
 }
 
 void import_sdnc_list::printStatistics() {

@@ -16,7 +16,7 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/std_grid.h"
 #include "framework/widgets/std_text_box.h"
-#include "imports/screens/import_ndnc_list.h"
+#include "imports/screens/import_screen_parts.h"
 #include "imports/state_import.h"
 
 namespace norvane::imports {
@@ -77,9 +77,7 @@ class import_sdnc_list : public framework::stdform {
     StateImport logic_;
     bool opened_ = false;
     StateListModel* model_ = nullptr;
-    framework::stdtextbox* txtImportPath_ = nullptr;
-    framework::stdtextbox* Stdtextbox1_ = nullptr;
-    framework::folderselect* Folderselect1_ = nullptr;
+    ImportFileRows files_;
     framework::stdgrid* grid_ = nullptr;
     framework::stdcheckbox* cleartable_ = nullptr;
     framework::stdcheckbox* clearstate_ = nullptr;

@@ -1,48 +1,29 @@
 #pragma once
-// maintain_exemptions_import: the modal screen "Import Exemptions", opened by the screen
-// "Maintain Exemptions" over that screen's data session. It appends a comma-separated file to
-// EXEMPTS (importExemptionList does the work, and shows the report of every line not stored),
-// optionally clearing the table first, and closes itself after an import.
+// maintain_exemptions_import: the modal screen "Import Exemptions", the list import screen
+// (list_import.h) that the screen "Maintain Exemptions" opens: it appends a comma-separated file
+// of area code, phone, kind, date and optional end date and note to EXEMPTS (importExemptionList
+// does the work, and shows the report of every line not stored).
 
-#include <QString>
-#include <chrono>
-#include <functional>
-
-#include "framework/widgets/folder_select.h"
-#include "framework/widgets/std_button.h"
-#include "framework/widgets/std_check_box.h"
-#include "framework/widgets/std_form.h"
-#include "framework/widgets/std_text_box.h"
 #include "imports/exemption_import.h"
-#include "imports/screens/maintain_cdnc_list_import.h"
+#include "imports/screens/list_import.h"
 
 namespace norvane::imports {
 
-class maintain_exemptions_import : public framework::stdform {
+class maintain_exemptions_import : public ListImportScreen {
     Q_OBJECT
   public:
     // Works on the tables of `session`, the exemptions screen's.
     maintain_exemptions_import(store::DataSession& session, QWidget* parent = nullptr);
-    ~maintain_exemptions_import() override;
 
-    // The picker button: the file name box gets the chosen file, or becomes empty.
-    void pickFile();
-    // The import button.
-    void runImport();
-
-    // The picker the screen uses (the platform's file dialog unless replaced); returns the one it
-    // replaces. For tests.
-    static CompanyFilePicker setPicker(CompanyFilePicker picker);
+    // The picker the screen uses, "Select Exemptions Import File" (the platform's file dialog
+    // unless replaced); returns the one it replaces. For tests.
+    static ListFilePicker setPicker(ListFilePicker picker);
 
   private:
-    void build();
+    // Imported with today's date as the date added.
+    bool importFile(const std::string& fileName, bool clear) override;
 
     store::DataSession& session_;
-    framework::stdtextbox* Stdtextbox1_ = nullptr;
-    framework::folderselect* Folderselect1_ = nullptr;
-    framework::stdcheckbox* cleartable_ = nullptr;
-    framework::_stdbtn* importbutton_ = nullptr;
-    framework::_stdbtn* cancelbutton_ = nullptr;
 };
 
 }  // namespace norvane::imports

@@ -7,16 +7,12 @@
 
 #include "framework/clock.h"
 #include "framework/ports.h"
+#include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_button.h"
 
 namespace norvane::shell {
-namespace {
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
+using framework::qt;
 
 scrub_history::scrub_history(QWidget* parent)
     : stdform(parent), logic_(framework::stdform::dataFolder()) {

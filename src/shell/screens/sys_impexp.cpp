@@ -9,6 +9,7 @@
 
 #include "framework/widgets/captions.h"
 #include "framework/widgets/file_open_dialog.h"
+#include "framework/widgets/file_picker_button.h"
 #include "framework/widgets/qt_text.h"
 #include "framework/widgets/std_label.h"
 
@@ -29,18 +30,6 @@ ImportFilePicker& picker() {
 }
 
 using framework::ScreenButton;
-
-class PickerButton : public framework::folderselect {
-  public:
-    PickerButton(std::function<void()> click, QWidget* parent)
-        : folderselect(parent), click_(std::move(click)) {
-        setToolTip("Click to select the file to import...");
-    }
-    void onclick(const QVariant&) override { click_(); }
-
-  private:
-    std::function<void()> click_;
-};
 
 }  // namespace
 
@@ -114,10 +103,8 @@ void sys_impexp::build() {
     txtFile_ = new framework::stdtextbox(this);
     txtFile_->setObjectName("txtFile");
     fileLabel->setBuddy(txtFile_);
-    cmdFile_ = new PickerButton([this] { pickFile(); }, this);
+    cmdFile_ = new framework::FilePickerButton([this] { pickFile(); }, this);
     cmdFile_->setObjectName("cmdFile");
-    cmdFile_->setAutoDefault(false);
-    cmdFile_->setStyleSheet("min-width: 0px; padding: 4px 7px;");
 
     cmdProcess_ = new ScreenButton(
         "\\<Export", [this] { process(); }, this);

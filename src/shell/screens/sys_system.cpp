@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "platform/secret_box.h"
 #include "shell/compliance_alerts.h"
 #include "shell/screens/sys_system_nosell.h"
+#include "shell/store_settings.h"
 
 namespace norvane::shell {
 namespace {
@@ -212,6 +214,11 @@ void sys_system::build() {
     left->addWidget(instructions);
     left->addLayout(fields);
     left->addStretch(1);
+    lblStore_ = new QLabel(this);
+    lblStore_->setObjectName("lblStore");
+    lblStore_->setWordWrap(true);
+    lblStore_->setMaximumWidth(charWidth * 40);
+    left->addWidget(lblStore_);
     left->addWidget(lnkDownloads_);
 
     auto* right = new QVBoxLayout;
@@ -255,6 +262,7 @@ void sys_system::load() {
         Utilities.msgbox(session.status().message(), framework::msgtype::kSysError);
         return;
     }
+    lblStore_->setText(qt("Store: " + describeStore((*session)->address(), (*session)->dataDir())));
     const store::TableDef& def = store::systemTable();
     const auto at = [&](std::string_view field) {
         return static_cast<std::size_t>(def.fieldIndex(field));
@@ -336,26 +344,11 @@ void sys_system::refresh() {
     // The boxes' limits are the screen's; a stored count outside them shows at the nearest end.
     spnNotifydays_->setValue(static_cast<int>(std::get<std::int64_t>(value("notifydays"))));
     spnComplydays_->setValue(static_cast<int>(std::get<std::int64_t>(value("complydays"))));
+    // A value the user's key cannot open shows empty and stays as stored.
     std::optional<platform::SecretBox> box;
     for (auto [field, widget] :
-         {std::pair{"rpassword", txtRpassword_}, std::pair{"dpassword", txtDpassword_}}) {
-        const std::string& held = std::get<std::string>(value(field));
-        std::string shown = held;
-        if (platform::isProtected(held)) {
-            shown.clear();
-            if (!box) {
-                if (auto opened = platform::SecretBox::open(platform::defaultKeyFile(),
-                                                            platform::MissingKey::Refuse);
-                    opened.isOk())
-                    box.emplace(std::move(*opened));
-            }
-            // A value the user's key cannot open shows empty and stays as stored.
-            if (box) {
-                if (auto clear = box->unprotect(held); clear.isOk()) shown = std::move(*clear);
-            }
-        }
-        widget->setText(qt(shown));
-    }
+         {std::pair{"rpassword", txtRpassword_}, std::pair{"dpassword", txtDpassword_}})
+        widget->setText(qt(shownPassword(std::get<std::string>(value(field)), box)));
     loading_ = false;
     stdform::refresh();
 }
@@ -388,30 +381,22 @@ bool sys_system::protectPasswords() {
     if (!system_ || !system_->currentRow()) return true;
     auto record = system_->row(*system_->currentRow());
     if (!record.isOk()) return true;
+    std::vector<store::Value> values = record->values;
     std::optional<platform::SecretBox> box;
+    if (Status sealed = shell::protectPasswords(values, box); !sealed.isOk()) {
+        Utilities.msgbox(sealed.message() + "\r\rThe passwords are not saved in the clear.",
+                         framework::msgtype::kSysError);
+        return false;
+    }
     for (std::string_view field : {"rpassword", "dpassword"}) {
-        const auto& held = std::get<std::string>(
-            record->values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]);
-        if (held.empty() || platform::isProtected(held)) continue;
-        if (!box) {
-            auto opened = platform::SecretBox::open();
-            if (!opened.isOk()) {
-                Utilities.msgbox(
-                    opened.status().message() + "\r\rThe passwords are not saved in the clear.",
-                    framework::msgtype::kSysError);
-                return false;
-            }
-            box.emplace(std::move(*opened));
-        }
-        (void)system_->setValue(field, storedPassword(*box, held));
+        const auto at = static_cast<std::size_t>(store::systemTable().fieldIndex(field));
+        if (values[at] != record->values[at]) (void)system_->setValue(field, values[at]);
     }
     return true;
 }
 
 void sys_system::save() {
-    const std::filesystem::path keyFile = platform::defaultKeyFile();
-    std::error_code ec;
-    const bool keyMissing = !keyFile.empty() && !std::filesystem::exists(keyFile, ec);
+    const KeyFileBefore keyFile = keyFileBefore();
     if (!daysPass() || !datePasses() || !protectPasswords()) return;
     stdcontrols1_->saveClick();
     // A refused save leaves Save enabled: the record is read again, so the screen shows what
@@ -426,7 +411,7 @@ void sys_system::save() {
     for (std::string_view field : {"rpassword", "dpassword"})
         stored.push_back(std::get<std::string>(
             record->values[static_cast<std::size_t>(store::systemTable().fieldIndex(field))]));
-    if (const std::string notice = newKeyNotice(keyFile, keyMissing, stored); !notice.empty())
+    if (const std::string notice = newKeyNotice(keyFile, stored); !notice.empty())
         Utilities.msgbox(notice, framework::msgtype::kSysInfo);
 }
 

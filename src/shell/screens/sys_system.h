@@ -5,7 +5,8 @@
 // download page and opens the no-sell zones screen. The record is edited in the buffer of the
 // screen's control bar (alias `system`: Save and Close); the passwords are shown masked and
 // stored protected (shell/system_settings.h); Save and Close first check that Alert Days does
-// not exceed Compliance Days.
+// not exceed Compliance Days. Below the fields it says which store the program works on (the
+// engine, and for a server its host and database; never a password).
 
 #include <QSpinBox>
 #include <array>
@@ -15,6 +16,7 @@
 #include "shell/dnc_statistics.h"
 #include "shell/system_settings.h"
 
+class QLabel;
 class QListWidget;
 class QLineEdit;
 
@@ -99,6 +101,7 @@ class sys_system : public framework::stdform {
     framework::_stdbtn* cmdPrint_ = nullptr;
     framework::_stdbtn* cmdNoSell_ = nullptr;
     framework::xhyperlabel* lnkDownloads_ = nullptr;
+    QLabel* lblStore_ = nullptr;  // which store the program works on
     framework::stdcontrols* stdcontrols1_ = nullptr;
 };
 

@@ -50,6 +50,20 @@ class BarForm : public stdform {
     int redrawn = 0;
 };
 
+// Another process gives record `recno` of COMPDATA the name `name` and commits; true when it did.
+bool anotherProcessNames(std::int64_t recno, const char* name) {
+    pid_t child = fork();
+    if (child == 0) {
+        auto s = store::DataSession::open(stdform::dataFolder());
+        bool ok = s.isOk() &&
+                  (*(*s)->useTable("COMPDATA"))->update(recno, "name", std::string(name)).isOk();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 class ControlBarTest : public QObject {
@@ -257,16 +271,7 @@ void ControlBarTest::aRefusedSaveReportsTheStoreErrorAndUndoes() {
     QCOMPARE(form.nameAt(0), std::string("Adams"));
     form.edit("Mine");
     // Another process changes the same record and commits.
-    pid_t child = fork();
-    if (child == 0) {
-        auto s = store::DataSession::open(stdform::dataFolder());
-        bool ok = s.isOk() &&
-                  (*(*s)->useTable("COMPDATA"))->update(1, "name", std::string("Theirs")).isOk();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(anotherProcessNames(1, "Theirs"));
 
     form.bar->savebutton()->click();
     QCOMPARE(prompter_->requests().size(), std::size_t{1});
@@ -309,16 +314,7 @@ void ControlBarTest::aRefusedSaveFromExitStillCloses() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.nameAt(0), std::string("Adams"));
     form.edit("Mine");
-    pid_t child = fork();
-    if (child == 0) {
-        auto s = store::DataSession::open(stdform::dataFolder());
-        bool ok = s.isOk() &&
-                  (*(*s)->useTable("COMPDATA"))->update(1, "name", std::string("Theirs")).isOk();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(anotherProcessNames(1, "Theirs"));
 
     prompter_->answers() = {kYes, box::kAnswerOk};
     if (closeBox) {

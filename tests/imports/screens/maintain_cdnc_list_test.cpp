@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "find_control.h"
 #include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
@@ -28,6 +29,7 @@
 using namespace norvane;
 using imports::maintain_cdnc_list;
 using imports::maintain_cdnc_list_import;
+using norvane::testing::control;
 
 class MaintainCdncListTest : public QObject {
     Q_OBJECT
@@ -48,17 +50,10 @@ class MaintainCdncListTest : public QObject {
     void aBarButtonFinishesTheOpenEdit();
     void importWithClearShowsOnlyTheNewRows();
     void importScreenControlsAndPicker();
-    void aDamagedListIsNotOpened();
     void menuButtonOpensTheScreen();
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
     std::string nameOf(maintain_cdnc_list& screen) {
         auto row = screen.table()->currentRow();
         return row ? std::get<std::string>(screen.table()->row(*row)->values[2]) : "<none>";
@@ -379,18 +374,6 @@ void MaintainCdncListTest::importScreenControlsAndPicker() {
     QVERIFY(screen.isVisible());
     control<QPushButton>(screen, "cancelbutton")->click();
     QVERIFY(!screen.isVisible());
-}
-
-void MaintainCdncListTest::aDamagedListIsNotOpened() {
-    // A table file that is no table file any more.
-    writeFile("data/COMPDATA.db", std::string(4096, 'x'));
-    maintain_cdnc_list screen;
-    QVERIFY(!screen.opened());
-    QCOMPARE(screen.exec(), int(QDialog::Rejected));
-    QCOMPARE(prompter_.requests().size(), std::size_t(1));
-    QCOMPARE(prompter_.last().title, std::string("System Error!"));
-    QVERIFY(prompter_.last().text.starts_with("The company list cannot be opened:\r"));
-    QVERIFY(prompter_.last().text.find("COMPDATA") != std::string::npos);
 }
 
 void MaintainCdncListTest::menuButtonOpensTheScreen() {

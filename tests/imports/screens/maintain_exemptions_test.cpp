@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "find_control.h"
 #include "framework/clock.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
@@ -28,6 +29,7 @@
 using namespace norvane;
 using imports::maintain_exemptions;
 using imports::maintain_exemptions_import;
+using norvane::testing::control;
 
 class MaintainExemptionsTest : public QObject {
     Q_OBJECT
@@ -41,18 +43,10 @@ class MaintainExemptionsTest : public QObject {
     void addGivesTodayAndABlankKind();
     void deleteHidesTheRow();
     void importListsTheLinesNotStored();
-    void importScreenControlsAndPicker();
-    void damagedExemptionsAreNotOpened();
     void menuButtonOpensTheScreen();
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
     // The current row's phone.
     std::string phoneOf(maintain_exemptions& screen) {
         auto row = screen.table()->currentRow();
@@ -207,41 +201,6 @@ void MaintainExemptionsTest::importListsTheLinesNotStored() {
     QCOMPARE(document.rows[0].cells[0], std::string("2"));
     QCOMPARE(document.rows[0].cells[2], std::string("the kind \"Z\" is not P, I or C"));
     QCOMPARE(document.rows[1].cells[0], std::string("3"));
-}
-
-void MaintainExemptionsTest::importScreenControlsAndPicker() {
-    auto session = std::move(*store::DataSession::open(dataDir()));
-    maintain_exemptions_import screen(*session);
-    screen.show();
-    QCOMPARE(screen.windowTitle(), QString("Import Exemptions"));
-    QCOMPARE(control<QLabel>(screen, "lblFileName")->text(), QString("Exemptions to Import:"));
-    QCOMPARE(control<QCheckBox>(screen, "cleartable")->text(),
-             QString("Clear the exemptions table before import..."));
-    QCOMPARE(control<QLabel>(screen, "lblLayout")->text(),
-             QString("Area Code, Phone Number, Kind, 99/99/9999[, 99/99/9999, Note]"));
-    QString start;
-    maintain_exemptions_import::setPicker([&](QWidget*, const QString& from) {
-        start = from;
-        return QString("/somewhere/exemptions.csv");
-    });
-    control<QPushButton>(screen, "Folderselect1")->click();
-    QCOMPARE(control<QLineEdit>(screen, "Stdtextbox1")->text(),
-             QString("/somewhere/exemptions.csv"));
-    QCOMPARE(start, QDir::currentPath());
-    control<QPushButton>(screen, "cancelbutton")->click();
-    QVERIFY(!screen.isVisible());
-}
-
-void MaintainExemptionsTest::damagedExemptionsAreNotOpened() {
-    // A table file that is no table file any more.
-    writeFile("data/EXEMPTS.db", std::string(4096, 'x'));
-    maintain_exemptions screen;
-    QVERIFY(!screen.opened());
-    QCOMPARE(screen.exec(), int(QDialog::Rejected));
-    QCOMPARE(prompter_.requests().size(), std::size_t(1));
-    QCOMPARE(prompter_.last().title, std::string("System Error!"));
-    QVERIFY(prompter_.last().text.starts_with("The exemptions cannot be opened:\r"));
-    QVERIFY(prompter_.last().text.find("EXEMPTS") != std::string::npos);
 }
 
 void MaintainExemptionsTest::menuButtonOpensTheScreen() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "find_control.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "shell/nosell.h"
@@ -17,6 +18,7 @@
 #include "temp_dir.h"
 
 using namespace norvane;
+using norvane::testing::control;
 using shell::sys_system_nosell;
 
 class SysSystemNosellTest : public QObject {
@@ -35,12 +37,6 @@ class SysSystemNosellTest : public QObject {
 
   private:
     std::filesystem::path dataDir() const { return dir_->path() / "data"; }
-    template <class T>
-    T* control(QWidget& screen, const char* name) {
-        T* found = screen.findChild<T*>(name);
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
     std::vector<std::string> zones() {
         auto session = std::move(*store::DataSession::open(dataDir()));
         return *shell::nosellZones(*session);

@@ -1,6 +1,7 @@
 // The settings screen: its boxes and their limits, the statistics list, the day counts' check on
 // Save and Close, the masked passwords stored protected, a save over another user's change, the
 // print button, the link label and the main menu's button.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,12 +63,14 @@ class SysSystemTest : public QObject {
     void aChangeByAnotherUserIsNotOverwritten();
     void aPasswordSealedByAnotherUserIsKeptAsStored();
     void aMissingKeyFileIsNamedAndOnlyASaveMakesANewOne();
+    void aRefusedKeyFileSavesNoPasswordInTheClear();
     void anExpiryThatIsNoDateIsRefused();
     void closeAsksAboutUnsavedChanges();
     void printShowsTheReport();
     void linkOpensTheDownloadPage();
     void noSellButtonOpensTheZonesScreen();
     void menuButtonOpensTheScreen();
+    void theStoreInUseIsNamed();
 
   private:
     std::filesystem::path dataDir() const { return dir_ / "data"; }
@@ -397,6 +400,43 @@ void SysSystemTest::aMissingKeyFileIsNamedAndOnlyASaveMakesANewOne() {
     QCOMPARE(box(screen, "txtRpassword")->text(), QString("New-Pw"));
 }
 
+// The key file is one that other users may read, so it is refused: a typed password is not
+// saved, and the screen says why, whether saved with Save or with Close.
+void SysSystemTest::aRefusedKeyFileSavesNoPasswordInTheClear() {
+    const std::filesystem::path keyFile = platform::defaultKeyFile();
+    QVERIFY(platform::SecretBox::open(keyFile).isOk());
+    std::filesystem::permissions(keyFile, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    struct Restore {
+        std::filesystem::path file;
+        ~Restore() {
+            std::filesystem::permissions(file, std::filesystem::perms::others_read,
+                                         std::filesystem::perm_options::remove);
+        }
+    } restore{keyFile};
+    sys_system screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    prompter_.clear();
+    type(screen, "txtRpassword", "Typed-Pw");
+    QTest::mouseClick(button(screen, "savebutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QCOMPARE(prompter_.last().title, std::string("System Error!"));
+    const std::string text = prompter_.last().text;
+    QVERIFY2(text.ends_with("\r\rThe passwords are not saved in the clear."), text.c_str());
+    QVERIFY2(text.find(keyFile.string()) != std::string::npos, text.c_str());
+    QCOMPARE(systemText(dataDir(), "rpassword"), std::string());
+    QVERIFY(screen.isVisible());
+    prompter_.clear();
+    QTest::mouseClick(button(screen, "exitbutton"), Qt::LeftButton);
+    QCOMPARE(prompter_.requests().size(), std::size_t(1));
+    QVERIFY(prompter_.last().text.ends_with("The passwords are not saved in the clear."));
+    QVERIFY(screen.isVisible());
+    QCOMPARE(systemText(dataDir(), "rpassword"), std::string());
+    const std::string bytes = testing::readFile(store::tableFile(dataDir(), "SYSTEM"));
+    QVERIFY(bytes.find("Typed-Pw") == std::string::npos);
+}
+
 void SysSystemTest::anExpiryThatIsNoDateIsRefused() {
     sys_system screen;
     screen.show();
@@ -523,6 +563,14 @@ void SysSystemTest::menuButtonOpensTheScreen() {
     QTRY_VERIFY(watch.seen());
     QVERIFY(wasOpened);
     QVERIFY2(prompter_.requests().empty(), prompter_.requests().front().text.c_str());
+}
+
+void SysSystemTest::theStoreInUseIsNamed() {
+    sys_system screen;
+    QVERIFY(screen.opened());
+    auto* store = screen.findChild<QLabel*>("lblStore");
+    QVERIFY(store);
+    QCOMPARE(store->text().toStdString(), "Store: SQLite files in " + dataDir().string());
 }
 
 QTEST_MAIN(SysSystemTest)
