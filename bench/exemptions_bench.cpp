@@ -25,6 +25,7 @@
 
 #include "exemptions/exemption_set.h"
 #include "imports/exemption_import.h"
+#include "scrub/exemption_check.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 
@@ -89,7 +90,18 @@ int main(int argc, char** argv) {
     auto set = exemptions::ExemptionSet::load(*session);
     if (!set.isOk()) fail(set.status());
     const double loadSeconds = seconds(start);
-    std::printf("the scrub's set read back: %.3f s, %zu exemptions\n", loadSeconds, set->size());
+    std::printf("the set read back: %.3f s, %zu exemptions\n", loadSeconds, set->size());
+    // What the scrub does: the set read in parts beside its other work, and the check made of it.
+    for (int parts : {1, 2, 4}) {
+        start = Clock::now();
+        auto inParts = exemptions::ExemptionSet::loadInParts(store::storeAddress(), dataDir, parts);
+        if (!inParts.isOk()) fail(inParts.status());
+        std::printf("the set read in %d part(s): %.3f s\n", parts, seconds(start));
+    }
+    start = Clock::now();
+    auto check = scrub::ExemptionCheck::openInBackground(*session, folder, {2026, 12, 30}).get();
+    if (!check.isOk()) fail(check.status());
+    std::printf("the scrub's check opened: %.3f s\n", seconds(start));
     session.reset();
     if (own) std::filesystem::remove_all(folder);
     return 0;

@@ -12,7 +12,8 @@
 // Exemptions (none by default) are imported in force, business relationships dated a month
 // before the run, for the call list's own numbers first (every one the list holds, so that each
 // flagged value is looked up), then for other numbers of the same area codes; compare a run with
-// and without them for what the exemptions cost.
+// and without them: the bench alternates scrubs (load and run) with them and against a copy of the
+// data without them, then the run alone the same way, and prints the medians.
 // Then the run (doscrub) again, twice without and twice with calling hours at Wednesday
 // 03/11/2026 11:00 EDT (the record's state from its STATE field), the best of three each: the hours
 // may cost at most 20%.
@@ -35,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,7 @@
 #include "platform/number_text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"
+#include "scrub/exemption_check.h"
 #include "scrub/field_samples.h"
 #include "scrub/scrub_list.h"
 #include "scrub/scrub_run.h"
@@ -353,6 +356,75 @@ int main(int argc, char** argv) {
         std::printf("  %-36s %.3f s (%ld outside the hours, %ld unknown)\n",
                     "  of which the calling-hours cells", seconds(cellsStart),
                     long(cells->recordsOutside()), long(cells->recordsUnknown()));
+    }
+
+    // A scrub with the exemptions against the same scrub without them, alternating, in a copy of
+    // the data folder whose EXEMPTS is emptied: the exemptions may cost at most 10%. Each scrub
+    // as norvane-cli scrub makes it: the exemptions read while the call list loads, then the run;
+    // and the run alone, the exemptions read beside its copy and classification.
+    if (exemptTotal > 0) {
+        const auto plainDir = folder / "plain" / "data";
+        std::filesystem::create_directories(plainDir.parent_path());
+        std::filesystem::copy(dataDir, plainDir, std::filesystem::copy_options::recursive);
+        {
+            auto plain = std::move(*store::DataSession::open(plainDir));
+            auto exempts = plain->useTable("EXEMPTS", store::OpenMode::Exclusive);
+            if (!exempts.isOk()) fail(exempts.status());
+            if (Status s = (*exempts)->zap(); !s.isOk()) fail(s);
+        }
+        auto plain = std::move(*store::DataSession::open(plainDir));
+        auto wholeScrub = [&](store::DataSession& on) {
+            const store::DateTime now = framework::clock().now();
+            scrub::ScrubSettings again = settings;
+            again.exemptions =
+                scrub::ExemptionCheck::openInBackground(on, folder, now.date).share();
+            auto opened = scrub::ScrubWorkspace::open(on);
+            if (!opened.isOk()) fail(opened.status());
+            scrub::ScrubWorkspace& w = **opened;
+            scrub::LoadResult result = scrub::doimportlist(w, "DELIMITED", callList, true);
+            if (result == scrub::LoadResult::Delimited)
+                result =
+                    scrub::selectDelimiter(w, callList, scrub::DelimiterOption::Comma, "", true);
+            if (result != scrub::LoadResult::Select) fail(Status::error("No call list."));
+            auto rows = w.fieldList();
+            if (!rows.isOk()) fail(rows.status());
+            for (scrub::FieldRow& row : *rows) {
+                row.exportflag = true;
+                if (Status s = w.writeFlags(row); !s.isOk()) fail(s);
+            }
+            if (auto found = scrub::phoneident(w); !found.isOk()) fail(found.status());
+            auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
+            auto done = scrub::doscrub(on, *w.table(scrub::kImportfile), *table, again, now);
+            if (!done.isOk()) fail(done.status());
+        };
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> whole[2], run[2];
+        for (int round = 0; round < 14; ++round) {
+            const bool with = round % 2 == 0;
+            store::DataSession& on = with ? *session : *plain;
+            auto at = Clock::now();
+            if (round < 6) {
+                wholeScrub(on);
+                whole[with].push_back(seconds(at));
+            } else {
+                auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");
+                auto done = scrub::doscrub(on, *ws.table(scrub::kImportfile), *table, settings,
+                                           framework::clock().now());
+                if (!done.isOk()) fail(done.status());
+                run[with].push_back(seconds(at));
+            }
+        }
+        std::printf("  %-36s %.3f s (median of 3)\n", "a scrub without exemptions",
+                    median(whole[0]));
+        std::printf("  %-36s %.3f s (median of 3): %+.1f%%\n", "a scrub with the exemptions",
+                    median(whole[1]), (median(whole[1]) / median(whole[0]) - 1) * 100);
+        std::printf("  %-36s %.3f s (median of 4)\n", "the run alone, without exemptions",
+                    median(run[0]));
+        std::printf("  %-36s %.3f s (median of 4): %+.1f%%\n", "the run alone, with them",
+                    median(run[1]), (median(run[1]) / median(run[0]) - 1) * 100);
     }
 
     // What handing the rows to the writer costs on our side: each row once, by its position.

@@ -9,6 +9,7 @@
 #
 #   scripts/screenshots.sh [OUTDIR]     (default: screenshots/ in the build folder)
 #
+# NORVANE_DISPLAY names the virtual display to use (default: a random one from :90 to :189).
 # NORVANE_SCREEN_SIZE sets the virtual screen (default 1280x800; the small screens users have are
 # 1366x768 and 1280x1024).
 # Builds the program first when it is missing. Uses the build in NORVANE_BUILD_DIR (default
@@ -28,7 +29,7 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 100))"
+display="${NORVANE_DISPLAY:-:$((90 + RANDOM % 100))}"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done

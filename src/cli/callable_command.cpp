@@ -3,6 +3,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "framework/clock.h"
 #include "hours/calling_hours.h"
 #include "hours/moment.h"
 #include "shell/startup.h"
@@ -35,8 +36,7 @@ class CallableCommand final : public Command {
 
     int run(CliContext& context) override {
         const date::time_zone* user = hours::userZone();
-        hours::Instant at =
-            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        hours::Instant at = framework::clock().instant();
         if (!at_.empty()) {
             auto parsed = hours::parseMoment(at_, user);
             if (!parsed.isOk()) {

@@ -93,8 +93,7 @@ class LookUpCommand final : public Command {
     // place, and the look-up's answer stands.
     void printCallingHours(CliContext& context) const {
         const date::time_zone* user = hours::userZone();
-        hours::Instant at =
-            std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        hours::Instant at = framework::clock().instant();
         if (!at_.empty()) {
             auto parsed = hours::parseMoment(at_, user);
             if (!parsed.isOk()) {

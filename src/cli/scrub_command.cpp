@@ -11,6 +11,7 @@
 #include "hours/moment.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
+#include "scrub/exemption_check.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
 #include "scrub/scrub_call_list.h"
@@ -134,6 +135,10 @@ class ScrubCommand final : public Command {
         auto workspace = scrub::ScrubWorkspace::open(**session);
         if (!workspace.isOk()) return context.fail(workspace.status().message());
         scrub::ScrubWorkspace& ws = **workspace;
+        // The exemptions are read while the call list loads.
+        const store::DateTime now = framework::clock().now();
+        const scrub::PendingExemptionCheck exemptions =
+            scrub::ExemptionCheck::openInBackground(**session, workFolder, now.date).share();
         if (int status = loadCallList(context, ws, load_, file); status != 0) return status;
         const scrub::WorkTable* importfile = ws.table(scrub::kImportfile);
         if (!importfile)
@@ -159,7 +164,7 @@ class ScrubCommand final : public Command {
                 return context.fail(choice.status().message(), framework::msgtype::kDataError);
             settings.callingHours = std::move(*choice);
         }
-        const store::DateTime now = framework::clock().now();
+        settings.exemptions = exemptions;
         auto scrubbed = scrub::scrubCallList(**session, *importfile, *resources, settings, now,
                                              context.utilities);
         if (!scrubbed.isOk()) return 1;  // its message has been shown

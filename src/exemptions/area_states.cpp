@@ -15,6 +15,7 @@ void AreaStates::add(int areacode, std::string_view state) {
     std::string code = platform::upper(platform::trim(state));
     if (code.empty()) return;
     auto& list = states_[std::size_t(areacode)];
+    all_.insert(code);
     if (std::find(list.begin(), list.end(), code) == list.end()) list.push_back(std::move(code));
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,9 +37,12 @@ class AreaStates {
     }
     // Names the states of an area code; for tests and for callers without a table file.
     void add(int areacode, std::string_view state);
+    // Every state the table names, upper case, in order.
+    const std::set<std::string, std::less<>>& allStates() const { return all_; }
 
   private:
     std::array<std::vector<std::string>, 1000> states_;
+    std::set<std::string, std::less<>> all_;
 };
 
 }  // namespace norvane::exemptions

@@ -1,6 +1,8 @@
 #include "exemptions/exemption_set.h"
 
 #include <algorithm>
+#include <limits>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -55,39 +57,148 @@ std::optional<Exemption> exemptionOf(const store::Record& record, const Fields& 
 
 }  // namespace
 
-Result<ExemptionSet> ExemptionSet::load(store::DataSession& session) {
+namespace {
+
+// Appends the exemptions of EXEMPTS's records `recnos` that can ever be in force, in record order.
+Status readExemptions(store::DataSession& session, store::RecnoRange recnos,
+                      std::vector<Exemption>& out) {
     auto table = session.useTable("EXEMPTS", store::OpenMode::Shared);
     if (!table.isOk()) return table.status();
-    ExemptionSet set;
-    auto count = (*table)->recordCount();
-    if (count.isOk()) set.entries_.reserve(std::size_t(*count));
+    if (recnos.last != std::numeric_limits<std::int64_t>::max())
+        out.reserve(out.size() +
+                    std::size_t(std::max<std::int64_t>(recnos.last - recnos.first + 1, 0)));
     // The fields the probe needs, straight from their stored text (many records, few fields).
     constexpr std::string_view kFields[] = {"areacode", "phone", "kind", "exdate", "enddate"};
-    NORVANE_RETURN_IF_ERROR((*table)->scanStoredText(
-        kFields, [&](std::int64_t recno, std::span<const std::string_view> values) {
+    return (*table)->scanStoredText(
+        kFields,
+        [&](std::int64_t recno, std::span<const std::string_view> values) {
             auto number = numberOf(values[0], values[1]);
+            if (!number || values[2].size() != 1 || !isKind(values[2][0])) return true;
             const store::Date date = store::dateFromStorage(values[3]);
-            if (!number || values[2].size() != 1 || !isKind(values[2][0]) || date.isBlank())
-                return true;
-            set.entries_.push_back(
-                {*number, values[2][0], date, store::dateFromStorage(values[4]), recno});
+            if (date.isBlank()) return true;
+            out.push_back({*number, values[2][0], date, store::dateFromStorage(values[4]), recno});
             return true;
-        }));
+        },
+        recnos);
+}
+
+bool byNumber(const Exemption& a, const Exemption& b) {
+    return a.number < b.number;
+}
+
+// Orders exemptions given in record order by number, each number's in record order: a stable
+// radix sort of the numbers (below 2^36) in three passes of 12 bits over keys that carry each
+// entry's position, then the entries moved into that order.
+void sortByNumber(std::vector<Exemption>& entries) {
+    const std::size_t n = entries.size();
+    constexpr int kPositionBits = 28;
+    if (std::is_sorted(entries.begin(), entries.end(), byNumber)) return;
+    if (n >= (std::size_t(1) << kPositionBits) ||
+        !std::all_of(entries.begin(), entries.end(),
+                     [](const Exemption& e) { return e.number < (std::uint64_t(1) << 36); })) {
+        std::stable_sort(entries.begin(), entries.end(), byNumber);
+        return;
+    }
+    std::vector<std::uint64_t> keys(n), spare(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = entries[i].number << kPositionBits | std::uint64_t(i);
+    for (int shift = kPositionBits; shift < kPositionBits + 36; shift += 12) {
+        std::vector<std::uint32_t> counts(4097, 0);
+        for (std::uint64_t key : keys) ++counts[((key >> shift) & 4095) + 1];
+        for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+        for (std::uint64_t key : keys) spare[counts[(key >> shift) & 4095]++] = key;
+        keys.swap(spare);
+    }
+    std::vector<Exemption> sorted;
+    sorted.reserve(n);
+    for (std::uint64_t key : keys)
+        sorted.push_back(entries[key & ((std::uint64_t(1) << kPositionBits) - 1)]);
+    entries = std::move(sorted);
+}
+
+}  // namespace
+
+Result<ExemptionSet> ExemptionSet::load(store::DataSession& session) {
+    ExemptionSet set;
+    NORVANE_RETURN_IF_ERROR(readExemptions(session, {}, set.entries_));
     set.index();
+    return set;
+}
+
+Result<ExemptionSet> ExemptionSet::loadInParts(const store::StoreAddress& address,
+                                               const std::filesystem::path& dataDir, int parts,
+                                               std::int64_t partRecords) {
+    auto first = store::DataSession::openAt(address, dataDir);
+    if (!first.isOk()) return first.status();
+    std::int64_t last = 0;
+    {
+        auto table = (*first)->useTable("EXEMPTS", store::OpenMode::Shared);
+        if (!table.isOk()) return table.status();
+        auto recno = (*table)->lastRecno();
+        if (!recno.isOk()) return recno.status();
+        last = *recno;
+    }
+    // A small table is not worth more sessions.
+    parts = int(std::clamp<std::int64_t>(last / std::max<std::int64_t>(partRecords, 1), 1,
+                                         std::max(parts, 1)));
+    const std::int64_t step = last / parts + 1;
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::vector<Exemption>> read(static_cast<std::size_t>(parts));
+    std::vector<Status> status(static_cast<std::size_t>(parts), Status::ok());
+    {
+        std::vector<std::thread> readers;
+        for (int part = 1; part < parts; ++part)
+            readers.emplace_back([&, part] {
+                auto session = store::DataSession::openAt(address, dataDir);
+                const std::int64_t to = part + 1 == parts ? kEnd : (part + 1) * step;
+                status[std::size_t(part)] =
+                    session.isOk()
+                        ? readExemptions(**session, {part * step + 1, to}, read[std::size_t(part)])
+                        : session.status();
+                sortByNumber(read[std::size_t(part)]);
+            });
+        status[0] = readExemptions(**first, {1, parts == 1 ? kEnd : step}, read[0]);
+        sortByNumber(read[0]);
+        for (std::thread& reader : readers) reader.join();
+    }
+    ExemptionSet set;
+    std::size_t total = 0;
+    for (std::size_t part = 0; part < read.size(); ++part) {
+        if (!status[part].isOk()) return status[part];
+        total += read[part].size();
+    }
+    // The parts merged: of equal numbers, the earlier part's (the lower record numbers) first.
+    set.entries_.reserve(total);
+    std::vector<std::size_t> next(read.size(), 0);
+    for (;;) {
+        std::size_t best = read.size();
+        for (std::size_t part = 0; part < read.size(); ++part)
+            if (next[part] < read[part].size() &&
+                (best == read.size() ||
+                 read[part][next[part]].number < read[best][next[best]].number))
+                best = part;
+        if (best == read.size()) break;
+        set.entries_.push_back(read[best][next[best]++]);
+    }
+    set.indexAreas();
     return set;
 }
 
 ExemptionSet ExemptionSet::of(std::vector<Exemption> exemptions) {
     ExemptionSet set;
     set.entries_ = std::move(exemptions);
+    std::stable_sort(set.entries_.begin(), set.entries_.end(),
+                     [](const Exemption& a, const Exemption& b) { return a.recno < b.recno; });
     set.index();
     return set;
 }
 
 void ExemptionSet::index() {
-    std::sort(entries_.begin(), entries_.end(), [](const Exemption& a, const Exemption& b) {
-        return a.number != b.number ? a.number < b.number : a.recno < b.recno;
-    });
+    sortByNumber(entries_);
+    indexAreas();
+}
+
+void ExemptionSet::indexAreas() {
     std::size_t at = 0;
     for (std::size_t area = 0; area <= 1000; ++area) {
         while (at < entries_.size() && entries_[at].number < area * 10'000'000) ++at;
@@ -115,17 +226,22 @@ Result<ExemptionLimits> readLimits(const std::filesystem::path& workFolder,
     auto rules = ExemptionRules::read(*rulesFile);
     if (!rules.isOk()) return rules.status();
     ExemptionLimits limits{std::move(*rules), {}};
-    if (limits.rules.hasStateRules()) {
-        auto areaFile = framework::findResource(kAreaStatesFile, workFolder, executable);
-        if (!areaFile.isOk())
-            return Status::notFound(fmt::format(
-                "The exemption rules hold states' limits, which need the states of the area codes "
-                "from {}: {}",
-                kAreaStatesFile, areaFile.status().message()));
-        auto areas = AreaStates::read(*areaFile);
-        if (!areas.isOk()) return areas.status();
-        limits.areas = std::move(*areas);
+    // The area codes' states are needed for states' limits; without any they still tell which
+    // values of a record's state field name a state.
+    auto areaFile = framework::findResource(kAreaStatesFile, workFolder, executable);
+    if (!areaFile.isOk()) {
+        if (!limits.rules.hasStateRules()) return limits;
+        return Status::notFound(fmt::format(
+            "The exemption rules hold states' limits, which need the states of the area codes "
+            "from {}: {}",
+            kAreaStatesFile, areaFile.status().message()));
     }
+    auto areas = AreaStates::read(*areaFile);
+    if (!areas.isOk()) {
+        if (!limits.rules.hasStateRules()) return limits;
+        return areas.status();
+    }
+    limits.areas = std::move(*areas);
     return limits;
 }
 

@@ -18,6 +18,7 @@
 #include "exemptions/exemption_rules.h"
 #include "platform/status.h"
 #include "store/data_session.h"
+#include "store/store_address.h"
 #include "store/value.h"
 
 namespace norvane::exemptions {
@@ -34,6 +35,15 @@ class ExemptionSet {
   public:
     // Reads EXEMPTS from the session (opened shared).
     static Result<ExemptionSet> load(store::DataSession& session);
+    // Reads EXEMPTS of the store at `address` (its data folder `dataDir`) in up to `parts`
+    // stretches of record numbers at once, each of at least `partRecords` records and read through
+    // a session of its own (a large table, read beside other work). What is committed is read: the
+    // same set load() gives a session outside a transaction. The first session holds the table
+    // shared until every part is read, so no import (which needs it exclusive) changes it
+    // meanwhile.
+    static Result<ExemptionSet> loadInParts(const store::StoreAddress& address,
+                                            const std::filesystem::path& dataDir, int parts,
+                                            std::int64_t partRecords = 100'000);
     // The set of the exemptions given, in any order (tests, benchmarks).
     static ExemptionSet of(std::vector<Exemption> exemptions);
 
@@ -41,9 +51,14 @@ class ExemptionSet {
     std::size_t size() const { return entries_.size(); }
     // The exemptions of one ten-digit number, in record order.
     std::span<const Exemption> find(std::uint64_t number) const;
+    // Every exemption, by number and then record number.
+    std::span<const Exemption> all() const { return entries_; }
 
   private:
+    // Orders the entries, given in record order, by number and record number; then indexAreas.
     void index();
+    // Where each area code's entries begin.
+    void indexAreas();
 
     std::vector<Exemption> entries_;  // by number, then record number
     // Per area code, where its entries begin in entries_ (1001 bounds).
@@ -57,9 +72,10 @@ struct ExemptionLimits {
     AreaStates areas;
 };
 
-// Reads exemption_rules.csv and, when it holds a state's row, time_zones.csv, each found as the
-// program's shipped files are (the working folder's copy first). A file that is missing or cannot
-// be read fails with its message.
+// Reads exemption_rules.csv and time_zones.csv, each found as the program's shipped files are
+// (the working folder's copy first). A rules file that is missing or cannot be read fails with its
+// message; so does the area code table when the rules hold a state's row (without one, a table
+// that cannot be read leaves the area codes without states).
 Result<ExemptionLimits> readLimits(const std::filesystem::path& workFolder,
                                    const std::filesystem::path& executable);
 

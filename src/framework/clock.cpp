@@ -27,8 +27,23 @@ long long secondsOf(const store::DateTime& moment) {
 
 }  // namespace
 
+std::chrono::sys_seconds Clock::instant() const {
+    return std::chrono::sys_seconds{std::chrono::seconds{localTime(now())}};
+}
+
 store::DateTime SystemClock::now() const {
     return localDateTime(std::time(nullptr));
+}
+
+std::chrono::sys_seconds SystemClock::instant() const {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+FixedClock::FixedClock(std::chrono::sys_seconds instant)
+    : moment_(localDateTime(std::time_t(instant.time_since_epoch().count()))), instant_(instant) {}
+
+std::chrono::sys_seconds FixedClock::instant() const {
+    return instant_ ? *instant_ : Clock::instant();
 }
 
 const Clock& clock() {
@@ -59,6 +74,18 @@ store::DateTime localDateTime(std::time_t time) {
                            local.tm_hour,
                            local.tm_min,
                            local.tm_sec};
+}
+
+std::time_t localTime(const store::DateTime& moment) {
+    std::tm local{};
+    local.tm_year = moment.date.year - 1900;
+    local.tm_mon = moment.date.month - 1;
+    local.tm_mday = moment.date.day;
+    local.tm_hour = moment.hour;
+    local.tm_min = moment.minute;
+    local.tm_sec = moment.second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
 }
 
 long long daysBetween(const store::Date& from, const store::Date& to) {

@@ -5,8 +5,10 @@
 // printed date) reads it here, so that a test, or norvane-cli's --now, can set the moment
 // everywhere. The date arithmetic on the store's dates lives here too, once.
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 
 #include "store/value.h"
 
@@ -16,22 +18,31 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual store::DateTime now() const = 0;
+    // The present as an instant, to the second (calling hours work in instants). By default
+    // now() read as this machine's local time; of an hour a daylight-saving change repeats, the
+    // C library's choice.
+    virtual std::chrono::sys_seconds instant() const;
 };
 
 // The machine's own clock.
 class SystemClock final : public Clock {
   public:
     store::DateTime now() const override;
+    std::chrono::sys_seconds instant() const override;
 };
 
-// A clock that stands still at a given moment.
+// A clock that stands still at a given moment: a local date and time, or an instant (which then
+// names its local date and time exactly).
 class FixedClock final : public Clock {
   public:
     explicit FixedClock(const store::DateTime& moment) : moment_(moment) {}
+    explicit FixedClock(std::chrono::sys_seconds instant);
     store::DateTime now() const override { return moment_; }
+    std::chrono::sys_seconds instant() const override;
 
   private:
     store::DateTime moment_;
+    std::optional<std::chrono::sys_seconds> instant_;
 };
 
 // The process-wide clock: the system clock until another is installed. The installer keeps the
@@ -56,6 +67,8 @@ store::Date today();
 
 // A point in time (a file's stamp, say) as the local date and time.
 store::DateTime localDateTime(std::time_t time);
+// A local date and time as a point in time (this machine's zone).
+std::time_t localTime(const store::DateTime& moment);
 
 // Whole days from the date `from` to the date `to` (negative when `to` is earlier).
 long long daysBetween(const store::Date& from, const store::Date& to);

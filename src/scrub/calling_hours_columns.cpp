@@ -3,6 +3,7 @@
 #include <date/tz.h>
 #include <algorithm>
 
+#include "framework/clock.h"
 #include "hours/moment.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
@@ -18,7 +19,7 @@ Result<CallingHoursChoice> makeCallingHoursChoice(std::string_view moment, std::
     choice.userZone = hours::userZone();
     moment = platform::trim(moment);
     if (moment.empty()) {
-        choice.at = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        choice.at = framework::clock().instant();
     } else {
         auto parsed = hours::parseMoment(moment, choice.userZone);
         if (!parsed.isOk()) return parsed.status();

@@ -6,11 +6,22 @@
 //
 // An exemption is judged under the federal limits and those of every state the number belongs
 // to: its area code's state(s), the state of every state list that holds it, and the record's
-// own state when the scrub names a state field. A state field's value is a state's two letters or
-// its name as STATELIST holds them; a value that is neither keeps the number from being exempted.
+// own state when the scrub names a state field. A state field's value is a state's two letters
+// (of STATELIST or of the area code table) or its name as STATELIST holds them; a value that is
+// none of these keeps the number from being exempted.
+//
+// Design. EXEMPTS is read once per check, and only the numbers with an exemption in force on the
+// day under the federal limits and their area code's states' are kept, in an open-addressing
+// table of numbers with the code each earns; since further states can only shorten a limit or
+// refuse a kind, a number missing from it is never exempt. A value is one probe of that table;
+// the full judgement over the number's exemptions is made only when a further state (a state
+// list's or the record's) has rules of its own. The scrub opens the check in the background
+// (openInBackground) while it copies and classifies the call list, and applies it afterwards to
+// the flagged values.
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <span>
@@ -28,8 +39,8 @@ namespace norvane::scrub {
 class ExemptionCheck {
   public:
     // Reads EXEMPTS and, when it holds any exemption, the limits (found from `workFolder` as the
-    // shipped files are), the states of the state lists that hold an exempt number and the
-    // states of STATELIST. `day` is the scrub's date.
+    // shipped files are), the states of STATELIST and, when the limits hold a state's rows, the
+    // states of the state lists that hold an exempt number. `day` is the scrub's date.
     static Result<std::unique_ptr<ExemptionCheck>> open(store::DataSession& session,
                                                         const std::filesystem::path& workFolder,
                                                         const store::Date& day);
@@ -38,8 +49,18 @@ class ExemptionCheck {
                                                         exemptions::ExemptionSet set,
                                                         exemptions::ExemptionLimits limits,
                                                         const store::Date& day);
+    // open() on a thread of its own, through sessions of its own on the data folder of `session`
+    // (EXEMPTS read in parts at once): what is committed there is what counts, and a table of
+    // the data folder is written only while nobody else uses it. On a database server the check
+    // is opened in `session` itself when first asked for, so that it reads EXEMPTS in the same
+    // snapshot as the scrub's other lists.
+    static std::future<Result<std::unique_ptr<ExemptionCheck>>> openInBackground(
+        store::DataSession& session, const std::filesystem::path& workFolder,
+        const store::Date& day);
 
-    bool empty() const { return set_.empty(); }
+    bool empty() const { return count_ == 0; }
+    // The day it judges the exemptions on.
+    const store::Date& day() const { return day_; }
 
     // Changes the results of `values` (as classifyphones left them) as the design above says.
     // `recordStates` holds the record's state field's value for each value, or is empty when the
@@ -57,11 +78,28 @@ class ExemptionCheck {
                    const store::Date& day)
         : set_(std::move(set)), limits_(std::move(limits)), day_(day) {}
     Status readStates(store::DataSession& session);
+    void build();
+    // The table's slot of `number`: its own, or the empty one where it would be.
+    std::size_t slotOf(std::uint64_t number) const;
+    std::size_t homeOf(std::uint64_t number) const {
+        return std::size_t((number * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    bool holds(std::uint64_t number) const;
+    // The code a number of the table earns (`consent`: a consent is in force) with the record's
+    // state `recordState` (blank: none): nullopt when it is not exempt after all.
+    std::optional<std::string_view> codeOf(std::uint64_t number, bool consent,
+                                           std::string_view recordState) const;
 
     exemptions::ExemptionSet set_;
     exemptions::ExemptionLimits limits_;
     store::Date day_;
-    // The states of the state lists that hold an exempt number.
+    // The numbers in force under the federal and the area code's states' limits: each slot
+    // holds a number times two, plus one when a consent is in force.
+    static constexpr std::uint64_t kEmptySlot = ~std::uint64_t(0);
+    std::vector<std::uint64_t> slots_;
+    int shift_ = 64;
+    std::size_t count_ = 0;
+    // The states of the state lists that hold an exempt number (read when states have rules).
     std::map<std::uint64_t, std::vector<std::string>> listStates_;
     // STATELIST's states by code and by upper-case name.
     std::map<std::string, std::string, std::less<>> stateNames_;

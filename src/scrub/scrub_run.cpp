@@ -205,8 +205,14 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // Step 4: the lists, opened once for the run and closed with it.
     auto lists = ClassificationLists::open(session);
     if (!lists.isOk()) return failed(lists.status());
-    auto exempt = ExemptionCheck::open(session, session.dataDir().parent_path(), now.date);
-    if (!exempt.isOk()) return failed(exempt.status());
+    // The exemptions are read beside the copy and the classification (or were, beside the call
+    // list's load), and applied after them.
+    PendingExemptionCheck pendingExempt = settings.exemptions;
+    if (!pendingExempt.valid() ||
+        (pendingExempt.get().isOk() && (*pendingExempt.get())->day() != now.date))
+        pendingExempt =
+            ExemptionCheck::openInBackground(session, session.dataDir().parent_path(), now.date)
+                .share();
     int stateColumn = -1;
     if (!platform::trim(settings.stateField).empty()) {
         stateColumn = importfile.columnIndex(platform::trim(settings.stateField));
@@ -245,26 +251,48 @@ static Result<ScrubOutcome> runScrub(store::DataSession& session, const WorkTabl
     // count from 0.
     const std::size_t total = scrubList.rowCount();
     progress.pass("Processing...", total);
-    acrossRecords(progress, total, 0, [&](std::size_t, std::size_t begin, std::size_t end) {
+    // The values the national or a state list flags, which an exemption may clear: by block, the
+    // record and field of each.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> listed(
+        (total + kBlockRows - 1) / kBlockRows);
+    acrossRecords(progress, total, 0, [&](std::size_t block, std::size_t begin, std::size_t end) {
         std::vector<std::string_view> values((end - begin) * scrubbed);
         std::vector<PhoneResult> results(values.size());
-        std::vector<std::string_view> states(stateColumn >= 0 ? values.size() : 0);
         std::size_t count = 0;
-        for (std::size_t row = begin; row < end; ++row) {
-            for (std::size_t field = 0; field < scrubbed; ++field) {
-                if (stateColumn >= 0)
-                    states[count] = importfile.value(scrubList.sourceRow(row), stateColumn);
-                values[count++] = scrubList.scrubbedValue(row, field);
-            }
-        }
-        classifyphones(values, results, **lists);
-        (*exempt)->apply(values, results, states, **lists);
-        count = 0;
         for (std::size_t row = begin; row < end; ++row)
             for (std::size_t field = 0; field < scrubbed; ++field)
-                scrubList.setResult(row, field, results[count++]);
+                values[count++] = scrubList.scrubbedValue(row, field);
+        classifyphones(values, results, **lists);
+        count = 0;
+        for (std::size_t row = begin; row < end; ++row)
+            for (std::size_t field = 0; field < scrubbed; ++field) {
+                const PhoneResult& result = results[count++];
+                scrubList.setResult(row, field, result);
+                if (result.code == code::kNational || result.code == code::kState)
+                    listed[block].emplace_back(std::uint32_t(row), std::uint32_t(field));
+            }
     });
     if (!(*lists)->failure().isOk()) return failed((*lists)->failure());
+    // The exemptions, read meanwhile, applied to the listed values of each block.
+    const auto& exempt = pendingExempt.get();
+    if (!exempt.isOk()) return failed(exempt.status());
+    if (!(*exempt)->empty())
+        platform::forEachIndex(listed.size(), kRunThreads, [&](std::size_t block) {
+            const auto& cells = listed[block];
+            std::vector<std::string_view> values(cells.size());
+            std::vector<PhoneResult> results(cells.size());
+            std::vector<std::string_view> states(stateColumn >= 0 ? cells.size() : 0);
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const auto [row, field] = cells[k];
+                values[k] = scrubList.scrubbedValue(row, field);
+                results[k] = PhoneResult{scrubList.code(row, field), false};
+                if (stateColumn >= 0)
+                    states[k] = importfile.value(scrubList.sourceRow(row), stateColumn);
+            }
+            (*exempt)->apply(values, results, states, **lists);
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                scrubList.setResult(cells[k].first, cells[k].second, results[k]);
+        });
     progress.complete();
 
     // "Add calling hours": the cells of every value, before any is blanked for the output.

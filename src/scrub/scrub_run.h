@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,11 @@
 #include "store/value.h"
 
 namespace norvane::scrub {
+
+class ExemptionCheck;  // scrub/exemption_check.h
+// A check being opened (ExemptionCheck::openInBackground), for a caller that starts it before
+// the scrub, while it still loads the call list.
+using PendingExemptionCheck = std::shared_future<Result<std::unique_ptr<ExemptionCheck>>>;
 
 // The output formats in the order the format list shows them: positions 1 to 5 are the formats
 // every call-list tool reads (CSV, Excel 5.0, fixed width, Lotus WK1, dBASE); 6, the Excel
@@ -75,6 +82,9 @@ struct ScrubSettings {
     // The call list field that holds each record's state, for the exemptions' state limits;
     // empty when none is named.
     std::string stateField;
+    // The exemptions' check when the caller started it already (for the scrub's data folder and
+    // day; one for another day is not used); else the run opens its own.
+    PendingExemptionCheck exemptions;
 };
 
 // The warning before a scrub whose area codes include national data older than the Compliance

@@ -466,16 +466,16 @@ WizardMove ScrubWizard::finish() {
     settings.outputName = outputFile_;
     settings.outputFormat = outputFormat_;
     settings.outputOption = outputOption_;
+    // The record's own state counts for the exemptions' limits, with calling hours or without.
+    settings.stateField = stateField_;
     if (callingHours_.enabled) {
-        auto choice = makeCallingHoursChoice(callingHours_.moment, callingHours_.stateField,
-                                             folders_.work, folders_.executable);
+        auto choice = makeCallingHoursChoice(callingHours_.moment, stateField_, folders_.work,
+                                             folders_.executable);
         if (!choice.isOk()) {
             utilities_.msgbox(choice.status().message(), framework::msgtype::kDataError);
             return WizardMove{};
         }
         settings.callingHours = std::move(*choice);
-        // The record's own state counts for the exemptions' limits as well.
-        settings.stateField = callingHours_.stateField;
     }
     const store::DateTime now = now_ ? *now_ : framework::clock().now();
     auto scrubbed = scrubCallList(session_, *importfile, resources_, settings, now, utilities_);

@@ -185,15 +185,18 @@ class ScrubWizard {
     // (its message shown) stays on page 6.
     WizardMove finish();
 
-    // Page 6's "Add calling hours": the moment (blank: now, when Finish is pressed) and the call
-    // list field holding each record's state (blank: none); see scrub/calling_hours_columns.h.
+    // Page 6's "Add calling hours": the moment (blank: now, when Finish is pressed); see
+    // scrub/calling_hours_columns.h.
     struct CallingHoursPage {
         bool enabled = false;
         std::string moment;
-        std::string stateField;
     };
     CallingHoursPage& callingHours() { return callingHours_; }
     const CallingHoursPage& callingHours() const { return callingHours_; }
+    // Page 6's state field: the call list field holding each record's state (blank: none), whose
+    // exemption limits apply to the record, and its calling hours too when they are added.
+    const std::string& stateField() const { return stateField_; }
+    void setStateField(std::string field) { stateField_ = std::move(field); }
     // The fields the state field may be: every field of the loaded call list, in order.
     std::vector<std::string> stateFieldChoices() const;
 
@@ -246,6 +249,7 @@ class ScrubWizard {
     OutputOption outputOption_ = OutputOption::ValidOnly;
     bool finishEnabled_ = false;
     CallingHoursPage callingHours_;
+    std::string stateField_;
     std::optional<store::DateTime> now_;
 };
 

@@ -416,7 +416,8 @@ Status SqlTable::scan(const ScanOptions& options, const std::function<bool(const
 
 Status SqlTable::scanStoredText(
     std::span<const std::string_view> fields,
-    const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit) {
+    const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit,
+    RecnoRange recnos) {
     std::string columns;
     for (std::string_view field : fields) {
         const int index = def_.fieldIndex(field);
@@ -425,8 +426,11 @@ Status SqlTable::scanStoredText(
         columns += fmt::format(", \"{}\"", def_.fields[std::size_t(index)].name);
     }
     auto stmt = connection_.prepare(fmt::format(
-        "SELECT _recno{} FROM {} WHERE _deleted = 0 ORDER BY _recno", columns, qualified()));
+        "SELECT _recno{} FROM {} WHERE _deleted = 0 AND _recno BETWEEN ?1 AND ?2 ORDER BY _recno",
+        columns, qualified()));
     if (!stmt.isOk()) return stmt.status();
+    stmt->bind(1, recnos.first);
+    stmt->bind(2, recnos.last);
     std::vector<std::string_view> values(fields.size());
     for (;;) {
         auto row = stmt->step();
@@ -539,6 +543,15 @@ Result<bool> SqlTable::hasKey(std::string_view tag, std::string_view key, bool i
     auto recno = seek(tag, key, includeDeleted);
     if (!recno.isOk()) return recno.status();
     return recno->has_value();
+}
+
+Result<std::int64_t> SqlTable::lastRecno() {
+    auto stmt =
+        connection_.prepare(fmt::format("SELECT coalesce(max(_recno), 0) FROM {}", qualified()));
+    if (!stmt.isOk()) return stmt.status();
+    auto row = stmt->step();
+    if (!row.isOk()) return row.status();
+    return stmt->columnInt(0);
 }
 
 Result<std::int64_t> SqlTable::recordCount() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -80,6 +81,12 @@ class TableAccess {
     virtual void discard() {}
 };
 
+// Records numbered from `first` to `last`, both included.
+struct RecnoRange {
+    std::int64_t first = 1;
+    std::int64_t last = std::numeric_limits<std::int64_t>::max();
+};
+
 class SqlTable final : public TableAccess {
   public:
     SqlTable(Connection& connection, const TableDef& def);
@@ -103,10 +110,15 @@ class SqlTable final : public TableAccess {
     // For a reader of a few fields of many records: calls `visit` with the record number and the
     // stored text of `fields` (in that order; dates as YYYY-MM-DD, see storageDate) of every
     // record not marked deleted, in record-number order, until it returns false. The texts last
-    // until `visit` returns. A name that is no field of the table is an error.
+    // until `visit` returns. A name that is no field of the table is an error. With `recnos`,
+    // only the records numbered from its first to its last (both included), so that several
+    // readers can share a large table between them.
     Status scanStoredText(
         std::span<const std::string_view> fields,
-        const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit);
+        const std::function<bool(std::int64_t, std::span<const std::string_view>)>& visit,
+        RecnoRange recnos = {});
+    // The highest record number in the table, deleted records included; 0 when it is empty.
+    Result<std::int64_t> lastRecno();
 
     // The record number of the appended record.
     Result<std::int64_t> appendRecord(const std::vector<Value>& values);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "cli_run.h"
+#include "framework/clock.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {
@@ -116,6 +117,54 @@ TEST(ScrubCallingHoursCommand, AddsTheColumnsAndTheReportRows) {
                                        "03/08/2026 02:30:00 AM", (dir / "calls.csv").string()});
     EXPECT_NE(badMoment.status, 0);
     EXPECT_NE(badMoment.err.find("the clocks skip it"), std::string::npos) << badMoment.err;
+}
+
+// Without --at, "now" is the program's clock: a test that sets it sets the moment of callable,
+// lookup and the scrub's calling hours alike.
+TEST(CallingHoursNow, EveryCommandReadsTheProgramsClock) {
+    ZoneScope zone("America/New_York");
+    testing::TempDir dir;
+    testing::writeFile(dir / "calls.csv", "Name,Phone\r\n\"Ann\",\"212-555-0100\"\r\n");
+    // National data for 212, so that the look-up knows the area code.
+    testing::writeFile(dir / "dnc.csv", "areacode,phone\n\"212\",5550199\n");
+    ASSERT_EQ(testing::runCliIn(dir.path(), {"import-table", "DNCDATA", (dir / "dnc.csv").string()})
+                  .status,
+              0);
+    struct Case {
+        const char* instant;  // seconds since the epoch, UTC
+        std::int64_t seconds;
+        const char* local;
+        const char* ok;
+    };
+    for (const Case& c : {
+             // Sunday 03/15/2026 20:59:59 and 21:00:00 EDT.
+             Case{"20:59:59 EDT", 1773622799, "2026-03-15T20:59:59-04:00", "Y"},
+             Case{"21:00:00 EDT", 1773622800, "2026-03-15T21:00:00-04:00", "N"},
+         }) {
+        framework::FixedClock moment{std::chrono::sys_seconds{std::chrono::seconds{c.seconds}}};
+        framework::ScopedClock clock{moment};
+        auto callable = testing::runCliIn(dir.path(), {"callable", "2125550100"});
+        ASSERT_EQ(callable.status, 0) << callable.err;
+        EXPECT_NE(callable.out.find(std::string("\"local\": [\"") + c.local + "\"]"),
+                  std::string::npos)
+            << c.instant << ": " << callable.out;
+        EXPECT_NE(callable.out.find(std::string("\"callable\": ") +
+                                    (std::string(c.ok) == "Y" ? "true" : "false")),
+                  std::string::npos)
+            << c.instant;
+        auto lookup = testing::runCliIn(dir.path(), {"lookup", "212", "5550100"});
+        EXPECT_NE(lookup.out.find(std::string(c.ok) == "Y" ? "Calling allowed now"
+                                                           : "Calling not allowed until"),
+                  std::string::npos)
+            << c.instant << ": " << lookup.out;
+        auto scrub = testing::runCliIn(
+            dir.path(), {"scrub", "--header", "--option", "3", "--out", (dir / "out.csv").string(),
+                         "--calling-hours", (dir / "calls.csv").string()});
+        ASSERT_EQ(scrub.status, 0) << scrub.err;
+        EXPECT_NE(testing::readFile(dir / "out.csv").find(std::string("\"EDT\",\"") + c.ok + "\""),
+                  std::string::npos)
+            << c.instant << ": " << testing::readFile(dir / "out.csv");
+    }
 }
 
 }  // namespace

@@ -134,6 +134,16 @@ TEST_F(ExemptionsCliTest, TheScrubAndTheLookUpCallAnExemptNumberAndCountIt) {
     EXPECT_THAT(rows, HasSubstr("{\"rectype\": \"TOTVALID\", \"count\": 1,"));
     EXPECT_THAT(all.out, HasSubstr("established business relationship (*EBR)"));
 
+    // classify gives each value the code the scrub gave it.
+    CliRun classified = cli({"classify", "212-555-0001", "212-555-0002", "212-555-0003",
+                             "212-555-0004", "212-555-0005", "212-555-0009"});
+    ASSERT_EQ(classified.status, 0) << classified.err;
+    std::string codes;
+    for (std::size_t at = 0; (at = classified.out.find("\"code\": \"", at)) != std::string::npos;)
+        codes += classified.out.substr(at += 9, 6) + "|";
+    EXPECT_EQ(codes, "*EBR  |*CONS |*CDNC |*NDNC |*EBR  |      |");
+    EXPECT_THAT(cli({"classify", "--help"}).out, HasSubstr("exemptions"));
+
     // Valid Only keeps the exempt numbers as numbers that may be called.
     CliRun valid =
         cli({"scrub", "--header", "--option", "1", "--out", path("valid.csv"), path("calls.csv")});

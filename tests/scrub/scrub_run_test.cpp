@@ -9,6 +9,7 @@
 
 #include "platform/text.h"
 #include "scrub/classification.h"
+#include "scrub/exemption_check.h"
 #include "scrub/scrub_statistics.h"
 #include "scrub_run_fixture.h"
 
@@ -482,6 +483,47 @@ TEST_F(ScrubRunTest, SettingsWithoutAFileNameOrFormatOrNamingTheCallListAreRefus
     auto outcome = run(padded);
     ASSERT_TRUE(outcome.isOk()) << outcome.status().message();
     EXPECT_EQ(outcome->outputFile, dir_ / "spaced.csv");
+}
+
+// A check started before the run (norvane-cli starts it while the call list loads) counts only
+// for the day it was made for: one made the day before would still see an inquiry that ended.
+TEST_F(ScrubRunTest, AnExemptionCheckStartedForAnotherDayIsNotUsed) {
+    std::filesystem::create_directory(dir_ / "resources");
+    std::filesystem::copy_file(testing::sourceDir() / "resources" / "exemption_rules.csv",
+                               dir_ / "resources" / "exemption_rules.csv");
+    {
+        auto exempts = session_->useTable("EXEMPTS");
+        // An inquiry of 12/15/2025: its last day is 03/14/2026, the day before kNow.
+        ASSERT_TRUE((*exempts)
+                        ->append({std::string("212"), std::string("5551234"), std::string("I"),
+                                  store::Date{2025, 12, 15}})
+                        .isOk());
+    }
+    setFields({{"PHONE", true, true}});
+    addRecord({"212-555-1234"});
+    struct Case {
+        const char* what;
+        std::optional<store::Date> startedFor;
+        const char* code;
+    };
+    for (const Case& c : {
+             Case{"started by the run", std::nullopt, "*NDNC"},
+             Case{"started for the run's day", kNow.date, "*NDNC"},
+             Case{"started the day before", store::Date{2026, 3, 14}, "*NDNC"},
+         }) {
+        ScrubSettings s = settings(1, OutputOption::AllWithCodes);
+        if (c.startedFor)
+            s.exemptions =
+                ExemptionCheck::openInBackground(*session_, dir_.path(), *c.startedFor).share();
+        auto outcome = run(s);
+        ASSERT_TRUE(outcome.isOk()) << outcome.status().message();
+        EXPECT_NE(testing::readFile(dir_ / "out.csv").find(c.code), std::string::npos)
+            << c.what << ": " << testing::readFile(dir_ / "out.csv");
+    }
+    // The day before, the inquiry was in force: the check of that day says so.
+    auto before = ExemptionCheck::openInBackground(*session_, dir_.path(), {2026, 3, 14}).get();
+    ASSERT_TRUE(before.isOk());
+    EXPECT_TRUE((*before)->find(2125551234).has_value());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "audit/audit_log.h"
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
 #include "platform/formats/dbf_writer.h"
@@ -192,6 +193,61 @@ TEST_F(ScrubWizardTest, WalksFromTheFileToTheWrittenOutput) {
     EXPECT_EQ(testing::readFile(dir_ / "out.txt"),
               padded("Ann", 100) + "*INVAC" + padded("(212) 555-1234", 100) + "\r\n");
     ASSERT_EQ(report_.documents().size(), 1u);
+}
+
+// "No" to the warning about national data older than the Compliance Days: no output is written,
+// the audit log records the run as not done (with the answer), no report is shown, and the
+// wizard stays on page 6, where Finish and "Yes" then run the scrub.
+TEST_F(ScrubWizardTest, NoToTheOldDataWarningWritesNothingAndStays) {
+    {
+        auto stats = session_->useTable("ACSTATS");
+        ASSERT_TRUE(stats.isOk());
+        ASSERT_TRUE((*stats)
+                        ->append({std::string("NDNC"), std::string("212"), std::int64_t{1}, false,
+                                  store::DateTime{{2020, 1, 2}, 10, 0, 0}})
+                        .isOk());
+    }
+    testing::writeFile(dir_ / "calls.csv", "Name,Phone\r\nAnn,(212) 555-1234\r\n");
+    auto w = wizard();
+    ASSERT_TRUE(w->open());
+    w->setNow(store::DateTime{{2026, 12, 30}, 9, 0, 0});
+    w->setSourceFile((dir_ / "calls.csv").string());
+    w->next1();
+    w->setPage2Header(true);
+    w->next2();
+    w->selectAll();
+    w->next4();
+    ASSERT_EQ(w->next5().page, 6);
+    std::filesystem::create_directory(dir_ / "out");
+    w->setOutputPath((dir_ / "out").string());
+    w->setOutputFile("scrubbed.csv");
+    prompter_.clear();
+    prompter_.answers() = {framework::box::kAnswerNo};
+    const WizardMove no = w->finish();
+    EXPECT_FALSE(no.close);
+    EXPECT_EQ(no.page, 0);  // page 6 stays
+    ASSERT_EQ(prompter_.requests().size(), 1u);
+    EXPECT_THAT(prompter_.last().text, HasSubstr("older than the Compliance Days"));
+    EXPECT_THAT(prompter_.last().text, HasSubstr("212"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "scrubbed.csv"));
+    EXPECT_TRUE(report_.documents().empty());
+    auto entries = audit::readEntries(data());
+    ASSERT_TRUE(entries.isOk()) << entries.status().message();
+    ASSERT_EQ(entries->size(), 1u);
+    const audit::Entry& refused = entries->back();
+    EXPECT_EQ(refused.status, "failed");
+    EXPECT_EQ(refused.body.value("operation", ""), "scrub");
+    EXPECT_THAT(refused.body.value("old_data_answer", ""), HasSubstr("chose not to go on"));
+    EXPECT_FALSE(refused.completionBody.contains("outputs"));
+
+    prompter_.answers() = {framework::box::kAnswerYes};
+    EXPECT_TRUE(w->finish().close);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "scrubbed.csv"));
+    entries = audit::readEntries(data());
+    ASSERT_TRUE(entries.isOk());
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ(entries->back().status, "finished");
+    EXPECT_THAT(entries->back().body.value("old_data_answer", ""), HasSubstr("chose to go on"));
 }
 
 // Page 6 keeps its proposal clear of the call list as the folder and the format change, until a

@@ -213,8 +213,7 @@ void look_up_number::showCallingHours() {
             QString::fromStdString("Calling hours unknown: " + callingFailure_));
         return;
     }
-    const hours::Instant at = moment_.value_or(
-        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    const hours::Instant at = moment_.value_or(framework::clock().instant());
     const std::string number = entryValue(txtAreaCode_->text().toStdString(), 3) +
                                entryValue(txtPhoneNumber_->text().toStdString(), 7);
     const hours::HoursText text =

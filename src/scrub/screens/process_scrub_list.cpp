@@ -784,7 +784,7 @@ QWidget* process_scrub_list::buildPage6() {
     txtCallingMoment_ = new framework::stdtextbox(body);
     txtCallingMoment_->setObjectName("txtCallingMoment");
     txtCallingMoment_->setPlaceholderText("now (or MM/DD/YYYY hh:mm:ss AM)");
-    auto* stateLabel = new framework::stdlabel("State field:", body);
+    auto* stateLabel = new framework::stdlabel("State Field:", body);
     stateLabel->setObjectName("lblStateField");
     cboStateField_ = new QComboBox(body);
     cboStateField_->setObjectName("cboStateField");
@@ -799,18 +799,22 @@ QWidget* process_scrub_list::buildPage6() {
     connect(txtCallingMoment_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!refreshing_) wizard_->callingHours().moment = text.toStdString();
     });
+    cboStateField_->setToolTip(
+        "The field holding each record's state: that state's exemption limits apply to the "
+        "record, and its calling hours too when they are added.");
     connect(cboStateField_, &QComboBox::activated, this, [this](int index) {
-        wizard_->callingHours().stateField =
-            index <= 0 ? std::string() : cboStateField_->itemText(index).toStdString();
+        wizard_->setStateField(index <= 0 ? std::string()
+                                          : cboStateField_->itemText(index).toStdString());
     });
     auto* hoursRow = new QHBoxLayout;
-    // Its own spacing: a row nested in the grid inherits none, and the label touched its box.
+    // Its own spacing: a row nested in the grid inherits none.
     hoursRow->setSpacing(8);
     hoursRow->addWidget(chkCallingHours_);
     hoursRow->addWidget(txtCallingMoment_, 1);
-    hoursRow->addSpacing(12);
-    hoursRow->addWidget(stateLabel);
-    hoursRow->addWidget(cboStateField_);
+    // The state field counts with calling hours or without: a row of its own, always enabled.
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(cboStateField_);
+    stateRow->addStretch(1);
 
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 20, 10, 0);
@@ -825,9 +829,11 @@ QWidget* process_scrub_list::buildPage6() {
     grid->addWidget(cboExportFormat_, 2, 1, 1, 2);
     grid->addWidget(optionsLabel, 3, 0);
     grid->addWidget(group, 3, 1, 1, 2);
-    grid->addLayout(hoursRow, 4, 1, 1, 2);
+    grid->addWidget(stateLabel, 4, 0);
+    grid->addLayout(stateRow, 4, 1, 1, 2);
+    grid->addLayout(hoursRow, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
     return body;
 }
 
@@ -898,7 +904,6 @@ void process_scrub_list::refresh() {
             const ScrubWizard::CallingHoursPage& hours = w.callingHours();
             chkCallingHours_->setChecked(hours.enabled);
             txtCallingMoment_->setEnabled(hours.enabled);
-            cboStateField_->setEnabled(hours.enabled);
             if (txtCallingMoment_->text() != qt(hours.moment))
                 txtCallingMoment_->setText(qt(hours.moment));
             QStringList fields{"(none)"};
@@ -909,7 +914,7 @@ void process_scrub_list::refresh() {
                 cboStateField_->clear();
                 cboStateField_->addItems(fields);
             }
-            const int at = hours.stateField.empty() ? 0 : fields.indexOf(qt(hours.stateField));
+            const int at = w.stateField().empty() ? 0 : fields.indexOf(qt(w.stateField()));
             cboStateField_->setCurrentIndex(at < 0 ? 0 : at);
             break;
         }

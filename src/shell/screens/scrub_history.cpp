@@ -32,6 +32,10 @@ void scrub_history::build() {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
+    // Every column but the files as wide as its widest text in the font shown, whatever font the
+    // screen takes after it is built, so that no time or operation is cut short.
+    for (int column = 0; column < 4; ++column)
+        grid_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showDetails(); });
 
     details_ = new QPlainTextEdit(this);
@@ -72,7 +76,6 @@ void scrub_history::fill() {
                                      row.status, row.files};
         for (int c = 0; c < 5; ++c) grid_->setItem(i, c, new QTableWidgetItem(qt(cells[c])));
     }
-    grid_->resizeColumnsToContents();
     if (!rows.empty()) grid_->setCurrentCell(0, 0);
     showDetails();
 }

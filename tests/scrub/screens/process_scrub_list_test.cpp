@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "close_box.h"
+#include "exemptions/calendar.h"
+#include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
 #include "framework/widgets/folder_select.h"
@@ -80,6 +82,7 @@ class ProcessScrubListTest : public QObject {
     void noPhoneFieldAsksBeforePageFive();
     void wholeRunWritesWhatTheCommandLineWrites();
     void callingHoursAsTheCommandLineAddsThem();
+    void stateFieldLimitsExemptionsWithoutCallingHours();
     void mainMenuButtonOpensTheWizard();
     void closeBoxClosesAsCancelDoes();
 
@@ -872,6 +875,67 @@ void ProcessScrubListTest::callingHoursAsTheCommandLineAddsThem() {
     const std::string wizardOutput = norvane::testing::readFile(file("wizard") / "calls.csv");
     QVERIFY(wizardOutput.find("\"HOME_OK\"") != std::string::npos);
     QVERIFY(wizardOutput.find("\"212-555-0101\",\"EDT\",\"N\"") != std::string::npos);
+    QCOMPARE(QByteArray::fromStdString(norvane::testing::readFile(file("cli.csv"))),
+             QByteArray::fromStdString(wizardOutput));
+}
+
+// The state field counts for the exemptions without "Add calling hours": a relationship in force
+// under the federal limit and New York's (the area code's state) is no exemption for a record in
+// Florida, whose limit here is shorter. norvane-cli --state-field writes the same file.
+void ProcessScrubListTest::stateFieldLimitsExemptionsWithoutCallingHours() {
+    if (!QFileInfo(cliProgram()).isExecutable()) QFAIL("norvane-cli is not built");
+    std::filesystem::copy_file(norvane::testing::sourceDir() / "resources" / "time_zones.csv",
+                               file("resources/time_zones.csv"));
+    norvane::testing::writeFile(file("resources/exemption_rules.csv"),
+                                "jurisdiction,kind,limit,statute,reviewed\n"
+                                "US,P,18,federal,12/30/2026\n"
+                                "US,I,3,federal,12/30/2026\n"
+                                "US,C,end,federal,12/30/2026\n"
+                                "FL,P,6,a shorter limit,12/30/2026\n");
+    norvane::testing::writeFile(file("dnc.csv"),
+                                "areacode,phone\n\"212\",5550100\n\"212\",5550101\n");
+    QCOMPARE(runCli({"import-table", "DNCDATA", QString::fromStdString(file("dnc.csv").string())}),
+             0);
+    const std::string since =
+        store::formatDate(exemptions::addMonths(framework::clock().now().date, -8));
+    norvane::testing::writeFile(file("ex.csv"),
+                                "212,5550100,P," + since + "\n212,5550101,P," + since + "\n");
+    QCOMPARE(runCli({"import-exemptions", QString::fromStdString(file("ex.csv").string())}), 0);
+    norvane::testing::writeFile(file("calls.csv"),
+                                "Name,Home,ST\r\n"
+                                "\"Ann\",\"212-555-0100\",\"NY\"\r\n"
+                                "\"Bob\",\"212-555-0101\",\"FL\"\r\n");
+    std::filesystem::create_directory(file("wizard"));
+    process_scrub_list* screen = openWizard();
+    pick(screen, file("calls.csv"));
+    click(screen, 1, "btnNext");
+    control<QCheckBox>(screen, 2, "row1names2")->setChecked(true);
+    click(screen, 2, "btnNext");
+    click(screen, 4, "btnSelectAll");
+    click(screen, 4, "btnNext");
+    click(screen, 5, "btnNext");
+    QCOMPARE(screen->currentPage(), 6);
+    folderAnswer_ = QString::fromStdString(file("wizard").string());
+    click(screen, 6, "btnLocateOutput");
+    control<QRadioButton>(screen, 6, "option3")->click();
+    QVERIFY(!control<QCheckBox>(screen, 6, "chkCallingHours")->isChecked());
+    auto* states = control<QComboBox>(screen, 6, "cboStateField");
+    QVERIFY(states->isEnabled());
+    const int st = states->findText("ST");
+    QVERIFY(st > 0);
+    states->setCurrentIndex(st);
+    emit states->activated(st);
+    click(screen, 6, "btnFinish");
+    QTRY_VERIFY(screen_.isNull());
+    const std::string wizardOutput = norvane::testing::readFile(file("wizard") / "calls.csv");
+    QCOMPARE(QByteArray::fromStdString(wizardOutput),
+             QByteArray("\"NAME\",\"ERRHOME\",\"HOME\",\"ST\"\r\n"
+                        "\"Ann\",\"*EBR\",\"212-555-0100\",\"NY\"\r\n"
+                        "\"Bob\",\"*NDNC\",\"212-555-0101\",\"FL\"\r\n"));
+    QCOMPARE(runCli({"scrub", "--header", "--option", "3", "--state-field", "ST", "--out",
+                     QString::fromStdString(file("cli.csv").string()),
+                     QString::fromStdString(file("calls.csv").string())}),
+             0);
     QCOMPARE(QByteArray::fromStdString(norvane::testing::readFile(file("cli.csv"))),
              QByteArray::fromStdString(wizardOutput));
 }

@@ -28,6 +28,7 @@ class ScrubHistoryTest : public QObject {
     void init();
     void cleanup();
     void gridNewestFirstWithDetails();
+    void columnsFitTheirTexts();
     void printCertificateShowsTheEntrysCertificate();
     void verifySaysWhetherTheChainHolds();
     void theAboutScreenOpensIt();
@@ -81,6 +82,25 @@ void ScrubHistoryTest::gridNewestFirstWithDetails() {
     grid->setCurrentCell(1, 0);
     QVERIFY(details->toPlainText().startsWith("Entry 1: scrub (finished)"));
     QVERIFY(details->toPlainText().contains("TOTREC: 1"));
+}
+
+// The time, the operation and the status are never cut short, in the font the screen shows them
+// in, even one it takes after it is built.
+void ScrubHistoryTest::columnsFitTheirTexts() {
+    scrub_history screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* grid = screen.findChild<QTableWidget*>("grdEntries");
+    QFont larger = screen.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.6);
+    screen.setFont(larger);
+    QApplication::processEvents();
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QString text = grid->item(row, column)->text();
+            QVERIFY2(grid->columnWidth(column) > QFontMetrics(grid->font()).horizontalAdvance(text),
+                     qPrintable(text));
+        }
 }
 
 void ScrubHistoryTest::printCertificateShowsTheEntrysCertificate() {
