@@ -138,7 +138,7 @@ void CsvLines::appendValue(std::string_view value, std::string& out) {
         text = scratch_;
     }
     out += '"';
-    for (;;) {
+    while (!text.empty()) {  // memchr must not see the null data of an empty view
         const void* quote = std::memchr(text.data(), '"', text.size());
         if (quote == nullptr) break;
         const auto through =
