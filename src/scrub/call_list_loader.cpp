@@ -118,19 +118,22 @@ void splitLines(WorkTable& table, const TextLines& lines, char delimiter) {
         std::vector<std::string_view> lines;
         std::optional<DelimitedSplitter> splitter;
     };
-    // A part is made whole, in order, by one thread: its first row finds its lines.
-    thread_local PartLines current;
+    // A part is made whole, in order, by one thread: its first row finds its lines, its last lets
+    // them go. The splitter stays until the load ends: the last row's values may still point into
+    // it. No state outlives the load, and no part touches another's.
+    std::vector<PartLines> states(parts.size());
     table.appendRowsInParts(
         sizes, kMaxWorkers,
         [&](std::size_t part, std::size_t i, std::vector<std::string_view>& values) {
+            PartLines& current = states[part];
             if (i == 0) {
-                current.lines.clear();
                 TextLines::splitText(parts[part], current.lines);
                 current.splitter.emplace(delimiter);
             }
             const auto& split = current.splitter->split(current.lines[i]);
             const std::size_t n = std::min(split.size(), values.size());
             std::copy(split.begin(), split.begin() + n, values.begin());
+            if (i + 1 == current.lines.size()) std::vector<std::string_view>().swap(current.lines);
         });
 }
 
