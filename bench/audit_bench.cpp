@@ -30,9 +30,9 @@
 #include <fmt/format.h>
 
 #include "audit/audit_log.h"
+#include "formats/writer_output.h"
 #include "framework/clock.h"
 #include "framework/ports.h"
-#include "platform/formats/writer_output.h"
 #include "platform/parallel.h"
 #include "platform/sha256.h"
 #include "scrub/call_list_loader.h"

@@ -49,12 +49,12 @@
 #include <fmt/format.h>
 
 #include "exemptions/calendar.h"
+#include "formats/dbf_writer.h"
+#include "formats/fixed_width_writer.h"
 #include "framework/clock.h"
 #include "framework/ports.h"
 #include "framework/resource_files.h"
 #include "imports/exemption_import.h"
-#include "platform/formats/dbf_writer.h"
-#include "platform/formats/fixed_width_writer.h"
 #include "platform/number_text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/classification.h"

@@ -13,8 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/writer_table.h"
 #include "framework/clock.h"
-#include "platform/formats/writer_table.h"
 #include "platform/status.h"
 #include "store/data_session.h"
 

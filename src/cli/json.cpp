@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/formats/code_pages.h"
-#include "platform/formats/writer_text.h"
+#include "formats/code_pages.h"
+#include "formats/writer_text.h"
 
 namespace norvane::cli {
 namespace {

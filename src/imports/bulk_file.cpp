@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/formats/code_pages.h"
+#include "formats/code_pages.h"
 
 namespace norvane::imports {
 

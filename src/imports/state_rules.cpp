@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "formats/dbf_reader.h"
+#include "formats/worksheet_reader.h"
 #include "imports/import_figures.h"
-#include "platform/formats/dbf_reader.h"
-#include "platform/formats/worksheet_reader.h"
 #include "platform/text.h"
 #include "scrub/delimited_loader.h"
 #include "scrub/text_lines.h"

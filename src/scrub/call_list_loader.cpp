@@ -7,10 +7,10 @@
 #include <new>
 #include <optional>
 
+#include "formats/dbf_reader.h"
+#include "formats/worksheet_reader.h"
 #include "framework/ports.h"
 #include "framework/utilities.h"
-#include "platform/formats/dbf_reader.h"
-#include "platform/formats/worksheet_reader.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
 #include "scrub/customer_export_loader.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/formats/reader_table.h"
+#include "formats/reader_table.h"
 #include "platform/status.h"
 #include "scrub/delimited_loader.h"
 #include "scrub/load_result.h"

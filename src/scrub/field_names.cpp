@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/formats/code_pages.h"
-#include "platform/formats/writer_text.h"
+#include "formats/code_pages.h"
+#include "formats/writer_text.h"
 #include "platform/text.h"
 
 namespace norvane::scrub {

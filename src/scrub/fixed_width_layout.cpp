@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formats/writer_text.h"
 #include "framework/ports.h"
 #include "framework/utilities.h"
-#include "platform/formats/writer_text.h"
 #include "platform/text.h"
 #include "scrub/call_list_loader.h"
 #include "scrub/field_names.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/formats/writer_table.h"
+#include "formats/writer_table.h"
 #include "platform/status.h"
 #include "scrub/classification.h"
 #include "scrub/work_table.h"

@@ -13,7 +13,7 @@
 // and then writes the remaining records in the chosen format (comma-separated values in chunks
 // made on several threads from the work table's views, joined in order and hashed for the audit
 // log as they are written). The format is checked against the
-// whole output before the file is touched (see platform/formats/writer_output.h): names that do
+// whole output before the file is touched (see formats/writer_output.h): names that do
 // not fit are made to fit and said so, and output the format cannot hold is refused with a
 // message, so no file is ever cut short. The user's call list file is never opened.
 // The classification pass ends with the exemptions of EXEMPTS (scrub/exemption_check.h), judged
@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/writer_output.h"
 #include "framework/report_document.h"
-#include "platform/formats/writer_output.h"
 #include "platform/status.h"
 #include "scrub/calling_hours_columns.h"
 #include "scrub/report_table.h"

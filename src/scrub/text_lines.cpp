@@ -1,6 +1,6 @@
 #include "scrub/text_lines.h"
 
-#include "platform/formats/code_pages.h"
+#include "formats/code_pages.h"
 #include "platform/parallel.h"
 
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/formats/writer_text.h"
+#include "formats/writer_text.h"
 #include "platform/parallel.h"
 #include "platform/text.h"
 

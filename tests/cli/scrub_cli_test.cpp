@@ -5,7 +5,7 @@
 
 #include "cli_run.h"
 #include "cli_store.h"
-#include "platform/formats/dbf_reader.h"
+#include "formats/dbf_reader.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {

@@ -9,13 +9,13 @@
 
 #include <cstring>
 
+#include "formats/dbf_writer.h"
+#include "formats/xls_writer.h"
 #include "import_fixture.h"
 #include "imports/import_folder.h"
 #include "imports/state_import.h"
 #include "imports/state_rules.h"
 #include "imports/state_statistics.h"
-#include "platform/formats/dbf_writer.h"
-#include "platform/formats/xls_writer.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {

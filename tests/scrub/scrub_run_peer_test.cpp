@@ -10,9 +10,9 @@
 
 #include "hours/moment.h"
 
+#include "formats/dbf_reader.h"
+#include "formats/worksheet_reader.h"
 #include "peers.h"
-#include "platform/formats/dbf_reader.h"
-#include "platform/formats/worksheet_reader.h"
 #include "scrub_run_fixture.h"
 
 namespace norvane::scrub {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "audit/audit_log.h"
+#include "formats/dbf_writer.h"
+#include "formats/wk1_writer.h"
+#include "formats/xls_writer.h"
 #include "framework/ports.h"
 #include "framework/recording_ports.h"
-#include "platform/formats/dbf_writer.h"
-#include "platform/formats/wk1_writer.h"
-#include "platform/formats/xls_writer.h"
 #include "scrub/scrub_wizard.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/dbf_writer.h"
+#include "formats/wk1_writer.h"
+#include "formats/xls_writer.h"
 #include "load_test_fixture.h"
-#include "platform/formats/dbf_writer.h"
-#include "platform/formats/wk1_writer.h"
-#include "platform/formats/xls_writer.h"
 #include "scrub/call_list_loader.h"
 
 namespace norvane::scrub {
