@@ -5,7 +5,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "framework/clock.h"
-#include "framework/widgets/report/report_pdf.h"
+#include "framework/report_render/report_pdf.h"
 #include "store/value.h"
 
 namespace norvane::cli {

@@ -5,7 +5,7 @@
 #include "cli/report_options.h"
 #include "framework/clock.h"
 #include "framework/ports.h"
-#include "framework/widgets/report/report_pdf.h"
+#include "framework/report_render/report_pdf.h"
 #include "imports/state_statistics.h"
 #include "imports/state_totals.h"
 #include "platform/text.h"

@@ -12,10 +12,10 @@
 #include <QToolBar>
 #include <memory>
 
+#include "framework/report_render/report_pages.h"
 #include "framework/utilities.h"
 #include "framework/widgets/dialog_owner.h"
 #include "framework/widgets/file_open_dialog.h"
-#include "framework/widgets/report/report_pages.h"
 
 namespace norvane::framework {
 namespace {

@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "framework/recording_ports.h"
+#include "framework/report_render/report_pages.h"
+#include "framework/report_render/report_pdf.h"
 #include "framework/widgets/qt_report_output.h"
-#include "framework/widgets/report/report_pages.h"
-#include "framework/widgets/report/report_pdf.h"
 #include "modal_watch.h"
 #include "peers.h"
 #include "temp_dir.h"

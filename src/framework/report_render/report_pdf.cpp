@@ -1,9 +1,9 @@
-#include "framework/widgets/report/report_pdf.h"
+#include "framework/report_render/report_pdf.h"
 
 #include <QGuiApplication>
 #include <memory>
 
-#include "framework/widgets/report/report_pages.h"
+#include "framework/report_render/report_pages.h"
 
 namespace norvane::framework {
 namespace {

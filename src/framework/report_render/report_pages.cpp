@@ -1,4 +1,4 @@
-#include "framework/widgets/report/report_pages.h"
+#include "framework/report_render/report_pages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
