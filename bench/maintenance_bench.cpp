@@ -24,7 +24,7 @@
 #include "framework/ports.h"
 #include "framework/utilities.h"
 #include "imports/national_import.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 #include "store/cdxbuilder.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
@@ -123,11 +123,11 @@ int main(int argc, char** argv) {
     benchFolder = folder;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    shell::WorkFolder work{folder};
+    program::WorkFolder work{folder};
     if (Status s = store::dbcbuilder(store::kCreateAll, "norvane", work.dataDir()); !s.isOk())
         fail(s.message());
     if (auto s = store::checksys(work.dataDir()); !s.isOk()) fail(s.status().message());
-    if (Status s = store::writeVersionFile(folder, shell::programFileVersion()); !s.isOk())
+    if (Status s = store::writeVersionFile(folder, program::programFileVersion()); !s.isOk())
         fail(s.message());
 
     auto full = folder / "full.txt";

@@ -392,7 +392,7 @@ notice="$(xdotool search --onlyvisible --name '^System Message...$' 2>/dev/null 
 lookup="$(window "Look Up Single Numbers")"
 lookup_number 2015550143 look_up_exempt
 key alt+c  # Close
-NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/shell/screens/screens_sys_system_nosell_test" \
+NORVANE_SCREENSHOT="$out/nosell_zones.png" "$build/tests/program/screens/screens_sys_system_nosell_test" \
   screenshot >/dev/null 2>&1 && echo "$out/nosell_zones.png"
 # The state import screen over a small Texas list, and the viewer of its numbers.
 printf '214\t214555%04d\n' $(seq 1 40) >"$work/texas.txt"

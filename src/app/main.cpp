@@ -13,8 +13,8 @@
 #include "app/desktop_arguments.h"
 #include "framework/utilities.h"
 #include "framework/widgets/qt_ports.h"
-#include "shell/screens/desktop_startup.h"
-#include "shell/screens/desktop_style.h"
+#include "program/screens/desktop_startup.h"
+#include "program/screens/desktop_style.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    norvane::shell::applyDesktopStyle(app);
+    norvane::program::applyDesktopStyle(app);
     norvane::framework::QtPorts ports;
     // The working folder is the program's current folder, as every relative name expects. A
     // program started from the menu has no terminal: its message is a message box.
@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    norvane::shell::DesktopOptions options;
+    norvane::program::DesktopOptions options;
     options.workDir = std::filesystem::current_path(ec);
-    norvane::shell::DesktopProgram program(options);
+    norvane::program::DesktopProgram program(options);
     if (!program.start()) return 1;
     return program.run();
 }

@@ -3,7 +3,7 @@
 #include "cli/report_options.h"
 #include "framework/clock.h"
 #include "framework/report_text.h"
-#include "shell/compliance_alerts.h"
+#include "program/compliance_alerts.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -38,37 +38,37 @@ class AlertsCommand final : public Command {
         store::DataSession& session = **opened;
         bool fired = false;
 
-        auto national = shell::downloadalert(session, now, context.utilities);
+        auto national = program::downloadalert(session, now, context.utilities);
         if (!national.isOk()) return failed(context, national.status().message());
         if (*national) {
-            auto report = shell::vyxdnc_alerts(session, now);
+            auto report = program::vyxdnc_alerts(session, now);
             if (!report.isOk()) return failed(context, report.status().message());
-            context.out << lines(shell::kNationalAlert) << "\n" << framework::reportText(*report);
+            context.out << lines(program::kNationalAlert) << "\n" << framework::reportText(*report);
             fired = true;
         }
-        auto days = shell::subscriptionalert(session, now.date);
+        auto days = program::subscriptionalert(session, now.date);
         if (!days.isOk()) return failed(context, days.status().message());
         if (*days > 0) {
             if (fired) context.out << "\n";
-            context.out << lines(
-                shell::subscriptionMessage(*days, registryAddressFor(context.startup.folder.root)));
+            context.out << lines(program::subscriptionMessage(
+                *days, registryAddressFor(context.startup.folder.root)));
             fired = true;
         }
-        auto state = shell::statealert(session, now);
+        auto state = program::statealert(session, now);
         if (!state.isOk()) return failed(context, state.status().message());
         if (*state) {
-            auto report = shell::vyxstate_alerts(session, now);
+            auto report = program::vyxstate_alerts(session, now);
             if (!report.isOk()) return failed(context, report.status().message());
             if (fired) context.out << "\n";
-            context.out << lines(shell::kStateAlert) << "\n" << framework::reportText(*report);
+            context.out << lines(program::kStateAlert) << "\n" << framework::reportText(*report);
             fired = true;
         }
-        auto ending = shell::exemptionalert(session, now);
+        auto ending = program::exemptionalert(session, now);
         if (!ending.isOk()) return failed(context, ending.status().message());
         if (*ending > 0) {
-            auto text = shell::exemptionAlertText(session, *ending);
+            auto text = program::exemptionAlertText(session, *ending);
             if (!text.isOk()) return failed(context, text.status().message());
-            auto report = shell::vyxexempt_alerts(session, now);
+            auto report = program::vyxexempt_alerts(session, now);
             if (!report.isOk()) return failed(context, report.status().message());
             if (fired) context.out << "\n";
             context.out << lines(*text) << "\n" << framework::reportText(*report);

@@ -6,7 +6,7 @@
 #include "framework/clock.h"
 #include "hours/calling_hours.h"
 #include "hours/moment.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 
 namespace norvane::cli {
 namespace {
@@ -46,7 +46,7 @@ class CallableCommand final : public Command {
             at = *parsed;
         }
         auto calling = hours::CallingHours::loadShipped(context.startup.folder.root,
-                                                        shell::programExecutable());
+                                                        program::programExecutable());
         if (!calling.isOk()) {
             context.fail(calling.status().message(), framework::msgtype::kDataError);
             return 2;

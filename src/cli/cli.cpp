@@ -89,7 +89,7 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
     if (!given.workDir.empty()) workDir = given.workDir;
     const bool assumeYes = given.assumeYes;
     if (given.version) {
-        out << shell::programFileVersion() << "\n";
+        out << program::programFileVersion() << "\n";
         return 0;
     }
     std::vector<std::string> args = program.remaining();
@@ -133,20 +133,20 @@ int runCli(std::vector<std::unique_ptr<Command>> commands, int argc, const char*
             return 1;
         }
     }
-    auto startup = shell::runStartupCore(workDir, utilities, given.database);
+    auto startup = program::runStartupCore(workDir, utilities, given.database);
     if (!startup.isOk()) {
         utilities.msgbox(startup.status().message(), framework::msgtype::kSysError);
         return 1;
     }
     // The start-up's hold on the data folder ends with the command.
     struct Presence {
-        ~Presence() { shell::releasePresence(); }
+        ~Presence() { program::releasePresence(); }
     } presence;
     // The structure check (for every command that opens the data), then the state list's
     // default states; the alerts have a command of their own.
-    shell::StartupChecks checks;
+    program::StartupChecks checks;
     checks.structure = command->checksStructure();
-    if (!shell::runStartupChecks(*startup, utilities, checks)) {
+    if (!program::runStartupChecks(*startup, utilities, checks)) {
         // Only a declined update is helped by --yes; a version file that cannot be read or
         // written is not.
         err << "norvane-cli: the data structures were not updated"

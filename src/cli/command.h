@@ -15,7 +15,7 @@
 
 #include "framework/console_ports.h"
 #include "framework/utilities.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 
 namespace CLI {
 class App;
@@ -24,7 +24,7 @@ class App;
 namespace norvane::cli {
 
 struct CliContext {
-    shell::StartupState startup;
+    program::StartupState startup;
     std::ostream& out;
     framework::utilities utilities;
     // The terminal's message boxes: an error box shown makes the command fail unless the

@@ -2,7 +2,7 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "shell/table_exchange.h"
+#include "program/table_exchange.h"
 #include "store/schema.h"
 
 namespace norvane::cli {
@@ -41,8 +41,8 @@ class ExportTablesCommand final : public Command {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         for (const store::TableDef* def : tables) {
-            auto written = shell::exportTable(**session, def->name,
-                                              folder / shell::exchangeFileName(def->name));
+            auto written = program::exportTable(**session, def->name,
+                                                folder / program::exchangeFileName(def->name));
             if (!written.isOk()) return context.fail(written.status().message());
             (void)(*session)->close(def->name);
         }

@@ -3,7 +3,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "framework/ports.h"
-#include "shell/table_exchange.h"
+#include "program/table_exchange.h"
 #include "store/schema.h"
 
 namespace norvane::cli {
@@ -34,7 +34,7 @@ class ImportTableCommand final : public Command {
         if (!session.isOk()) return context.fail(session.status().message());
         auto& progress = *framework::ports().progress;
         progress.open("Importing Data...");
-        auto added = shell::importTable(**session, def->name, file_, clear_);
+        auto added = program::importTable(**session, def->name, file_, clear_);
         progress.complete();
         progress.close();
         if (!added.isOk()) return context.fail(file_ + ": " + added.status().message());

@@ -7,8 +7,8 @@
 #include "hours/calling_hours.h"
 #include "hours/hours_text.h"
 #include "hours/moment.h"
+#include "program/startup.h"
 #include "scrub/lookup.h"
-#include "shell/startup.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -103,7 +103,7 @@ class LookUpCommand final : public Command {
             at = *parsed;
         }
         auto calling = hours::CallingHours::loadShipped(context.startup.folder.root,
-                                                        shell::programExecutable());
+                                                        program::programExecutable());
         if (!calling.isOk()) {
             context.out << "Calling hours unknown: " << calling.status().message() << "\n";
             return;

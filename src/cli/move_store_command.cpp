@@ -3,9 +3,9 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "shell/status_messages.h"
-#include "shell/store_move.h"
-#include "shell/store_settings.h"
+#include "program/status_messages.h"
+#include "program/store_move.h"
+#include "program/store_settings.h"
 #include "store/repair.h"
 
 namespace norvane::cli {
@@ -26,13 +26,13 @@ class MoveStoreCommand final : public Command {
             ->required();
     }
     int run(CliContext& context) override {
-        auto target = shell::storeFromOption(to_, "--to");
+        auto target = program::storeFromOption(to_, "--to");
         if (!target.isOk())
             return context.fail(target.status().message(), framework::msgtype::kDataError);
         const auto dataDir = context.startup.folder.dataDir();
-        const std::string from = shell::describeStore(store::storeAddress(), dataDir);
-        const std::string to = shell::describeStore(*target, dataDir);
-        auto moved = shell::moveStore(context.startup.folder, *target, shell::statusMessages());
+        const std::string from = program::describeStore(store::storeAddress(), dataDir);
+        const std::string to = program::describeStore(*target, dataDir);
+        auto moved = program::moveStore(context.startup.folder, *target, program::statusMessages());
         if (!moved.isOk()) {
             if (moved.status().message() == store::kNotExclusive)
                 return context.fail(store::kNotExclusive, framework::msgtype::kSysInfo);
@@ -41,7 +41,7 @@ class MoveStoreCommand final : public Command {
                             "unchanged; the store stays {}.",
                             moved.status().message(), from));
         }
-        for (const shell::TableTally& table : moved->tables) {
+        for (const program::TableTally& table : moved->tables) {
             context.out << fmt::format("{}: {} records", table.table, table.records);
             if (table.deleted) context.out << fmt::format(" ({} marked deleted)", table.deleted);
             if (table.leftBehind)

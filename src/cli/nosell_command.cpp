@@ -1,6 +1,6 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "shell/nosell.h"
+#include "program/nosell.h"
 
 namespace norvane::cli {
 namespace {
@@ -29,12 +29,12 @@ class NosellCommand final : public Command {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (areacodes.empty()) {
-            auto zones = shell::nosellZones(**session);
+            auto zones = program::nosellZones(**session);
             if (!zones.isOk()) return context.fail(zones.status().message());
             for (const std::string& zone : *zones) context.out << zone << '\n';
             return 0;
         }
-        Status set = shell::setNosell(**session, areacodes, on_);
+        Status set = program::setNosell(**session, areacodes, on_);
         if (!set.isOk()) return context.fail(set.message(), framework::msgtype::kDataError);
         return 0;
     }

@@ -5,9 +5,9 @@
 #include "cli/commands.h"
 #include "cli/database_hold.h"
 #include "framework/ports.h"
-#include "shell/maintenance.h"
-#include "shell/repair_tools.h"
-#include "shell/status_messages.h"
+#include "program/maintenance.h"
+#include "program/repair_tools.h"
+#include "program/status_messages.h"
 #include "store/repair.h"
 #include "store/schema.h"
 
@@ -33,14 +33,14 @@ class RecreateCommand final : public Command {
             return context.fail("There is no table named " + table_ + ".",
                                 framework::msgtype::kDataError);
         }
-        if (context.utilities.msgbox(shell::kRecreateQuestion,
+        if (context.utilities.msgbox(program::kRecreateQuestion,
                                      framework::msgtype::kBiggerQuestion) !=
             framework::box::kAnswerYes)
             return 1;
         store::DatabaseHold held;
         if (!holdDatabase(context, held)) return 1;
-        Status made = shell::recreateRecorded(item, context.startup.folder.dataDir(),
-                                              shell::statusMessages());
+        Status made = program::recreateRecorded(item, context.startup.folder.dataDir(),
+                                                program::statusMessages());
         if (!made.isOk()) return context.fail(made.message());
         return 0;
     }

@@ -9,8 +9,8 @@
 #include "imports/state_statistics.h"
 #include "imports/state_totals.h"
 #include "platform/text.h"
-#include "shell/compliance_alerts.h"
-#include "shell/dnc_statistics.h"
+#include "program/compliance_alerts.h"
+#include "program/dnc_statistics.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -41,10 +41,10 @@ struct NamedReport {
     Preparation prepare = nullptr;
 };
 const NamedReport kReports[] = {
-    {"dnc-statistics", &shell::vyxdnc_statistics},
+    {"dnc-statistics", &program::vyxdnc_statistics},
     {"state-statistics", &imports::vyxstate_statistics, &recountStatesAsTheScreenOpens},
-    {"dnc-alerts", &shell::vyxdnc_alerts},
-    {"state-alerts", &shell::vyxstate_alerts},
+    {"dnc-alerts", &program::vyxdnc_alerts},
+    {"state-alerts", &program::vyxstate_alerts},
 };
 
 std::string reportNames() {

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "program/compliance_alerts.h"
+#include "program/startup.h"
 #include "scrub/file_types.h"
-#include "shell/compliance_alerts.h"
-#include "shell/startup.h"
 
 namespace norvane::cli {
 
@@ -30,8 +30,8 @@ void declareNow(CLI::App& app, std::optional<store::DateTime>& now) {
 }
 
 std::string registryAddressFor(const std::filesystem::path& workFolder) {
-    auto file = scrub::findResource("maker.ini", workFolder, shell::programExecutable());
-    return shell::registryAddress(file.isOk() ? *file : std::filesystem::path());
+    auto file = scrub::findResource("maker.ini", workFolder, program::programExecutable());
+    return program::registryAddress(file.isOk() ? *file : std::filesystem::path());
 }
 
 }  // namespace norvane::cli

@@ -11,6 +11,7 @@
 #include "hours/moment.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
+#include "program/startup.h"
 #include "scrub/exemption_check.h"
 #include "scrub/field_samples.h"
 #include "scrub/file_types.h"
@@ -18,7 +19,6 @@
 #include "scrub/scrub_run.h"
 #include "scrub/scrub_statistics.h"
 #include "scrub/statistics_report.h"
-#include "shell/startup.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -127,7 +127,7 @@ class ScrubCommand final : public Command {
         }
 
         const std::filesystem::path& workFolder = context.startup.folder.root;
-        auto resources = scrub::readScrubResources(workFolder, shell::programExecutable());
+        auto resources = scrub::readScrubResources(workFolder, program::programExecutable());
         if (!resources.isOk()) return context.fail(resources.status().message());
 
         auto session = store::DataSession::open(context.startup.folder.dataDir());
@@ -159,7 +159,7 @@ class ScrubCommand final : public Command {
         settings.stateField = stateField_;
         if (callingHours_) {
             auto choice = scrub::makeCallingHoursChoice(at_, stateField_, workFolder,
-                                                        shell::programExecutable());
+                                                        program::programExecutable());
             if (!choice.isOk())
                 return context.fail(choice.status().message(), framework::msgtype::kDataError);
             settings.callingHours = std::move(*choice);

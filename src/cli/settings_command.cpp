@@ -6,8 +6,8 @@
 
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "shell/store_settings.h"
-#include "shell/system_settings.h"
+#include "program/store_settings.h"
+#include "program/system_settings.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -58,7 +58,7 @@ class SettingsCommand final : public Command {
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
         if (!fields_.empty()) {
-            Status applied = shell::applySettings(**session, fields_);
+            Status applied = program::applySettings(**session, fields_);
             if (!applied.isOk())
                 return context.fail(applied.message(), framework::msgtype::kDataError);
             return 0;
@@ -70,17 +70,17 @@ class SettingsCommand final : public Command {
                     "No password was given on standard input (an empty line "
                     "clears it).",
                     framework::msgtype::kDataError);
-            auto set = shell::setPassword(**session, *password_, *clear);
+            auto set = program::setPassword(**session, *password_, *clear);
             if (!set.isOk())
                 return context.fail(set.status().message(), framework::msgtype::kDataError);
             if (!set->empty()) context.utilities.msgbox(*set, framework::msgtype::kSysInfo);
             return 0;
         }
-        auto lines = shell::describeSystemRecord(**session);
+        auto lines = program::describeSystemRecord(**session);
         if (!lines.isOk()) return context.fail(lines.status().message());
         for (const std::string& line : *lines) context.out << line << "\n";
         context.out << "store="
-                    << shell::describeStore((*session)->address(), (*session)->dataDir()) << "\n";
+                    << program::describeStore((*session)->address(), (*session)->dataDir()) << "\n";
         return 0;
     }
 

@@ -1,7 +1,7 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
-#include "shell/dnc_statistics.h"
-#include "shell/system_settings.h"
+#include "program/dnc_statistics.h"
+#include "program/system_settings.h"
 #include "store/data_session.h"
 
 namespace norvane::cli {
@@ -19,14 +19,14 @@ class StatsCommand final : public Command {
         // Records marked deleted are hidden, as on the screen.
         auto session = store::DataSession::open(context.startup.folder.dataDir());
         if (!session.isOk()) return context.fail(session.status().message());
-        auto record = shell::readSystemRecord(**session);
+        auto record = program::readSystemRecord(**session);
         if (!record.isOk()) return context.fail(record.status().message());
         const std::int64_t complyDays = *record
                                             ? std::get<std::int64_t>((*record)->get("complydays"))
-                                            : shell::kDefaultComplyDays;
-        auto statistics = shell::readNdncStatistics(**session, complyDays);
+                                            : program::kDefaultComplyDays;
+        auto statistics = program::readNdncStatistics(**session, complyDays);
         if (!statistics.isOk()) return context.fail(statistics.status().message());
-        for (const std::string& line : shell::ndncStatisticsLines(*statistics))
+        for (const std::string& line : program::ndncStatisticsLines(*statistics))
             context.out << line << "\n";
         return 0;
     }

@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/database_hold.h"
 #include "framework/ports.h"
-#include "shell/maintenance.h"
+#include "program/maintenance.h"
 #include "store/repair.h"
 #include "store/structure_update.h"
 
@@ -22,7 +22,7 @@ class UpdateStructureCommand final : public Command {
     int run(CliContext& context) override {
         store::DatabaseHold held;
         if (!holdDatabase(context, held)) return 1;
-        auto update = shell::updateStructureFromDescription(context.startup.folder);
+        auto update = program::updateStructureFromDescription(context.startup.folder);
         if (!update.isOk()) return context.fail(update.status().message());
         context.utilities.msgbox(store::structureUpdateMessage(*update),
                                  framework::msgtype::kSysInfo);

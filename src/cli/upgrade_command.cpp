@@ -4,9 +4,9 @@
 #include "cli/command_options.h"
 #include "cli/commands.h"
 #include "framework/ports.h"
-#include "shell/maintenance.h"
-#include "shell/status_messages.h"
-#include "shell/structure_check.h"
+#include "program/maintenance.h"
+#include "program/status_messages.h"
+#include "program/structure_check.h"
 #include "store/upgrade.h"
 
 namespace norvane::cli {
@@ -21,15 +21,15 @@ class UpgradeCommand final : public Command {
     bool checksStructure() const override { return false; }
     void declareOptions(CLI::App&) override {}
     int run(CliContext& context) override {
-        shell::releasePresence();  // the upgrade holds the database itself
+        program::releasePresence();  // the upgrade holds the database itself
         store::UpgradeOptions options;
-        options.report = shell::statusMessages();
-        Status upgraded = shell::upgradeRecorded(context.startup.folder.root, options);
+        options.report = program::statusMessages();
+        Status upgraded = program::upgradeRecorded(context.startup.folder.root, options);
         if (!upgraded.isOk())
             return context.fail("The data structures could not be updated:\r" + upgraded.message() +
                                 "\r\rThe data folder is as it was before the update.");
         Status written =
-            store::writeVersionFile(context.startup.folder.root, shell::programFileVersion());
+            store::writeVersionFile(context.startup.folder.root, program::programFileVersion());
         if (!written.isOk())
             return context.fail("Unable to update Version File!\r\rError: " + written.message(),
                                 framework::msgtype::kFatalError);

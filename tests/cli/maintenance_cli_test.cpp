@@ -3,7 +3,7 @@
 
 #include "cli_run.h"
 #include "platform/sqlite/connection.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 #include "store/data_session.h"
 #include "store/upgrade.h"
 #include "temp_dir.h"
@@ -36,7 +36,7 @@ class MaintenanceCliTest : public ::testing::Test {
 };
 
 TEST_F(MaintenanceCliTest, ANewWorkingFolderGetsTheVersionFileAndVersionPrintsIt) {
-    const std::string version = shell::programFileVersion();
+    const std::string version = program::programFileVersion();
     EXPECT_FALSE(version.empty());
     EXPECT_EQ(versionFile(), version + "\n");
     CliRun run = cli({"--version"});
@@ -52,7 +52,7 @@ TEST_F(MaintenanceCliTest, TheStructureCheckRunsBeforeACommandAndYesAnswersIt) {
         int status;
         bool upgraded;
     };
-    const std::string version = shell::programFileVersion();
+    const std::string version = program::programFileVersion();
     const Case cases[] = {
         {"the same version", version + "\n", false, 0, false},
         {"another version, no --yes", std::string("0.1.0\n"), false, 1, false},

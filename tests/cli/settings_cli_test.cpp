@@ -10,7 +10,7 @@
 #include "cli_run.h"
 #include "cli_store.h"
 #include "platform/secret_box.h"
-#include "shell/store_settings.h"
+#include "program/store_settings.h"
 #include "temp_dir.h"
 
 namespace norvane::cli {
@@ -90,7 +90,7 @@ TEST_P(SettingsCliTest, SettingsPrintsSetsAndRefusesWhatTheScreenRefuses) {
               "sysid=1\nregistered=Acme Dialers\norganization=ORG 77\nrpassword=set\n"
               "dpassword=not set\nsan=\nsanexpires=06/30/2027\ndncpath=\nscrubpath=\n"
               "scruboutput=\ncomplydays=31\nnotifydays=7\nstore=" +
-                  shell::describeStore(store_.address(), dir_ / "data") + "\n");
+                  program::describeStore(store_.address(), dir_ / "data") + "\n");
     EXPECT_EQ(shown.out.find("Rep-Pass-1"), std::string::npos);
 
     // Stored protected: the export shows the sealed form, which the user's key opens.

@@ -6,7 +6,7 @@
 
 #include "cli_run.h"
 #include "process_holder.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 #include "temp_dir.h"
 #include "test_store.h"
 
@@ -114,7 +114,7 @@ TEST_F(StoreCliTest, AMoveThatCannotBeMadeLeavesTheSettingsFileAndTheStoreAsThey
 TEST_F(StoreCliTest, AMoveIsRefusedWhileAnotherSeatHasTheProgramOpen) {
     ASSERT_EQ(cli({"init"}).status, 0);
     const std::string settings = readFile(ini());
-    testing::ProcessHolder seat([&] { return shell::holdPresence(data()).isOk(); });
+    testing::ProcessHolder seat([&] { return program::holdPresence(data()).isOk(); });
     CliRun run = cli({"move-store", "--to", "host=/nonexistent-socket-folder dbname=norvane"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("Unable to open database exclusively."));

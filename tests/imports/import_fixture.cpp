@@ -64,7 +64,7 @@ void ImportTest::SetUp() {
     check(store::dbcbuilder(store::kCreateAll, "norvane", work_.dataDir()));
     ASSERT_TRUE(store::checksys(work_.dataDir()).isOk());
     // Data of this version: norvane-cli's structure check asks nothing.
-    check(store::writeVersionFile(work_.root, shell::programFileVersion()));
+    check(store::writeVersionFile(work_.root, program::programFileVersion()));
     importDir_ = dir_ / "import";
     std::filesystem::create_directories(importDir_);
 }

@@ -12,7 +12,7 @@
 #include "framework/recording_ports.h"
 #include "framework/utilities.h"
 #include "imports/national_readers.h"
-#include "shell/startup.h"
+#include "program/startup.h"
 #include "temp_dir.h"
 
 namespace norvane::imports::testing {
@@ -63,7 +63,7 @@ class ImportTest : public ::testing::Test {
     std::vector<std::string> boxes() const;
 
     norvane::testing::TempDir dir_;
-    shell::WorkFolder work_;
+    program::WorkFolder work_;
     std::filesystem::path importDir_;
     framework::ScriptedPrompter prompter_;
     framework::RecordingProgress progress_;

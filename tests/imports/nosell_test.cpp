@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "import_fixture.h"
+#include "program/nosell.h"
 #include "scrub/classification.h"
-#include "shell/nosell.h"
 #include "store/data_session.h"
 
 namespace norvane::imports {
@@ -29,11 +29,11 @@ TEST_F(NosellTest, OnlyAreaCodesWithNationalDataAreMarkedAndAllOrNone) {
     };
     for (const Case& c : {Case{{"212", "999"}, false}, Case{{"21"}, false}, Case{{"2a1"}, false},
                           Case{{"305", "201"}, true}}) {
-        EXPECT_EQ(shell::setNosell(*session, c.areacodes, true).isOk(), c.ok) << c.areacodes[0];
+        EXPECT_EQ(program::setNosell(*session, c.areacodes, true).isOk(), c.ok) << c.areacodes[0];
     }
-    EXPECT_EQ(*shell::nosellZones(*session), (std::vector<std::string>{"201", "305"}));
-    ASSERT_TRUE(shell::setNosell(*session, {"305"}, false).isOk());
-    EXPECT_EQ(*shell::nosellZones(*session), std::vector<std::string>{"201"});
+    EXPECT_EQ(*program::nosellZones(*session), (std::vector<std::string>{"201", "305"}));
+    ASSERT_TRUE(program::setNosell(*session, {"305"}, false).isOk());
+    EXPECT_EQ(*program::nosellZones(*session), std::vector<std::string>{"201"});
 }
 
 // An import that empties an area code deletes its ACSTATS row with the no-sell mark; a later
@@ -49,7 +49,7 @@ TEST_F(ImportTest, ANoSellMarkGoesWithTheRowAnImportDeleted) {
     };
     {
         auto session = std::move(*store::DataSession::open(dataDir()));
-        ASSERT_TRUE(shell::setNosell(*session, {"212"}, true).isOk());
+        ASSERT_TRUE(program::setNosell(*session, {"212"}, true).isOk());
     }
     ASSERT_EQ(classified("2125551234"), scrub::code::kNoSellZone);
 
@@ -63,7 +63,7 @@ TEST_F(ImportTest, ANoSellMarkGoesWithTheRowAnImportDeleted) {
     EXPECT_EQ(classified("2125559999"), scrub::code::kNational);
     EXPECT_EQ(classified("2125550000"), scrub::code::kCallable);
     auto session = std::move(*store::DataSession::open(dataDir()));
-    EXPECT_TRUE(shell::nosellZones(*session)->empty());
+    EXPECT_TRUE(program::nosellZones(*session)->empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "imports/import_folder.h"
 #include "imports/screens/import_ndnc_list.h"
 #include "modal_watch.h"
-#include "shell/screens/sys_main.h"
+#include "program/screens/sys_main.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -432,7 +432,7 @@ void ImportNdncListTest::wholeImportOfAnArchive() {
 }
 
 void ImportNdncListTest::menuButtonOpensTheScreen() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));

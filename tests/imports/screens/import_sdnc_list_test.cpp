@@ -22,7 +22,7 @@
 #include "imports/screens/import_sdnc_list_view_numbers.h"
 #include "imports/state_list.h"
 #include "modal_watch.h"
-#include "shell/screens/sys_main.h"
+#include "program/screens/sys_main.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -320,7 +320,7 @@ void ImportSdncListTest::viewerShowsTheStateNumbersAndSearches() {
 }
 
 void ImportSdncListTest::menuButtonOpensTheScreen() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));

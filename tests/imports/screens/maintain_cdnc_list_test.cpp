@@ -20,7 +20,7 @@
 #include "imports/screens/maintain_cdnc_list.h"
 #include "imports/screens/maintain_cdnc_list_import.h"
 #include "modal_watch.h"
-#include "shell/screens/sys_main.h"
+#include "program/screens/sys_main.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -377,7 +377,7 @@ void MaintainCdncListTest::importScreenControlsAndPicker() {
 }
 
 void MaintainCdncListTest::menuButtonOpensTheScreen() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));

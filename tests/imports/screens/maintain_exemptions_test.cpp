@@ -20,7 +20,7 @@
 #include "imports/screens/maintain_exemptions.h"
 #include "imports/screens/maintain_exemptions_import.h"
 #include "modal_watch.h"
-#include "shell/screens/sys_main.h"
+#include "program/screens/sys_main.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
@@ -204,7 +204,7 @@ void MaintainExemptionsTest::importListsTheLinesNotStored() {
 }
 
 void MaintainExemptionsTest::menuButtonOpensTheScreen() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));

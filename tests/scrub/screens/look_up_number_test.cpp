@@ -10,8 +10,8 @@
 #include "framework/recording_ports.h"
 #include "framework/widgets/std_form.h"
 #include "hours/moment.h"
+#include "program/screens/sys_main.h"
 #include "scrub/screens/look_up_number.h"
-#include "shell/screens/sys_main.h"
 #include "store/data_session.h"
 #include "store/dbcbuilder.h"
 #include "temp_dir.h"
@@ -283,7 +283,7 @@ void LookUpNumberTest::closeEscapeAndTheCloseBoxClose() {
 }
 
 void LookUpNumberTest::menuButtonOpensItBesideTheMenu() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));
     QTest::keyClick(&menu, Qt::Key_G, Qt::AltModifier);

@@ -27,11 +27,11 @@
 #include "framework/widgets/std_form.h"
 #include "framework/widgets/std_grid.h"
 #include "modal_watch.h"
+#include "program/screens/sys_main.h"
+#include "program/startup.h"
 #include "scrub/screens/field_definition.h"
 #include "scrub/screens/process_scrub_list.h"
 #include "scrub/screens/scrub_grid_models.h"
-#include "shell/screens/sys_main.h"
-#include "shell/startup.h"
 #include "store/dbcbuilder.h"
 #include "store/record_helpers.h"
 #include "store/upgrade.h"
@@ -126,7 +126,7 @@ void ProcessScrubListTest::init() {
     QVERIFY(store::dbcbuilder(store::kCreateAll, "norvane", dataDir()).isOk());
     QVERIFY(store::checksys(dataDir()).isOk());
     // A working folder of this version: norvane-cli asks nothing before it runs.
-    QVERIFY(store::writeVersionFile(dir_->path(), shell::programFileVersion()).isOk());
+    QVERIFY(store::writeVersionFile(dir_->path(), program::programFileVersion()).isOk());
     // The shipped files, copied so that a test may change one.
     std::filesystem::create_directory(dir_->path() / "resources");
     for (const char* name : {"filetypes.txt", "repttable.txt", "statistics_report.layout"})
@@ -941,7 +941,7 @@ void ProcessScrubListTest::stateFieldLimitsExemptionsWithoutCallingHours() {
 }
 
 void ProcessScrubListTest::mainMenuButtonOpensTheWizard() {
-    shell::sys_main menu(false);
+    program::sys_main menu(false);
     framework::stdform::setMainWindow(&menu);
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));
