@@ -4,7 +4,7 @@
 // the national list's statistics per area code and prints them, links to the registry's
 // download page and opens the no-sell zones screen. The record is edited in the buffer of the
 // screen's control bar (alias `system`: Save and Close); the passwords are shown masked and
-// stored protected (shell/system_settings.h); Save and Close first check that Alert Days does
+// stored protected (program/system_settings.h); Save and Close first check that Alert Days does
 // not exceed Compliance Days. Below the fields it says which store the program works on (the
 // engine, and for a server its host and database; never a password).
 
