@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
     if (loaded == scrub::LoadResult::Delimited)
         loaded = scrub::selectDelimiter(ws, callList, scrub::DelimiterOption::Comma, "", true);
     if (loaded != scrub::LoadResult::Select) fail(Status::error("The call list did not load."));
-    auto fields = ws.fieldList();
+    auto fields = ws.fields().rows();
     if (!fields.isOk()) fail(fields.status());
     for (scrub::FieldRow& row : *fields) {
         row.exportflag = true;
-        if (Status s = ws.writeFlags(row); !s.isOk()) fail(s);
+        if (Status s = ws.fields().writeFlags(row); !s.isOk()) fail(s);
     }
     if (auto phones = scrub::phoneident(ws); !phones.isOk()) fail(phones.status());
     scrub::ScrubSettings settings;

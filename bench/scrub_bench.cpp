@@ -285,11 +285,11 @@ int main(int argc, char** argv) {
         loaded = scrub::selectDelimiter(ws, callList, scrub::DelimiterOption::Comma, "", true);
     if (loaded != scrub::LoadResult::Select) fail(Status::error("The call list did not load."));
     const double loadSeconds = seconds(start);
-    auto fields = ws.fieldList();
+    auto fields = ws.fields().rows();
     if (!fields.isOk()) fail(fields.status());
     for (scrub::FieldRow& row : *fields) {
         row.exportflag = true;
-        if (Status s = ws.writeFlags(row); !s.isOk()) fail(s);
+        if (Status s = ws.fields().writeFlags(row); !s.isOk()) fail(s);
     }
     auto phones = scrub::phoneident(ws);
     if (!phones.isOk()) fail(phones.status());
@@ -386,11 +386,11 @@ int main(int argc, char** argv) {
                 result =
                     scrub::selectDelimiter(w, callList, scrub::DelimiterOption::Comma, "", true);
             if (result != scrub::LoadResult::Select) fail(Status::error("No call list."));
-            auto rows = w.fieldList();
+            auto rows = w.fields().rows();
             if (!rows.isOk()) fail(rows.status());
             for (scrub::FieldRow& row : *rows) {
                 row.exportflag = true;
-                if (Status s = w.writeFlags(row); !s.isOk()) fail(s);
+                if (Status s = w.fields().writeFlags(row); !s.isOk()) fail(s);
             }
             if (auto found = scrub::phoneident(w); !found.isOk()) fail(found.status());
             auto table = scrub::ReportTable::parse("\"TOTREC\",0,1,\"\"\n");

@@ -47,7 +47,7 @@ class LoadCommand final : public Command {
         if (!workspace.isOk()) return context.fail(workspace.status().message());
         scrub::ScrubWorkspace& ws = **workspace;
         if (int status = loadCallList(context, ws, options_, file_); status != 0) return status;
-        auto rows = ws.fieldList();
+        auto rows = ws.fields().rows();
         if (!rows.isOk()) return context.fail(rows.status().message());
         printResults(context, ws, *rows);
         return 0;

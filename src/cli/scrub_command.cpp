@@ -257,7 +257,7 @@ class ScrubCommand final : public Command {
     static int chooseFields(CliContext& context, scrub::ScrubWorkspace& ws,
                             const std::optional<std::vector<std::string>>& exportNames,
                             const std::optional<std::vector<std::string>>& scrubNames) {
-        auto rows = ws.fieldList();
+        auto rows = ws.fields().rows();
         if (!rows.isOk()) return context.fail(rows.status().message());
         auto named = [](const std::vector<std::string>& names, const scrub::FieldRow& row) {
             return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
@@ -290,14 +290,14 @@ class ScrubCommand final : public Command {
                                             ", which is not among the fields to export.",
                                         framework::msgtype::kDataError);
             }
-            if (Status written = ws.writeFlags(row); !written.isOk())
+            if (Status written = ws.fields().writeFlags(row); !written.isOk())
                 return context.fail(written.message());
         }
         if (!scrubNames) {
             auto found = scrub::phoneident(ws);
             if (!found.isOk()) return context.fail(found.status().message());
         }
-        auto chosen = ws.fieldList();
+        auto chosen = ws.fields().rows();
         if (!chosen.isOk()) return context.fail(chosen.status().message());
         if (std::none_of(chosen->begin(), chosen->end(), [](const scrub::FieldRow& row) {
                 return row.exportflag && row.scrubflag;

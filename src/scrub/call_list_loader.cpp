@@ -30,7 +30,7 @@ LoadResult storeFailure(const Status& status) {
 
 // `importfile` as FIELDLIST describes it: one text column per row, in `fld` order.
 Result<WorkTable> importfileFromFieldList(ScrubWorkspace& workspace) {
-    auto rows = workspace.fieldList();
+    auto rows = workspace.fields().rows();
     if (!rows.isOk()) return rows.status();
     std::vector<WorkColumn> columns;
     for (const FieldRow& row : *rows) columns.push_back({row.fldname, row.fldsize});
@@ -200,7 +200,7 @@ LoadResult loadList(ScrubWorkspace& workspace, std::string_view typecode,
     workspace.closeTable(kImportfile);
     workspace.closeTable(kDelimitedview);
     workspace.dropText();
-    Status emptied = workspace.emptyFieldList();
+    Status emptied = workspace.fields().clear();
     if (!emptied.isOk()) return storeFailure(emptied);
 
     switch (loaderFor(typecode)) {
@@ -292,7 +292,7 @@ Status popfieldlist(ScrubWorkspace& workspace, const formats::TableData& table, 
         int width = std::clamp(table.columns[i].width, kMinTableWidth, kMaxTableWidth);
         rows.push_back({0, static_cast<int>(i + 1), std::move(name), width, false, false});
     }
-    return workspace.appendFieldList(rows);
+    return workspace.fields().append(rows);
 }
 
 LoadResult makeimportfile(ScrubWorkspace& workspace, const formats::TableData& table,
@@ -368,8 +368,8 @@ LoadResult selectDelimiter(ScrubWorkspace& workspace, const std::filesystem::pat
     std::string_view first = lines->size() > 0 ? lines->lines().front() : std::string_view();
     std::vector<FieldRow> rows = delimitedFieldRows(first, *delimiter, headerrow);
     if (!fitsFieldLimit(rows.size())) return LoadResult::Error;
-    Status written = workspace.emptyFieldList();
-    if (written.isOk()) written = workspace.appendFieldList(rows);
+    Status written = workspace.fields().clear();
+    if (written.isOk()) written = workspace.fields().append(rows);
     if (!written.isOk()) return storeFailure(written);
     // Page 1's tables of the lines are not read after this page; the records take their place, so
     // that a long list is held once more rather than three times (a return to page 2 makes the

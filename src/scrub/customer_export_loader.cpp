@@ -49,7 +49,7 @@ LoadResult loadCustomerExport(ScrubWorkspace& workspace, const std::filesystem::
     std::vector<FieldRow> rows = customerExportFieldRows(*lines);
     if (rows.empty()) return LoadResult::Error;
     if (!fitsFieldLimit(rows.size())) return LoadResult::Error;
-    Status written = workspace.appendFieldList(rows);
+    Status written = workspace.fields().append(rows);
     if (!written.isOk()) {
         framework::utilities().msgbox(written.message(), framework::msgtype::kSysError);
         return LoadResult::Error;

@@ -23,7 +23,7 @@ std::vector<std::string> showsamples(const ScrubWorkspace& workspace, std::strin
 }
 
 Result<bool> phoneident(ScrubWorkspace& workspace) {
-    auto rows = workspace.fieldList();
+    auto rows = workspace.fields().rows();
     if (!rows.isOk()) return rows.status();
     const WorkTable* importfile = workspace.table(kImportfile);
     bool found = false;
@@ -35,7 +35,7 @@ Result<bool> phoneident(ScrubWorkspace& workspace) {
         found = true;
         if (row.scrubflag) continue;
         row.scrubflag = true;
-        NORVANE_RETURN_IF_ERROR(workspace.writeFlags(row));
+        NORVANE_RETURN_IF_ERROR(workspace.fields().writeFlags(row));
     }
     return found;
 }

@@ -247,8 +247,8 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
     std::vector<LayoutColumn> layout = fixedWidthLayout(usable, linelength_);
     if (!fitsFieldLimit(layout.size())) return LoadResult::Error;
     framework::utilities utilities;
-    Status written = workspace.emptyFieldList();
-    if (written.isOk()) written = workspace.appendFieldList(rows);
+    Status written = workspace.fields().clear();
+    if (written.isOk()) written = workspace.fields().append(rows);
     if (!written.isOk()) {
         utilities.msgbox(written.message(), framework::msgtype::kSysError);
         return LoadResult::Error;

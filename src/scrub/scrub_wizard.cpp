@@ -287,7 +287,7 @@ WizardMove ScrubWizard::next3() {
 void ScrubWizard::reloadFields(bool exportOnly) {
     exportOnly_ = exportOnly;
     shown_.clear();
-    auto rows = workspace_->fieldList();
+    auto rows = workspace_->fields().rows();
     if (!rows.isOk()) {
         utilities_.msgbox(rows.status().message(), framework::msgtype::kSysError);
         return;
@@ -302,7 +302,7 @@ void ScrubWizard::reloadFields(bool exportOnly) {
 }
 
 void ScrubWizard::writeFlags(FieldRow& row) {
-    if (Status written = workspace_->writeFlags(row); !written.isOk())
+    if (Status written = workspace_->fields().writeFlags(row); !written.isOk())
         utilities_.msgbox(written.message(), framework::msgtype::kSysError);
 }
 
@@ -331,7 +331,7 @@ void ScrubWizard::selectAll() {
 }
 
 void ScrubWizard::clearAll() {
-    auto rows = workspace_->fieldList();
+    auto rows = workspace_->fields().rows();
     if (!rows.isOk()) {
         utilities_.msgbox(rows.status().message(), framework::msgtype::kSysError);
         return;

@@ -1,8 +1,8 @@
 #pragma once
-// What the scrub screen holds while a call list is loaded and described: FIELDLIST, held for
-// exclusive use in its data session, and the screen's private work tables by name (`loadfile`,
-// `delimitedview`, `importfile`), which vanish with the workspace. The fixed-width page's state
-// lives here too, since its scroll position outlasts a load.
+// What the scrub screen holds while a call list is loaded and described: its field list
+// (scrub/field_list.h), the screen's private work tables by name (`loadfile`, `delimitedview`,
+// `importfile`), which vanish with the workspace, the text page 1 read, and the fixed-width page's
+// state, since its scroll position outlasts a load.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/status.h"
+#include "scrub/field_list.h"
 #include "scrub/fixed_width_layout.h"
 #include "scrub/text_lines.h"
 #include "scrub/work_table.h"
@@ -24,33 +25,14 @@ inline constexpr std::string_view kLoadfile = "loadfile";
 inline constexpr std::string_view kDelimitedview = "delimitedview";
 inline constexpr std::string_view kImportfile = "importfile";
 
-// One FIELDLIST row.
-struct FieldRow {
-    std::int64_t recno = 0;  // the record number once written
-    int fld = 0;
-    std::string fldname;
-    int fldsize = 0;
-    bool exportflag = false;
-    bool scrubflag = false;
-    bool operator==(const FieldRow&) const = default;
-};
-
 class ScrubWorkspace {
   public:
-    // Opens the session's FIELDLIST for exclusive use; fails naming the table when another user
-    // holds it. The session must outlive the workspace.
+    // Opens the session's field list (FIELDLIST, for exclusive use); fails naming the table when
+    // another user holds it. The session must outlive the workspace.
     static Result<std::unique_ptr<ScrubWorkspace>> open(store::DataSession& session);
 
     store::DataSession& session() { return session_; }
-
-    // Removes every FIELDLIST row for good.
-    Status emptyFieldList();
-    // Appends rows in order, all of them or, on a failure, none.
-    Status appendFieldList(const std::vector<FieldRow>& rows);
-    // The rows not marked deleted, in `fld` order, with their record numbers.
-    Result<std::vector<FieldRow>> fieldList();
-    // Writes the two flags of the row whose record number `row` carries.
-    Status writeFlags(const FieldRow& row);
+    FieldList& fields() { return *fields_; }
 
     // The work table of that name (case aside), or nullptr when none is open.
     WorkTable* table(std::string_view name);
@@ -83,11 +65,11 @@ class ScrubWorkspace {
         FileStamp stamp;
         TextLines lines;
     };
-    ScrubWorkspace(store::DataSession& session, store::SqlTable& fieldlist)
-        : session_(session), fieldlist_(fieldlist) {}
+    ScrubWorkspace(store::DataSession& session, std::unique_ptr<FieldList> fields)
+        : session_(session), fields_(std::move(fields)) {}
 
     store::DataSession& session_;
-    store::SqlTable& fieldlist_;
+    std::unique_ptr<FieldList> fields_;
     std::vector<std::unique_ptr<WorkTable>> tables_;
     FixedWidthPage fixedWidth_;
     std::optional<KeptText> kept_;

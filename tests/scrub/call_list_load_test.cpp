@@ -103,7 +103,7 @@ class FieldSelectionLoadTest : public testing::LoadTest {
         for (FieldRow row : fieldRows()) {
             row.exportflag = exported.count(row.fldname) > 0;
             row.scrubflag = scrubbed.count(row.fldname) > 0;
-            ASSERT_TRUE(workspace_->writeFlags(row).isOk());
+            ASSERT_TRUE(workspace_->fields().writeFlags(row).isOk());
         }
     }
     std::set<std::string> scrubbed() {

@@ -65,7 +65,7 @@ class LoadTest : public ::testing::Test {
     }
 
     std::vector<FieldRow> fieldRows() {
-        auto rows = workspace_->fieldList();
+        auto rows = workspace_->fields().rows();
         EXPECT_TRUE(rows.isOk()) << rows.status().message();
         return rows.isOk() ? *rows : std::vector<FieldRow>{};
     }
