@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/clock.h"
 #include "platform/sha256.h"
 #include "platform/version_record.h"
 
@@ -72,9 +73,7 @@ void setTimeSource(std::function<std::int64_t()> source) {
 
 std::int64_t nowSeconds() {
     if (timeSource()) return timeSource()();
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return framework::clock().instant().time_since_epoch().count();
 }
 
 std::string utcText(std::int64_t seconds) {

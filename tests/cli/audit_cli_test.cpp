@@ -15,6 +15,7 @@
 
 #include "audit/audit_log.h"
 #include "cli_run.h"
+#include "framework/clock.h"
 #include "peers.h"
 #include "platform/sqlite/connection.h"
 #include "scrub/scrub_run.h"
@@ -241,6 +242,16 @@ TEST_F(AuditCliTest, EachKindOfTamperingIsFoundAndTheFirstBadEntryNamed) {
     CliRun validated = cli({"validate"});
     EXPECT_EQ(validated.status, 1);
     EXPECT_THAT(validated.out, HasSubstr("entry " + s + " is missing"));
+}
+
+TEST_F(AuditCliTest, AnEntryTakesItsTimeFromTheProgramsClock) {
+    const framework::FixedClock fixed{
+        std::chrono::sys_seconds{std::chrono::seconds{1'900'000'000}}};
+    framework::ScopedClock installed(fixed);
+    ASSERT_EQ(scrub("out.csv").status, 0);
+    auto entries = jsonLines(cli({"audit"}).out);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back()["time"]["utc"], "2030-03-17T17:46:40Z");
 }
 
 TEST_F(AuditCliTest, PruneAsksKeepsAClosingEntryAndTheChainStillHolds) {
