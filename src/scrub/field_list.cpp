@@ -18,7 +18,7 @@ Status FieldList::append(const std::vector<FieldRow>& rows) {
     for (const FieldRow& row : rows) {
         auto added =
             table_.appendRecord({std::int64_t{row.fld}, row.fldname, std::int64_t{row.fldsize},
-                                     row.exportflag, row.scrubflag});
+                                 row.exportflag, row.scrubflag});
         if (!added.isOk()) {
             if (own) session_.rollback();
             return added.status();
