@@ -271,15 +271,16 @@ LoadResult FixedWidthPage::next(ScrubWorkspace& workspace) {
             TextLines::splitText(parts[part], found);
             sizes[part] = found.size();
         });
-        thread_local std::vector<std::string_view> partLines;
+        // A part is made whole, in order, by one thread: its first row finds its lines, its last
+        // lets them go (the values are views of the text, not of the list).
+        std::vector<std::vector<std::string_view>> partLines(parts.size());
         importfile.appendRowsInParts(
             sizes, kLoadThreads,
             [&](std::size_t part, std::size_t i, std::vector<std::string_view>& values) {
-                if (i == 0) {  // a part is made whole, in order, by one thread
-                    partLines.clear();
-                    TextLines::splitText(parts[part], partLines);
-                }
-                valuesOfLine(partLines[i], layout, values);
+                std::vector<std::string_view>& lines = partLines[part];
+                if (i == 0) TextLines::splitText(parts[part], lines);
+                valuesOfLine(lines[i], layout, values);
+                if (i + 1 == lines.size()) std::vector<std::string_view>().swap(lines);
             });
     }
     bool any = importfile.rowCount() > 0;
