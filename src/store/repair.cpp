@@ -76,33 +76,41 @@ Result<std::vector<std::string>> integrity(Connection& connection, std::string_v
     return rows;
 }
 
-void checkSqlTable(Connection& connection, const TableDef& def, Findings& findings) {
-    auto stmt = connection.prepare(fmt::format(
-        "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}')", def.name));
-    if (!stmt.isOk()) {
-        findings.problem(stmt.status().message());
-        return;
-    }
-    struct Column {
-        std::string type;
-        bool notNull;
-        bool key;
-    };
-    std::map<std::string, Column> columns;
+// A table's stored columns by upper-case name, as the engine's catalog gives them.
+struct StoredColumn {
+    std::string type;
+    bool notNull = false;
+    std::string collation;  // PostgreSQL only
+    bool key = false;
+};
+using StoredColumns = std::map<std::string, StoredColumn>;
+
+// Reads the catalog rows of `stmt` into columns with `make`; false (the problem noted) on a
+// failure or when the table is absent from `where` ("file", "database").
+template <class Make>
+bool readColumns(Statement& stmt, const TableDef& def, std::string_view where, Findings& findings,
+                 StoredColumns& columns, Make make) {
     for (;;) {
-        auto row = stmt->step();
+        auto row = stmt.step();
         if (!row.isOk()) {
             findings.problem(row.status().message());
-            return;
+            return false;
         }
         if (!*row) break;
-        columns[platform::upper(stmt->columnText(0))] = Column{
-            std::string(stmt->columnText(1)), stmt->columnInt(2) != 0, stmt->columnInt(3) != 0};
+        columns[platform::upper(stmt.columnText(0))] = make(stmt);
     }
     if (columns.empty()) {
-        findings.problem(fmt::format("the file holds no table {}", def.name));
-        return;
+        findings.problem(fmt::format("the {} holds no table {}", where, def.name));
+        return false;
     }
+    return true;
+}
+
+// The checks both engines share: the record number, the deletion mark, and each field present,
+// then `checkField(field, wanted shape, its column)` for the engine's own comparison.
+template <class CheckField>
+void checkFields(const TableDef& def, const StoredColumns& columns, Findings& findings,
+                 CheckField checkField) {
     if (auto it = columns.find("_RECNO"); it == columns.end() || !it->second.key)
         findings.problem("the record number is missing");
     if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
@@ -113,12 +121,31 @@ void checkSqlTable(Connection& connection, const TableDef& def, Findings& findin
             findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));
             continue;
         }
-        auto stored = parseColumnType(it->second.type, it->second.notNull);
-        if (!stored || !(*stored == wanted))
-            findings.problem(fmt::format("field {} is {}, not {}", field.name,
-                                         stored ? describe(*stored) : it->second.type,
-                                         describe(wanted)));
+        checkField(field, wanted, it->second);
     }
+}
+
+void checkSqlTable(Connection& connection, const TableDef& def, Findings& findings) {
+    auto stmt = connection.prepare(fmt::format(
+        "SELECT name, type, \"notnull\", pk FROM pragma_table_info('{0}', '{0}')", def.name));
+    if (!stmt.isOk()) {
+        findings.problem(stmt.status().message());
+        return;
+    }
+    StoredColumns columns;
+    if (!readColumns(*stmt, def, "file", findings, columns, [](Statement& row) {
+            return StoredColumn{
+                std::string(row.columnText(1)), row.columnInt(2) != 0, {}, row.columnInt(3) != 0};
+        }))
+        return;
+    checkFields(def, columns, findings,
+                [&](const FieldDef& field, const FieldShape& wanted, const StoredColumn& column) {
+                    auto stored = parseColumnType(column.type, column.notNull);
+                    if (!stored || !(*stored == wanted))
+                        findings.problem(fmt::format("field {} is {}, not {}", field.name,
+                                                     stored ? describe(*stored) : column.type,
+                                                     describe(wanted)));
+                });
     auto indexes = connection.prepare(
         fmt::format("SELECT name, \"unique\" FROM pragma_index_list('{0}', '{0}')", def.name));
     if (!indexes.isOk()) {
@@ -275,46 +302,23 @@ void checkPostgresTable(Connection& connection, const TableDef& def, Findings& f
         return;
     }
     stmt->bind(1, def.name).bind(2, def.name);
-    struct Column {
-        std::string type;
-        bool notNull;
-        std::string collation;
-        bool key;
-    };
-    std::map<std::string, Column> columns;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row.isOk()) {
-            findings.problem(row.status().message());
-            return;
-        }
-        if (!*row) break;
-        columns[platform::upper(stmt->columnText(0))] =
-            Column{std::string(stmt->columnText(1)), stmt->columnInt(2) != 0,
-                   std::string(stmt->columnText(3)), stmt->columnInt(4) != 0};
-    }
-    if (columns.empty()) {
-        findings.problem(fmt::format("the database holds no table {}", def.name));
+    StoredColumns columns;
+    if (!readColumns(*stmt, def, "database", findings, columns, [](Statement& row) {
+            return StoredColumn{std::string(row.columnText(1)), row.columnInt(2) != 0,
+                                std::string(row.columnText(3)), row.columnInt(4) != 0};
+        }))
         return;
-    }
-    if (auto it = columns.find("_RECNO"); it == columns.end() || !it->second.key)
-        findings.problem("the record number is missing");
-    if (!columns.count("_DELETED")) findings.problem("the deletion mark is missing");
-    for (const FieldDef& field : def.fields) {
-        FieldShape wanted = fieldShape(field);
-        auto it = columns.find(platform::upper(field.name));
-        if (it == columns.end()) {
-            findings.problem(fmt::format("field {} ({}) is missing", field.name, describe(wanted)));
-            continue;
-        }
-        auto [type, text] = postgresType(field);
-        if (it->second.type != type || it->second.notNull != !wanted.nullable)
-            findings.problem(fmt::format("field {} is {}{}, not {}", field.name, it->second.type,
-                                         it->second.notNull ? "" : " (may be empty)",
-                                         describe(wanted)));
-        else if (text && it->second.collation != "C")
-            findings.problem(fmt::format("field {} does not sort in machine order", field.name));
-    }
+    checkFields(def, columns, findings,
+                [&](const FieldDef& field, const FieldShape& wanted, const StoredColumn& column) {
+                    auto [type, text] = postgresType(field);
+                    if (column.type != type || column.notNull != !wanted.nullable)
+                        findings.problem(
+                            fmt::format("field {} is {}{}, not {}", field.name, column.type,
+                                        column.notNull ? "" : " (may be empty)", describe(wanted)));
+                    else if (text && column.collation != "C")
+                        findings.problem(
+                            fmt::format("field {} does not sort in machine order", field.name));
+                });
     auto indexes = connection.prepare(
         "SELECT ci.relname, i.indisunique, i.indisvalid FROM pg_index i JOIN pg_class ci ON ci.oid "
         "= i.indexrelid JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = "
