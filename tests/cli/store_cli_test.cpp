@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli_run.h"
+#include "platform/sqlite/connection.h"
 #include "process_holder.h"
 #include "program/startup.h"
 #include "temp_dir.h"
@@ -119,6 +120,27 @@ TEST_F(StoreCliTest, AMoveIsRefusedWhileAnotherSeatHasTheProgramOpen) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.err, HasSubstr("Unable to open database exclusively."));
     EXPECT_EQ(readFile(ini()), settings);
+}
+
+TEST_F(StoreCliTest, ACopyThatFailsValidationLeavesTheSettingsFileAndTheSourceAsTheyWere) {
+    if (testing::testServer().empty()) GTEST_SKIP() << "no PostgreSQL server (NORVANE_TEST_PG)";
+    testing::TestStore server(store::Engine::PostgreSql);
+    ASSERT_EQ(cli({"init"}).status, 0);
+    writeFile(dir_ / "national.txt",
+              "212,5551234\n212,5551235\n212,5551236\n212,5551237\n305,5550000\n");
+    ASSERT_EQ(cli({"import-national", "--full", (dir_ / "national.txt").string()}).status, 0);
+    {
+        // The area-code statistics disagree with the list: the copy carries it, and fails.
+        auto stats = sqlite::Connection::open((data() / "ACSTATS.db").string());
+        ASSERT_TRUE(stats.isOk());
+        ASSERT_TRUE(stats->exec("UPDATE ACSTATS SET count = count + 1").isOk());
+    }
+    const std::string settings = readFile(ini());
+    CliRun moved = cli({"move-store", "--to", server.address().conninfo});
+    EXPECT_NE(moved.status, 0);
+    EXPECT_THAT(moved.err + moved.out, HasSubstr("did not pass validation"));
+    EXPECT_EQ(readFile(ini()), settings);
+    EXPECT_EQ(cli({"lookup", "212", "5551234"}).status, 1);  // still answered from the SQLite files
 }
 
 TEST_F(StoreCliTest, TheStoreMovesToAServerAndBackWithEveryTableAndTheSourceKept) {
